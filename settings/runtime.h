@@ -1,0 +1,50 @@
+// The runtime values derived from the settings: what the readers, the machine
+// link and the runs work with (steps, mil, ms, unit factors, bounded feeds).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "settings/records.h"
+
+namespace kant {
+
+// Fixed bounds of the programs.
+inline constexpr std::int32_t kMinFeed = 50;        // mm/min
+inline constexpr double kMaxStroke = 50.0;          // mm
+inline constexpr std::int32_t kMinSpindle = 30000;  // 1/min
+
+struct StepPosition {
+  std::int32_t x = 0, y = 0, z = 0;
+};
+
+struct RuntimeValues {
+  // From the parameter settings (derived whenever they change).
+  std::int32_t chordAngle = 0;     // routing, degrees
+  std::uint16_t holeOrder = 0;     // drilling, 0..3
+  std::uint16_t coordinateUnit = 0;
+  double milPerFileUnit = 0.1;
+  double mmPerFileUnit = 0.00254;
+  std::int32_t xyMaxFeed = kMinFeed, xyRefFeed = kMinFeed, xyRampFeed = kMinFeed;
+  std::int32_t zMaxFeed = kMinFeed, zRefFeed = kMinFeed, zRampFeed = kMinFeed;
+  std::int32_t xyFeed = kMinFeed, zFeed = kMinFeed;  // current feeds
+  std::int32_t xyRampStep = 1, zRampStep = 1;        // ramp increments
+  double strokeLimitMil = 0.0, clearanceMil = 0.0;
+  double strokeLimitMm = 0.0;
+  double correctionX = 1.0, correctionY = 1.0, correctionZ = 1.0;
+  std::int32_t spindleDelayMs = 500;
+  bool autoToolChange = false;
+
+  // From the main screen values (ApplyMainValues).
+  double scaleX = 1.0, scaleY = 1.0;
+  double offsetXMil = 0.0, offsetYMil = 0.0;
+  double clipXMil = 0.0, clipYMil = 0.0;
+  std::uint16_t firstVector = 0, lastVector = 0;
+  double zSurfaceMm = 0.0;  // platte + unterlage - 0.5
+
+  // From the tool-zero check before a run or the offset command.
+  std::array<StepPosition, kMachinePositionRows> positionSteps{};
+  double toolZeroMil = 0.0;
+};
+
+}  // namespace kant

@@ -1,0 +1,46 @@
+// The tool table rows and the job tool list. Both programs use one record
+// shape; the drilling program uses extraStroke and feed, the routing program
+// depth, iterations, feedXY and feedZ.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kant {
+
+inline constexpr int kToolSlots = 15;  // 0 .. 14
+inline constexpr const char* kFreeToolName = "--";
+
+struct ToolValues {
+  // routing
+  double depth = 0.0;            // mm
+  std::uint8_t iterations = 1;   // passes
+  std::uint16_t feedXY = 50;     // mm/min
+  std::uint16_t feedZ = 50;      // mm/min
+  // drilling
+  double extraStroke = 0.0;      // mm beyond the board thickness
+  std::uint16_t feed = 0;        // mm/min
+  // both
+  std::int32_t spindle = 0;      // 1/min
+};
+
+struct ToolTableRow {
+  std::string name = kFreeToolName;  // tool number as text, "--" free
+  ToolValues values;
+  double path = 0.0;  // mm routed with this tool
+};
+
+struct JobTool {
+  std::string name = kFreeToolName;
+  std::uint16_t firstIndex = 0;  // job position of the first point of this slot
+  double path = 0.0;             // mm, when no row is linked
+  ToolValues values;
+  std::uint8_t tableRow = 0;     // linked row 1..14, 0 none
+  std::uint8_t slotNumber = 0;
+};
+
+using ToolTable = std::array<ToolTableRow, kToolSlots>;
+using JobToolList = std::array<JobTool, kToolSlots>;
+
+}  // namespace kant

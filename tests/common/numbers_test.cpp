@@ -1,0 +1,90 @@
+#include "common/numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace kant {
+namespace {
+
+TEST(ZeroPaddedFixed, FormatsToExactWidth) {
+  struct Case {
+    double x;
+    int w, d;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.5, 2, 1, "01.5"},    {12.7, 3, 2, "012.70"}, {7, 2, 0, "07"},
+      {123.4, 2, 1, "23.4"},  {-0.5, 3, 2, "0-0.50"}, {0, 3, 2, "000.00"},
+      {1.0, 1, 4, "1.0000"},  {30000, 5, 0, "30000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZeroPaddedFixed(c.x, c.w, c.d), c.text) << c.x << " " << c.w << " " << c.d;
+  }
+}
+
+TEST(Clamp, UpperBoundFirstThenLower) {
+  std::int32_t v = 7;
+  ClampInt(v, 10, 5);
+  EXPECT_EQ(v, 10);
+  v = 9000;
+  ClampInt(v, 50, 5600);
+  EXPECT_EQ(v, 5600);
+  double r = 0.2;
+  ClampReal(r, 0.5, 9.9);
+  EXPECT_DOUBLE_EQ(r, 0.5);
+}
+
+TEST(TextToInt, AcceptsOnlyWholeDecimalOrHexText) {
+  EXPECT_EQ(TextToInt("12a"), 0);
+  EXPECT_EQ(TextToInt(" 42"), 42);
+  EXPECT_EQ(TextToInt(""), 0);
+  EXPECT_EQ(TextToInt("-17"), -17);
+  EXPECT_EQ(TextToInt("+3"), 3);
+  EXPECT_EQ(TextToInt("$1F"), 31);
+  EXPECT_EQ(TextToInt("--"), 0);
+  EXPECT_EQ(TextToInt("2147483648"), 0);
+  EXPECT_EQ(TextToInt("-2147483648"), INT32_MIN);
+}
+
+TEST(TextToIntChecked, KeepsValueAndNamesFirstBadPosition) {
+  std::int32_t v = 99;
+  EXPECT_EQ(TextToIntChecked("12a", v), 3);
+  EXPECT_EQ(v, 99);
+  EXPECT_EQ(TextToIntChecked("1250", v), 0);
+  EXPECT_EQ(v, 1250);
+  EXPECT_NE(TextToIntChecked("", v), 0);
+  EXPECT_EQ(v, 1250);
+}
+
+TEST(TextToReal, AssignsOnlyValidText) {
+  double v = 2.5;
+  TextToReal("1.25", v);
+  EXPECT_DOUBLE_EQ(v, 1.25);
+  TextToReal("1,5", v);
+  EXPECT_DOUBLE_EQ(v, 1.25);
+  TextToReal("", v);
+  EXPECT_DOUBLE_EQ(v, 1.25);
+  TextToReal(" -0.5", v);
+  EXPECT_DOUBLE_EQ(v, -0.5);
+  TextToReal("1.", v);
+  EXPECT_DOUBLE_EQ(v, 1.0);
+  TextToReal("abc", v);
+  EXPECT_DOUBLE_EQ(v, 1.0);
+}
+
+TEST(Units, ConvertMmAndMil) {
+  EXPECT_EQ(MilToMmText6(500), "012.70");
+  EXPECT_EQ(MilToMmText5(50), "01.27");
+  EXPECT_DOUBLE_EQ(MilToMm(1000), 25.4);
+  EXPECT_NEAR(MmToMil(25.4), 1000.0, 1e-9);
+  EXPECT_EQ(UpperNoBlanks(" c:\\cnc\\ jobs "), "C:\\CNC\\JOBS");
+}
+
+TEST(Nearest, RoundsHalvesAwayFromZero) {
+  EXPECT_EQ(Nearest(2.5), 3);
+  EXPECT_EQ(Nearest(-2.5), -3);
+  EXPECT_EQ(Nearest(2.49), 2);
+  EXPECT_EQ(Nearest(1e12), INT32_MAX);
+}
+
+}  // namespace
+}  // namespace kant
