@@ -42,6 +42,12 @@ struct RuntimeValues {
   std::uint16_t firstVector = 0, lastVector = 0;
   double zSurfaceMm = 0.0;  // platte + unterlage - 0.5
 
+  // The current tool's work values (ApplyToolData, the tool change dialog):
+  // full depth in mil, the passes of the routing program and the current pass.
+  double fullDepthMil = 0.0;
+  std::int32_t passes = 1;
+  std::int32_t pass = 1;
+
   // From the tool-zero check before a run or the offset command.
   std::array<StepPosition, kMachinePositionRows> positionSteps{};
   double toolZeroMil = 0.0;
