@@ -1,0 +1,122 @@
+#include "machine/serial_driver.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kant {
+namespace {
+
+constexpr std::uint8_t kLinkByteA = 0x00;
+constexpr std::uint8_t kLinkByteB = 0x10;
+constexpr std::uint8_t kAuxAllOff = 0xC0;  // auxiliary register, every output off
+constexpr std::uint16_t kFeedPerSpeedStep = 1400;
+constexpr std::uint16_t kHighestTopFeed = 5600;
+
+int BaudOf(std::uint8_t lineSpeedSetting) { return lineSpeedSetting == 2 ? 38400 : 19200; }
+
+}  // namespace
+
+MachinePort::MachinePort(Clock& clock, KeySource& keys, PortTable ports, LineMaker makeLine)
+    : clock_(clock), keys_(keys), ports_(std::move(ports)), makeLine_(std::move(makeLine)) {}
+
+MachinePort::~MachinePort() {
+  if (line_) line_->Close();
+}
+
+bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting) {
+  if (IsOpen()) CloseMachinePort();
+  if (portSetting == kNoMachinePort) {
+    noMachine_ = true;
+    return true;
+  }
+  if (portSetting > kNoMachinePort) return false;
+  const PortEntry& entry = ports_.entries[portSetting];
+  if (entry.kind == PortEntry::Kind::kNone || !makeLine_) return false;
+
+  if (lineSpeedSetting != 1 && lineSpeedSetting != 2) lineSpeedSetting = 1;
+  std::unique_ptr<SerialLine> line = makeLine_(entry);
+  if (!line || !line->Open(BaudOf(lineSpeedSetting))) return false;
+  line_ = std::move(line);
+
+  topFeed_ = static_cast<std::uint16_t>(
+      std::min<int>(kFeedPerSpeedStep << lineSpeedSetting, kHighestTopFeed));
+  latched_ = 0;
+
+  const bool answered = LinkTest();
+  // The control unit expects these two bytes whatever the test found.
+  SendByte(kLinkByteA);
+  DelayMs(20);
+  SendByte(kLinkByteB);
+  if (!answered) {
+    CloseMachinePort();
+    return false;
+  }
+  return true;
+}
+
+// The control unit shows carrier detect inactive while DTR is off, and active
+// once DTR is on and the bytes 00h and 10h have arrived.
+bool MachinePort::LinkTest() {
+  std::uint8_t status = 0;
+  if (!line_->SetDtr(false)) return false;
+  DelayMs(200);
+  if (!line_->ReadStatus(status) || (status & modem::kCarrier) != 0) return false;
+
+  if (!line_->SetDtr(true)) return false;
+  DelayMs(100);
+  if (!SendByte(kLinkByteA)) return false;
+  DelayMs(20);
+  if (!SendByte(kLinkByteB)) return false;
+  if (!line_->ReadStatus(status) || (status & modem::kCarrier) == 0) return false;
+
+  // From now on DTR and RTS stay off; carrier detect carries the overload line.
+  return line_->SetDtr(false) && line_->SetRts(false);
+}
+
+void MachinePort::CloseMachinePort() {
+  if (noMachine_) {
+    noMachine_ = false;
+    return;
+  }
+  if (!line_) return;
+  SendByte(kLinkByteA);
+  DelayMs(10);
+  SendByte(kLinkByteB);
+  DelayMs(10);
+  SendByte(kAuxAllOff);
+  DelayMs(10);
+  line_->Close();
+  line_.reset();
+}
+
+bool MachinePort::SendByte(std::uint8_t b) {
+  if (noMachine_) return true;
+  if (!line_) return false;
+  std::uint8_t status = 0;
+  if (!line_->Send(b, status)) return false;
+  latched_ = status;
+  return true;
+}
+
+bool MachinePort::IsHomeSignal() {
+  if (noMachine_) return true;
+  std::uint8_t status = 0;
+  return line_ && line_->ReadStatus(status) && (status & modem::kRing) != 0;
+}
+
+void MachinePort::DelayTicks(std::uint16_t n) { clock_.Wait(static_cast<Ticks>(n) + 1); }
+
+void MachinePort::DelayMs(std::uint16_t ms) {
+  // One deadline for all periods, so that the periods do not add up overhead.
+  const Ticks periods = ms / 10;
+  if (periods == 0) return;
+  clock_.WaitUntil(clock_.Now() + periods * kTicksPerDelayPeriod);
+}
+
+void MachinePort::StartStopwatch() { stopwatchStart_ = clock_.Now(); }
+
+std::uint32_t MachinePort::ReadStopwatch() {
+  return static_cast<std::uint32_t>(clock_.Now() - stopwatchStart_);
+}
+
+}  // namespace kant

@@ -1,0 +1,47 @@
+#include "machine/step_ramp.h"
+
+#include <algorithm>
+
+#include "common/numbers.h"
+
+namespace kant {
+
+std::int32_t StepPeriod(std::int32_t feed, std::int32_t timingOffset) {
+  if (feed <= 0) return 0;
+  const std::int32_t t = Nearest(kTicksPerStepAtUnitFeed / feed) - timingOffset;
+  return t < 0 ? 0 : t;
+}
+
+RampRecord ComputeRamp(std::int32_t feed, std::int32_t timingOffset, const RampSettings& settings) {
+  RampRecord r;
+  const std::int32_t period = StepPeriod(feed, timingOffset);
+  r.base = static_cast<std::int32_t>(static_cast<std::int64_t>(feed) * period);
+  r.diagonal = Nearest(r.base * 1.41);
+  r.increment = settings.increment < 1 ? 1 : settings.increment;
+  r.startFeed = std::min(settings.startFeed, feed);
+  r.length = (feed - r.startFeed) / r.increment;
+  r.feed = feed;
+  return r;
+}
+
+std::int32_t DecelerationStart(std::int32_t n, const RampRecord& ramp) {
+  std::int32_t m = n - ramp.length;
+  if (ramp.length >= m) m = n / 2;
+  return m;
+}
+
+std::int32_t StepFeed(std::int32_t done, std::int32_t n, std::int32_t decelerationStart,
+                      const RampRecord& ramp) {
+  std::int32_t r = std::min(ramp.length, done);
+  if (done > decelerationStart) r = n - done;
+  return ramp.startFeed + ramp.increment * r;
+}
+
+std::uint16_t StepWait(std::int32_t product, std::int32_t feed) {
+  // A feed of 0 only comes from a record computed for feed 0; wait the whole
+  // product rather than divide by zero.
+  const std::int32_t divisor = feed > 0 ? feed : 1;
+  return static_cast<std::uint16_t>(product / divisor);
+}
+
+}  // namespace kant

@@ -1,0 +1,129 @@
+#include "platform/hw/termios_line.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kant {
+namespace {
+
+// A byte takes about half a millisecond; a transmitter that has not emptied
+// after this long is taken as dead.
+constexpr long long kDrainLimitNs = 1000000000LL;
+
+long long MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+speed_t SpeedOf(int baud) {
+  switch (baud) {
+    case 19200: return B19200;
+    case 38400: return B38400;
+    default: return B0;
+  }
+}
+
+}  // namespace
+
+TermiosLine::TermiosLine(std::string path) : path_(std::move(path)) {}
+
+TermiosLine::~TermiosLine() { Close(); }
+
+bool TermiosLine::Open(int baud) {
+  Close();
+  const speed_t speed = SpeedOf(baud);
+  if (speed == B0) return false;
+  // Non-blocking so that opening does not wait for a carrier; writes block.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) return false;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  termios mode{};
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      ::tcgetattr(fd_, &saved_) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  mode = saved_;
+  ::cfmakeraw(&mode);
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+  // CLOCAL: carrier detect is a signal of the control unit, not a hang-up.
+  mode.c_cflag |= CS8 | CLOCAL | CREAD;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&mode, speed) != 0 || ::cfsetospeed(&mode, speed) != 0 ||
+      ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  ::tcflush(fd_, TCIOFLUSH);
+  // A device without modem lines (a pseudo-terminal) refuses these; the link
+  // test then finds no control unit.
+  SetDtr(false);
+  SetRts(false);
+  return true;
+}
+
+void TermiosLine::Close() {
+  if (fd_ < 0) return;
+  WaitTransmitterEmpty();
+  ::tcsetattr(fd_, TCSANOW, &saved_);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool TermiosLine::SetModemBit(int bit, bool on) {
+  if (fd_ < 0) return false;
+  return ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+}
+
+bool TermiosLine::SetDtr(bool on) { return SetModemBit(TIOCM_DTR, on); }
+bool TermiosLine::SetRts(bool on) { return SetModemBit(TIOCM_RTS, on); }
+
+bool TermiosLine::ReadStatus(std::uint8_t& status) {
+  status = 0;
+  int bits = 0;
+  if (fd_ < 0 || ::ioctl(fd_, TIOCMGET, &bits) != 0) return false;
+  if (bits & TIOCM_RI) status |= modem::kRing;
+  if (bits & TIOCM_CD) status |= modem::kCarrier;
+  return true;
+}
+
+bool TermiosLine::WaitTransmitterEmpty() {
+  const long long limit = MonotonicNs() + kDrainLimitNs;
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) break;  // no queue to watch: rely on tcdrain
+    if (queued == 0) break;
+    if (MonotonicNs() > limit) return false;
+    const timespec pause{0, 20000};
+    ::nanosleep(&pause, nullptr);
+  }
+  // The queue is empty: this returns once the last byte has left the shift register.
+  while (::tcdrain(fd_) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool TermiosLine::Send(std::uint8_t byte, std::uint8_t& latched) {
+  if (fd_ < 0 || !WaitTransmitterEmpty()) return false;
+  // A line without modem status (a pseudo-terminal) shows no signal.
+  if (!ReadStatus(latched)) latched = 0;
+  for (;;) {
+    const ssize_t written = ::write(fd_, &byte, 1);
+    if (written == 1) return true;
+    if (written < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace kant

@@ -1,0 +1,36 @@
+// A serial line on a real device through termios: raw 8N1 at 19200 or 38400
+// baud, modem lines through TIOCMGET/TIOCMBIS/TIOCMBIC. The previous line
+// settings are restored on close.
+#pragma once
+
+#include <string>
+#include <termios.h>
+
+#include "platform/hw/serial_line.h"
+
+namespace kant {
+
+class TermiosLine : public SerialLine {
+ public:
+  explicit TermiosLine(std::string path);
+  ~TermiosLine() override;
+  TermiosLine(const TermiosLine&) = delete;
+  TermiosLine& operator=(const TermiosLine&) = delete;
+
+  bool Open(int baud) override;
+  void Close() override;
+  bool SetDtr(bool on) override;
+  bool SetRts(bool on) override;
+  bool ReadStatus(std::uint8_t& status) override;
+  bool Send(std::uint8_t byte, std::uint8_t& latched) override;
+
+ private:
+  bool SetModemBit(int bit, bool on);
+  bool WaitTransmitterEmpty();
+
+  std::string path_;
+  int fd_ = -1;
+  termios saved_{};
+};
+
+}  // namespace kant
