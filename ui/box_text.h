@@ -1,0 +1,36 @@
+// Texts of the message box and the wait notice: the line breaks, the word wrap
+// of a static text and the place of an alarm-coloured notice line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kant {
+
+// Columns and rows of a message box's text.
+inline constexpr int kMessageColumns = 19;
+inline constexpr int kMessageRows = 5;
+
+// Word wrap as a static text draws it: '\n' and '\r' break lines; a line
+// longer than width is broken after its last blank that fits (the blanks at
+// the break are dropped), or cut hard when a word is longer than the width.
+std::vector<std::string> WrapText(std::string_view text, int width);
+
+// A message box's text: at most 255 characters, every '|' a line break,
+// wrapped to 19 columns, the first five rows.
+std::vector<std::string> MessageRows(std::string_view text);
+
+// One line of the 60-column wait notice.
+struct NoticeLine {
+  bool alarm = false;  // drawn in the alarm colour
+  int left = 1;        // first column of the view
+  int width = 57;      // columns of the view
+  std::string text;    // the text, placed from the view's first column
+};
+// A line beginning with '&' becomes an alarm line: the '&' turns into a blank
+// and the view is one column wider than the text, so the colour shows one
+// blank before and one after it. Any other line is centred over columns 1-57.
+NoticeLine LayoutNoticeLine(std::string_view line);
+
+}  // namespace kant
