@@ -134,4 +134,34 @@ RangeErrorLines RealRangeErrorLines(double minimum, double maximum, int decimals
           "Min: " + RightAligned(FixedText(minimum, 7, decimals), 7)};
 }
 
+FieldKeyAction ClassifyFieldKey(KeyCode key, bool realField, std::int32_t intMinimum,
+                                double realMinimum) {
+  if (key == keys::kEnter || key == keys::kDown) return FieldKeyAction::NextField;
+  if (key == keys::kUp) return FieldKeyAction::PreviousField;
+  switch (key) {
+    case keys::kHome: case keys::kEnd: case keys::kIns: case keys::kDel:
+    case keys::kBackspace: case keys::kLeft: case keys::kRight: case keys::kTab:
+    case keys::kShiftTab:
+      return FieldKeyAction::Edit;
+    default:
+      break;
+  }
+  const unsigned char c = keys::CharCode(key);
+  if (c == 0) return FieldKeyAction::Refuse;
+  if (realField) return RealFieldTakes(RealFieldChar(c), realMinimum) ? FieldKeyAction::TypeIn
+                                                                       : FieldKeyAction::Refuse;
+  return IntFieldTakes(c, intMinimum) ? FieldKeyAction::TypeIn : FieldKeyAction::Refuse;
+}
+
+unsigned char FieldKeyChar(KeyCode key, bool realField) {
+  const unsigned char c = keys::CharCode(key);
+  return realField ? RealFieldChar(c) : c;
+}
+
+KeyCode TranslateDialogKey(KeyCode key) {
+  if (key == keys::kDown) return keys::kTab;
+  if (key == keys::kUp) return keys::kShiftTab;
+  return key;
+}
+
 }  // namespace kant

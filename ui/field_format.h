@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/keys.h"
+
 namespace kant {
 
 // An IntField of length n: zero-padded to n characters; a negative value puts
@@ -53,5 +55,23 @@ RangeErrorLines IntRangeErrorLines(std::int32_t minimum, std::int32_t maximum,
                                    std::string_view text);
 RangeErrorLines RealRangeErrorLines(double minimum, double maximum, int decimals,
                                     std::string_view text);
+
+// What a focused numeric field does with a key press.
+enum class FieldKeyAction {
+  NextField,      // becomes Tab (Enter, Down)
+  PreviousField,  // becomes Shift+Tab (Up)
+  Edit,           // ordinary input-line editing (Home, End, Ins, Del, Backspace, Left, Right, Tab, Shift+Tab)
+  TypeIn,         // the character (see FieldKeyChar) is edited in
+  Refuse,         // not consumed: travels on through the dialog
+};
+// realField: a RealField with its minimum, else an IntField with intMinimum.
+FieldKeyAction ClassifyFieldKey(KeyCode key, bool realField, std::int32_t intMinimum,
+                                double realMinimum);
+// The character a TypeIn key edits in (',' becomes '.' in a RealField).
+unsigned char FieldKeyChar(KeyCode key, bool realField);
+
+// The key translation of every dialog: Down becomes Tab, Up Shift+Tab (keypad
+// digits with NumLock, which carry a character, are left alone).
+KeyCode TranslateDialogKey(KeyCode key);
 
 }  // namespace kant

@@ -117,3 +117,42 @@ TEST(RangeError, LinesOfTheBox) {
 
 }  // namespace
 }  // namespace kant
+
+namespace kant {
+namespace {
+
+TEST(FieldKeys, Classification) {
+  struct Case {
+    KeyCode key;
+    bool real;
+    FieldKeyAction action;
+  };
+  const Case cases[] = {
+      {keys::kEnter, false, FieldKeyAction::NextField},
+      {keys::kDown, true, FieldKeyAction::NextField},
+      {keys::kUp, false, FieldKeyAction::PreviousField},
+      {keys::kBackspace, false, FieldKeyAction::Edit},
+      {keys::kLeft, true, FieldKeyAction::Edit},
+      {keys::kShiftTab, true, FieldKeyAction::Edit},
+      {keys::CharKey('5'), false, FieldKeyAction::TypeIn},
+      {keys::CharKey(','), true, FieldKeyAction::TypeIn},
+      {keys::CharKey(','), false, FieldKeyAction::Refuse},
+      {keys::CharKey('-'), false, FieldKeyAction::Refuse},
+      {keys::CharKey('S'), true, FieldKeyAction::Refuse},
+      {keys::AltLetter('S'), false, FieldKeyAction::Refuse},
+      {keys::kEsc, false, FieldKeyAction::Refuse},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifyFieldKey(c.key, c.real, 0, 0.0), c.action) << std::hex << c.key;
+  }
+  EXPECT_EQ(FieldKeyChar(keys::CharKey(','), true), '.');
+}
+
+TEST(DialogKeys, DownAndUpBecomeTabAndShiftTab) {
+  EXPECT_EQ(TranslateDialogKey(keys::kDown), keys::kTab);
+  EXPECT_EQ(TranslateDialogKey(keys::kUp), keys::kShiftTab);
+  EXPECT_EQ(TranslateDialogKey(0x5032), 0x5032);  // keypad 2 with NumLock
+}
+
+}  // namespace
+}  // namespace kant
