@@ -1,0 +1,240 @@
+#include "machine/control_unit.h"
+
+#include <cstdlib>
+
+#include "common/numbers.h"
+#include "machine/step_bytes.h"
+
+namespace kant {
+
+namespace {
+constexpr std::uint8_t kStatusHome = 0x40;
+constexpr std::uint8_t kStatusOverload = 0x80;
+
+// The Z ramp that the calibration runs with: 1500 mm/min, no ramp.
+constexpr std::int32_t kCalibrationFeed = 1500;
+constexpr std::int32_t kCalibrationSteps = 500;
+}  // namespace
+
+bool ControlUnit::Send(std::uint8_t b) {
+  if (port_.SendByte(b)) return true;
+  machineState_ = machine_state::kLineFault;
+  return false;
+}
+
+bool ControlUnit::CheckSignals() {
+  machineState_ = machine_state::kNone;
+  const KeyCode k = port_.ReadKey();
+  if (k == keys::kPgDn) zNudge_ = step_bits::kZDown;
+  if (k == keys::kPgUp) zNudge_ = step_bits::kZUpStep;
+
+  const std::uint8_t s = port_.LatchedStatus() & signalMask_;
+  if (s != 0 || k == keys::kEsc) {
+    if (s & kStatusHome) machineState_ = machine_state::kHome;
+    if (s & kStatusOverload) {
+      toolContact_ = false;
+      if (overloadIsError_) {
+        machineState_ = machine_state::kOverload;
+      } else {
+        // During a tool check the line means contact, and it also drops a
+        // HOME signal found in the same call.
+        machineState_ = machine_state::kNone;
+        toolContact_ = true;
+      }
+    }
+    if (k == keys::kEsc) machineState_ = machine_state::kEscape;
+  }
+  port_.ClearLatchedStatus();
+  return machineState_ != machine_state::kNone;
+}
+
+StepLineResult ControlUnit::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
+                                     std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
+                                     bool stopOnSignal) {
+  StepLineResult res;
+  std::int32_t nudged = 0;
+  const std::int32_t m = DecelerationStart(n, ramp);
+  while (res.completed && res.done < n) {
+    ++res.done;
+    const std::int32_t feed = StepFeed(res.done, n, m, ramp);
+    std::uint8_t byte = mainByte;
+    std::int32_t product = ramp.base;
+    bool minorStep = false;
+    if (Nearest(res.done * slope) > res.minorDone) {
+      ++res.minorDone;
+      minorStep = true;
+      byte = static_cast<std::uint8_t>(mainByte | extraByte);
+      product = ramp.diagonal;
+    }
+    port_.DelayTicks(StepWait(product, feed));
+    if (xyLine) byte = static_cast<std::uint8_t>(byte | zNudge_);
+    if (!Send(byte)) {
+      // The step did not go out: it stays part of the rest.
+      --res.done;
+      if (minorStep) --res.minorDone;
+      res.completed = false;
+      break;
+    }
+    if (xyLine && zNudge_ != 0) {
+      ++nudged;
+      if (nudged > 3) zNudge_ = 0;
+    }
+    if (CheckSignals() && stopOnSignal) res.completed = false;
+  }
+  return res;
+}
+
+void ControlUnit::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, bool stopOnSignal,
+                         bool& ok) {
+  if (!ok) return;
+  if (dx == 0 && dy == 0) {
+    ok = true;
+    return;
+  }
+  if (feed != xyRamp_.feed) xyRamp_ = ComputeRamp(feed, timingOffset_, xySettings_);
+
+  const std::int32_t ax = std::abs(dx);
+  const std::int32_t ay = std::abs(dy);
+  bool xMain = true;
+  double slope = 0.0;
+  if (ax == 0) {
+    xMain = false;
+  } else if (ay == 0) {
+    xMain = true;
+  } else if (ay > ax) {
+    xMain = false;
+    slope = static_cast<double>(ax) / ay;
+  } else {
+    slope = static_cast<double>(ay) / ax;
+  }
+  const XYStepBytes bytes = MakeXYStepBytes(dx, dy, xMain);
+  const std::int32_t mainCount = xMain ? ax : ay;
+  const std::int32_t minorCount = xMain ? ay : ax;
+  const StepLineResult res =
+      StepLine(mainCount, slope, xyRamp_, bytes.main, bytes.extra, true, stopOnSignal);
+
+  const std::int32_t xSign = dx >= 0 ? 1 : -1;
+  const std::int32_t ySign = dy >= 0 ? 1 : -1;
+  const std::int32_t mainRest = mainCount - res.done;
+  const std::int32_t minorRest = minorCount - res.minorDone;
+  dx = (xMain ? mainRest : minorRest) * xSign;
+  dy = (xMain ? minorRest : mainRest) * ySign;
+  ok = res.completed;
+}
+
+void ControlUnit::MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok) {
+  if (!ok || dz == 0) return;
+  if (feed != zRamp_.feed) zRamp_ = ComputeRamp(feed, timingOffset_, zSettings_);
+  const std::uint8_t byte = dz > 0 ? step_bits::kZDown : step_bits::kZUpStep;
+  const std::int32_t count = std::abs(dz);
+  const StepLineResult res = StepLine(count, 0.0, zRamp_, byte, byte, false, stopOnSignal);
+  dz = (count - res.done) * (dz > 0 ? 1 : -1);
+  ok = res.completed;
+}
+
+void ControlUnit::CalibrateStepTiming() {
+  const RampSettings savedXY = xySettings_;
+  const RampSettings savedZ = zSettings_;
+
+  zSettings_ = RampSettings{1, kCalibrationFeed};
+  timingOffset_ = 0;
+  zRamp_ = ComputeRamp(kCalibrationFeed, timingOffset_, zSettings_);
+  const std::int32_t period = StepPeriod(kCalibrationFeed, 0);
+
+  port_.StartStopwatch();
+  std::int32_t dz = -kCalibrationSteps;
+  bool ok = true;
+  MoveZ(dz, kCalibrationFeed, false, ok);
+  const std::uint32_t elapsed = port_.ReadStopwatch();
+
+  const std::int32_t offset =
+      Nearest(static_cast<double>(elapsed) / kCalibrationSteps - period);
+  timingOffset_ = offset < 0 ? 0 : offset;
+
+  SetRampSettings(savedXY, savedZ);
+}
+
+void ControlUnit::SetRampSettings(const RampSettings& xy, const RampSettings& z) {
+  xySettings_ = xy;
+  zSettings_ = z;
+  xyRamp_.feed = 0;
+  zRamp_.feed = 0;
+}
+
+bool ControlUnit::SetSpindle(std::int32_t speed, std::uint16_t wait) {
+  bool sent = true;
+  toolContact_ = false;
+
+  if (speed == 0 && spindleSpeed_ != 0) {
+    auxImage_ = static_cast<std::uint8_t>((auxImage_ | aux_bits::kRunDown) & 0xD7);
+    sent = Send(auxImage_) && sent;
+    port_.DelayMs(wait);
+    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kOn);
+    sent = Send(spindleImage_) && sent;
+    port_.DelayMs(10);
+    auxImage_ = static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kRunDown);
+    sent = Send(auxImage_) && sent;
+    port_.DelayMs(10);
+    spindleSpeed_ = 0;
+    return sent;
+  }
+  if (speed == spindleSpeed_) return true;
+
+  if (spindleSpeed_ == 0) {
+    spindleSpeed_ = kSpindleMin;
+    auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kRunning);
+    if (!Send(auxImage_)) return false;
+    port_.DelayMs(100);
+    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);
+    if (!Send(spindleImage_)) return false;
+    const std::uint16_t runUp = static_cast<std::uint16_t>(static_cast<std::uint16_t>(wait * 3) / 10);
+    for (int pass = 0; pass < 11; ++pass) {
+      port_.DelayMs(runUp);
+      if (CheckSignals()) return false;
+    }
+  }
+
+  std::int32_t s = speed;
+  ClampInt(s, kSpindleMin, kSpindleMax);
+  const std::int32_t level = (s - kSpindleMin) / kSpindleLevelStep;
+  const std::int32_t passes = std::abs(s - spindleSpeed_) / kSpindleLevelStep;
+
+  spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);
+  if (!Send(static_cast<std::uint8_t>(spindleImage_ | level))) return false;
+  spindleSpeed_ = s;
+
+  for (std::int32_t i = 0; i <= passes; ++i) {
+    port_.DelayMs(static_cast<std::uint16_t>(wait / 5));
+    if (CheckSignals()) return false;
+  }
+  return true;
+}
+
+void ControlUnit::SetCollet(bool open) {
+  if (open)
+    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kColletOpen);
+  else
+    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kColletOpen);
+  Send(spindleImage_);
+  port_.DelayMs(500);
+}
+
+void ControlUnit::SetMotionEnable(bool on) {
+  if (on) {
+    auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kMotionEnable);
+    Send(auxImage_);
+    port_.DelayMs(10);
+  } else {
+    auxImage_ = static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kMotionEnable);
+    port_.DelayMs(100);
+    Send(auxImage_);
+    port_.DelayMs(10);
+  }
+}
+
+void ControlUnit::SetSignalMask(bool withHome) {
+  signalMask_ = withHome ? signal_mask::kHomeAndOverload : signal_mask::kOverload;
+  port_.ClearLatchedStatus();
+}
+
+}  // namespace kant

@@ -1,0 +1,110 @@
+// The protocol to the control unit: status evaluation with the ESC, PgUp and
+// PgDn keys, timed step lines with their acceleration ramp, the two motion
+// primitives and the spindle, collet and motion-enable registers. The control
+// unit cannot be read back, so this object keeps the register images.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/serial_driver.h"
+#include "machine/step_ramp.h"
+
+namespace kant {
+
+// Causes of a stop request (the machine state).
+namespace machine_state {
+inline constexpr std::uint8_t kNone = 0;
+inline constexpr std::uint8_t kHome = 1;
+inline constexpr std::uint8_t kOverload = 2;
+inline constexpr std::uint8_t kLineFault = 3;  // a byte could not be sent
+inline constexpr std::uint8_t kEscape = 4;
+}  // namespace machine_state
+
+// Which status lines stop a move.
+namespace signal_mask {
+inline constexpr std::uint8_t kNone = 0x00;
+inline constexpr std::uint8_t kHomeAndOverload = 0xC0;
+inline constexpr std::uint8_t kOverload = 0x80;
+}  // namespace signal_mask
+
+inline constexpr std::int32_t kSpindleMin = 30000;   // 1/min, speed level 0
+inline constexpr std::int32_t kSpindleMax = 60000;   // 1/min
+inline constexpr std::int32_t kSpindleLevelStep = 2000;
+
+// The outcome of one timed line.
+struct StepLineResult {
+  std::int32_t done = 0;       // main-axis steps made
+  std::int32_t minorDone = 0;  // minor-axis steps made
+  bool completed = true;       // false when a stop request ended it early
+};
+
+class ControlUnit {
+ public:
+  explicit ControlUnit(MachinePort& port) : port_(port) {}
+
+  // Evaluates the keyboard and the latched status lines and sets the machine
+  // state; true when a stop is requested.
+  bool CheckSignals();
+
+  // Relative moves. Nothing happens when ok is false on entry. On return the
+  // distances hold the unexecuted rest and ok is false when the move stopped.
+  // A zero XY move sets ok true; a zero Z move leaves ok alone.
+  void MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, bool stopOnSignal, bool& ok);
+  void MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok);
+
+  // Steps one line of n main-axis steps, the minor axis following at slope
+  // (0 to 1). The byte of a step on both axes is main | extra. XY lines carry
+  // the Z nudge. A send that fails ends the line with the line-fault state,
+  // whatever stopOnSignal says: nothing moves on a dead line.
+  StepLineResult StepLine(std::int32_t n, double slope, const RampRecord& ramp, std::uint8_t mainByte,
+                          std::uint8_t extraByte, bool xyLine, bool stopOnSignal);
+
+  // Measures the per-step overhead with 500 steps up at 1500 mm/min.
+  void CalibrateStepTiming();
+
+  // Starts, changes or stops the spindle (speed 1/min, wait ms); false when a
+  // stop request came during the run-up or a byte could not be sent.
+  bool SetSpindle(std::int32_t speed, std::uint16_t wait);
+  void SetCollet(bool open);
+  void SetMotionEnable(bool on);
+  void SetSignalMask(bool withHome);
+  void SetOverloadIsError(bool isError) { overloadIsError_ = isError; }
+
+  // The ramp settings of the two groups; the next move of each recomputes its record.
+  void SetRampSettings(const RampSettings& xy, const RampSettings& z);
+
+  std::uint8_t machineState() const { return machineState_; }
+  void setMachineState(std::uint8_t state) { machineState_ = state; }
+  bool toolContact() const { return toolContact_; }
+  std::uint8_t zNudge() const { return zNudge_; }
+  std::uint8_t signalMask() const { return signalMask_; }
+  bool overloadIsError() const { return overloadIsError_; }
+  std::int32_t timingOffset() const { return timingOffset_; }
+  std::int32_t spindleSpeed() const { return spindleSpeed_; }
+  std::uint8_t spindleImage() const { return spindleImage_; }
+  std::uint8_t auxImage() const { return auxImage_; }
+  const RampRecord& xyRamp() const { return xyRamp_; }
+  const RampRecord& zRamp() const { return zRamp_; }
+  MachinePort& port() { return port_; }
+
+ private:
+  // Sends one byte; a failed send sets the line-fault state.
+  bool Send(std::uint8_t b);
+
+  MachinePort& port_;
+  std::uint8_t spindleImage_ = 0x80;
+  std::uint8_t auxImage_ = 0xC0;
+  std::uint8_t signalMask_ = signal_mask::kNone;
+  bool overloadIsError_ = true;
+  std::uint8_t machineState_ = machine_state::kNone;
+  bool toolContact_ = false;
+  std::uint8_t zNudge_ = 0;
+  std::int32_t timingOffset_ = 0;
+  RampSettings xySettings_{};
+  RampSettings zSettings_{};
+  RampRecord xyRamp_{};
+  RampRecord zRamp_{};
+  std::int32_t spindleSpeed_ = 0;
+};
+
+}  // namespace kant

@@ -1,0 +1,362 @@
+#include "machine/motion.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+
+namespace kant {
+
+namespace {
+constexpr std::uint8_t kDoubleCompareMask = 0x8F;  // tool slot and clipped bit
+}  // namespace
+
+Motion::Motion(ControlUnit& control, const ConfigValues& config, RuntimeValues& runtime,
+               Operator& op, const Product& product)
+    : control_(control), config_(config), runtime_(runtime), op_(op), product_(product) {}
+
+// ---------------------------------------------------------------------------
+// Target and position
+
+void Motion::UpdateLastMoveLength() {
+  const double dx = positions_.pending.x;
+  const double dy = positions_.pending.y;
+  lastMoveLength_ = std::sqrt(dx * dx + dy * dy) * kMmPerMil;
+}
+
+void Motion::SetTargetXY(std::int32_t x, std::int32_t y, bool doIt) {
+  if (!doIt) return;
+  positions_.SetTarget(x, y);
+  UpdateLastMoveLength();
+}
+
+void Motion::AddTargetXY(std::int32_t dx, std::int32_t dy, bool doIt) {
+  if (!doIt) return;
+  positions_.AddTarget(dx, dy);
+  UpdateLastMoveLength();
+}
+
+void Motion::PrepareVector(const Vector& record, std::uint8_t& kind, std::int32_t& xShow,
+                           std::int32_t& yShow, double& length) {
+  const std::uint8_t previous = kind;
+  kind = record.tool;
+
+  const double mx = record.x * runtime_.milPerFileUnit * runtime_.scaleX + runtime_.offsetXMil;
+  const double my = record.y * runtime_.milPerFileUnit * runtime_.scaleY + runtime_.offsetYMil;
+  const std::int32_t sx = Nearest(mx * runtime_.correctionX);
+  const std::int32_t sy = Nearest(my * runtime_.correctionY);
+
+  xShow = Nearest(mx);
+  yShow = Nearest(my);
+  if (xShow < 0) xShow = 0;
+  if (yShow < 0) yShow = 0;
+
+  const std::int32_t lx = Nearest(runtime_.clipXMil * runtime_.correctionX);
+  const std::int32_t ly = Nearest(runtime_.clipYMil * runtime_.correctionY);
+  if (sx > lx || sx < 0 || sy > ly || sy < 0) kind |= vector_bits::kClipped;
+
+  if ((kind & vector_bits::kClipped) == 0) SetTargetXY(sx, sy, true);
+
+  length = product_.routing() ? lastMoveLength_ : 0.0;
+  snapshot_ = positions_;
+
+  if (product_.drilling() && positions_.pending == StepXY{} &&
+      (previous & kDoubleCompareMask) == (kind & kDoubleCompareMask)) {
+    kind |= vector_bits::kDouble;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// XY moves
+
+void Motion::SyncRampSettings() {
+  const RampSettings xy{runtime_.xyRampStep, runtime_.xyRampFeed};
+  const RampSettings z{runtime_.zRampStep, runtime_.zRampFeed};
+  if (xy.increment != syncedXY_.increment || xy.startFeed != syncedXY_.startFeed ||
+      z.increment != syncedZ_.increment || z.startFeed != syncedZ_.startFeed) {
+    control_.SetRampSettings(xy, z);
+    syncedXY_ = xy;
+    syncedZ_ = z;
+  }
+}
+
+void Motion::ExecuteMoveXY(std::int32_t feed, bool stopOnSignal, bool& ok) {
+  if (!ok) return;
+  SyncRampSettings();
+  backlashX_.amount = config_.backlashX;
+  backlashY_.amount = config_.backlashY;
+  // The extra steps belong to the move: a stopped move keeps them in its
+  // rest, and the flags are already switched, so a repeat does not add them.
+  std::int32_t dx = backlashX_.Compensate(positions_.pending.x);
+  std::int32_t dy = backlashY_.Compensate(positions_.pending.y);
+  control_.MoveXY(dx, dy, feed, stopOnSignal, ok);
+  positions_.rest = {dx, dy};
+  positions_.ApplyRest();
+  if (ok) positions_.Commit();
+}
+
+void Motion::MoveXYWithRetry(std::int32_t feed, bool& ok) {
+  if (!ok) return;
+  bool done = true;
+  bool goOn = true;
+  do {
+    done = true;
+    ExecuteMoveXY(feed, true, done);
+    if (!done) goOn = HandleInterruption();
+  } while (!done && goOn);
+  ok = done;
+}
+
+void Motion::JogXY(std::int32_t dxMil, std::int32_t dyMil, bool& ok) {
+  if (!ok) return;
+  control_.SetMotionEnable(true);
+  AddTargetXY(Nearest(dxMil * runtime_.correctionX), Nearest(dyMil * runtime_.correctionY), ok);
+  MoveXYWithRetry(runtime_.xyMaxFeed, ok);
+}
+
+// ---------------------------------------------------------------------------
+// Z
+
+void Motion::MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok) {
+  SyncRampSettings();
+  control_.MoveZ(dz, feed, stopOnSignal, ok);
+}
+
+std::int32_t Motion::ZToSteps(double mil) const {
+  return static_cast<std::uint16_t>(Nearest(mil * runtime_.correctionZ));
+}
+
+void Motion::ComputeZLevels() {
+  levels_.strokeLimit = ZToSteps(runtime_.strokeLimitMil);
+  levels_.approach = ZToSteps(runtime_.toolZeroMil);
+  levels_.clearance = ZToSteps(runtime_.clearanceMil);
+  levels_.fullDepth = ZToSteps(runtime_.fullDepthMil);
+  SetPassDepth();
+}
+
+void Motion::SetPassDepth() {
+  const std::int32_t passes = runtime_.passes < 1 ? 1 : runtime_.passes;
+  levels_.passDepth = ZToSteps(runtime_.fullDepthMil / passes * runtime_.pass);
+}
+
+void Motion::LowerToApproach(bool& ok) {
+  std::int32_t dz = levels_.approach - zPosition_;
+  MoveZ(dz, runtime_.zMaxFeed, true, ok);
+  zPosition_ = levels_.approach - dz;
+}
+
+void Motion::LiftZ() {
+  if (zPosition_ == 0) return;
+  bool ok = true;
+  std::int32_t first = Nearest(-0.8 * zPosition_);
+  const std::int32_t whole = -zPosition_;
+  std::int32_t second = whole - first;  // nearest(-0.2 x Z): the two add up exactly
+  MoveZ(first, runtime_.zMaxFeed, false, ok);
+  control_.port().DelayMs(100);
+  ok = true;
+  MoveZ(second, runtime_.zRefFeed, false, ok);
+  zPosition_ = 0;
+}
+
+void Motion::MoveZRel(std::int32_t dzMil, bool& ok) {
+  std::int32_t s = Nearest(dzMil * runtime_.correctionZ);
+  if (!ok) return;
+  zPosition_ += s;
+  MoveZ(s, runtime_.zRefFeed, true, ok);
+  zPosition_ -= s;
+}
+
+void Motion::PlungeZ(bool& ok) {
+  if (!ok || levels_.passDepth == 0 || toolDown_) return;
+  bool finished = true;
+  do {
+    finished = true;
+    std::int32_t dz = levels_.passDepth + levels_.clearance;
+    MoveZ(dz, runtime_.zFeed, true, ok);
+    toolDown_ = true;
+    if (!ok) {
+      // Back up by what was executed.
+      std::int32_t up = dz - levels_.passDepth - levels_.clearance;
+      MoveZ(up, runtime_.zMaxFeed, false, finished);
+      toolDown_ = false;
+      ok = op_.MessageBox(BoxKind::Caution, "UNTERBRECHUNG|", "~W~eiter", "~A~bbruch");
+      finished = !ok;
+    }
+  } while (!finished);
+}
+
+void Motion::RetractZ() {
+  if (levels_.passDepth == 0 || !toolDown_) return;
+  bool ok = true;
+  std::int32_t dz = -(levels_.passDepth + levels_.clearance);
+  MoveZ(dz, runtime_.zMaxFeed, false, ok);
+  toolDown_ = false;
+}
+
+void Motion::DrillStroke(bool& ok, double& depthMm) {
+  if (!ok) return;
+  if (levels_.fullDepth == 0) {
+    ok = true;
+    return;
+  }
+  bool goOn = true;
+  bool down = true;
+  do {
+    down = true;
+    bool up = true;
+    std::int32_t dz = levels_.fullDepth + levels_.clearance;
+    MoveZ(dz, runtime_.zFeed, true, down);
+    // The retract always covers the whole stroke, also after a stopped descent.
+    const std::uint8_t saved = control_.machineState();
+    control_.setMachineState(machine_state::kNone);
+    std::int32_t back = -(levels_.fullDepth + levels_.clearance);
+    MoveZ(back, runtime_.zMaxFeed, false, up);
+    control_.setMachineState(saved);
+    if (!down) {
+      goOn = HandleInterruption();
+      if (goOn)
+        down = !op_.MessageBox(BoxKind::Caution, "|Bohrung|wiederholen?", "~J~a", "~N~ein");
+    }
+  } while (!down && goOn);
+  depthMm = levels_.fullDepth * kMmPerMil;
+  ok = goOn;
+}
+
+void Motion::ForgetZ() {
+  zPosition_ = kUnknownZ;
+  toolDown_ = false;
+}
+
+bool Motion::ConfirmHome() {
+  const bool home = control_.port().IsHomeSignal();
+  if (home) zPosition_ = 0;
+  return home;
+}
+
+// ---------------------------------------------------------------------------
+// Machine-wide
+
+void Motion::PrepareMotion() {
+  SyncRampSettings();
+  ComputeZLevels();
+  control_.SetMotionEnable(true);
+}
+
+void Motion::EndMotion() { control_.SetMotionEnable(false); }
+
+void Motion::ResetMotion() {
+  SyncRampSettings();
+  control_.CalibrateStepTiming();
+  control_.SetMotionEnable(false);
+  ClearPositions();
+}
+
+std::uint16_t Motion::SpindleDelay() const {
+  return static_cast<std::uint16_t>(runtime_.spindleDelayMs);
+}
+
+std::uint16_t Motion::TwiceSpindleDelay() const {
+  return static_cast<std::uint16_t>(2 * runtime_.spindleDelayMs);
+}
+
+void Motion::SpindleCommand(int code) {
+  switch (code) {
+    case 0:
+    case 1:
+      if (spindleRequest_ != 0) {
+        control_.SetSpindle(0, TwiceSpindleDelay());
+        spindleRequest_ = 0;
+        manualSpindleSpeed_ = 0;
+      }
+      control_.SetCollet(code == 1);
+      break;
+    case 2:
+      spindleRequest_ = 0;
+      control_.SetSpindle(0, TwiceSpindleDelay());
+      break;
+    case 3:
+      if (spindleRequest_ == 0) control_.SetCollet(false);
+      spindleRequest_ = manualSpindleSpeed_;
+      control_.SetSpindle(spindleRequest_, SpindleDelay());
+      break;
+    default:
+      break;
+  }
+}
+
+void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
+  if (!ok) {
+    spindleRequest_ = 0;
+    control_.SetSpindle(0, TwiceSpindleDelay());
+    return;
+  }
+  if (spindleRequest_ != 0) {
+    op_.MessageBox(BoxKind::Stop, "Spindle Start Error", "~A~bbruch");
+    spindleRequest_ = 0;
+    control_.SetSpindle(0, SpindleDelay());
+    ok = false;
+    return;
+  }
+  bool started = false;
+  bool goOn = true;
+  do {
+    spindleRequest_ = tool.values.spindle;
+    started = control_.SetSpindle(spindleRequest_, SpindleDelay());
+    if (!started) {
+      const std::uint8_t saved = control_.machineState();
+      spindleRequest_ = 0;
+      control_.SetSpindle(0, TwiceSpindleDelay());
+      control_.setMachineState(saved);
+      goOn = HandleInterruption();
+    }
+  } while (!started && goOn);
+  ok = started;
+}
+
+bool Motion::HandleInterruption() {
+  std::string message;
+  switch (control_.machineState()) {
+    case machine_state::kHome: message = "HOME Signal erkannt"; break;
+    case machine_state::kOverload: message = "Spindel überlastet"_cp; break;
+    case machine_state::kLineFault: message = "Allgemeiner Fehler"; break;
+    case machine_state::kEscape: message = "ESC-Taste gedrückt"_cp; break;
+    default:
+      message = "Allgemeiner Fehler|#  " + IntToText(control_.machineState());
+      break;
+  }
+  op_.ShowNotice(message, "Z-Achse: Heben, Spindel: Stop");
+  std::string text = "UNTERBRECHUNG|" + message;
+
+  const std::uint8_t saved = control_.machineState();
+  const bool wasDown = toolDown_;
+  if (wasDown) RetractZ();
+  const bool wasLowered = zPosition_ != 0;
+  if (wasLowered) LiftZ();
+  if (spindleRequest_ != 0) control_.SetSpindle(0, TwiceSpindleDelay());
+  control_.setMachineState(saved);
+  op_.CloseNotice();
+
+  bool goOn = false;
+  if (saved == machine_state::kOverload) {
+    op_.MessageBox(BoxKind::Stop, text, "~A~bbruch");
+  } else {
+    text += "|Was nun?";
+    goOn = op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch");
+  }
+  if (!goOn) return false;
+
+  op_.ShowNotice("Fortsetzung...", "Spindel: Start, Z-Achse: Senken");
+  bool ok = control_.SetSpindle(spindleRequest_, SpindleDelay());
+  if (wasLowered) LowerToApproach(ok);
+  if (ok && wasDown) PlungeZ(ok);
+  op_.CloseNotice();
+  return ok;
+}
+
+bool Motion::PollInterrupt() {
+  if (control_.CheckSignals()) return !HandleInterruption();
+  return false;
+}
+
+}  // namespace kant

@@ -1,0 +1,140 @@
+// The motion layer: positions in steps, job vectors turned into machine
+// targets (scale, work offset, correction, clip window), backlash, the Z axis
+// at its named levels, the spindle on behalf of tools and of the manual
+// spindle dialog, and the interruption dialog that opens whenever a move or a
+// spindle run-up is stopped.
+#pragma once
+
+#include <cstdint>
+
+#include "common/product.h"
+#include "job/vector.h"
+#include "machine/control_unit.h"
+#include "machine/position_model.h"
+#include "settings/records.h"
+#include "settings/runtime.h"
+#include "settings/tools.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+// The Z axis's named levels, in steps.
+struct ZLevels {
+  std::int32_t strokeLimit = 0;
+  std::int32_t approach = 0;   // tool tip one clearance above the work
+  std::int32_t clearance = 0;
+  std::int32_t fullDepth = 0;
+  std::int32_t passDepth = 0;  // routing: the depth of the current pass
+};
+
+// The Z position that stands for "not known, may be lowered".
+inline constexpr std::int32_t kUnknownZ = 1000;
+
+class Motion {
+ public:
+  Motion(ControlUnit& control, const ConfigValues& config, RuntimeValues& runtime, Operator& op,
+         const Product& product);
+
+  // Target and position.
+  void SetTargetXY(std::int32_t x, std::int32_t y, bool doIt);
+  void AddTargetXY(std::int32_t dx, std::int32_t dy, bool doIt);
+  void CommitTarget() { positions_.Commit(); }
+  void ApplyRest() { positions_.ApplyRest(); }
+  void ClearPositions() { positions_.Clear(); }
+  void TargetFromSnapshot() { SetTargetXY(snapshot_.target.x, snapshot_.target.y, true); }
+
+  // Turns a job record into the next target. kind holds the previous vector's
+  // kind on entry and this one's on return (clipped and double-hole bits
+  // set); xShow and yShow are the machine position in mil for the status
+  // window; length is the travel in mm (routing) or 0 (drilling).
+  void PrepareVector(const Vector& record, std::uint8_t& kind, std::int32_t& xShow,
+                     std::int32_t& yShow, double& length);
+
+  // XY moves.
+  void ExecuteMoveXY(std::int32_t feed, bool stopOnSignal, bool& ok);
+  void MoveXYWithRetry(std::int32_t feed, bool& ok);
+  void TravelXY(bool& ok) { MoveXYWithRetry(runtime_.xyMaxFeed, ok); }
+  void WorkMoveXY(bool& ok) { MoveXYWithRetry(runtime_.xyFeed, ok); }
+  // Manual positioning by dx, dy mil.
+  void JogXY(std::int32_t dxMil, std::int32_t dyMil, bool& ok);
+
+  // Z.
+  std::int32_t ZToSteps(double mil) const;
+  void ComputeZLevels();
+  void SetPassDepth();
+  void LowerToApproach(bool& ok);
+  void LiftZ();
+  void MoveZRel(std::int32_t dzMil, bool& ok);
+  void PlungeZ(bool& ok);
+  void RetractZ();
+  void DrillStroke(bool& ok, double& depthMm);
+  void ForgetZ();
+  bool ConfirmHome();
+
+  // Machine-wide.
+  void PrepareMotion();
+  void EndMotion();
+  void ResetMotion();
+  // The manual spindle dialog's commands: 0 stop and close the collet, 1 stop
+  // and open it, 2 stop, 3 start at the manual spindle speed.
+  void SpindleCommand(int code);
+  void StartToolSpindle(const JobTool& tool, bool& ok);
+
+  // The interruption dialog: true to go on after the machine was stopped.
+  bool HandleInterruption();
+  // Between work items: true when a stop request ended in Abbruch.
+  bool PollInterrupt();
+
+  // A Z move at a feed, through the protocol with the current ramp settings.
+  void MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok);
+
+  // State, readable by the runs, the tool changer and the tests.
+  const PositionModel& positions() const { return positions_; }
+  const PositionModel& snapshot() const { return snapshot_; }
+  double lastMoveLength() const { return lastMoveLength_; }
+  std::int32_t zPosition() const { return zPosition_; }
+  void setZPosition(std::int32_t z) { zPosition_ = z; }
+  const ZLevels& levels() const { return levels_; }
+  bool toolDown() const { return toolDown_; }
+  std::int32_t spindleRequest() const { return spindleRequest_; }
+  std::int32_t manualSpindleSpeed() const { return manualSpindleSpeed_; }
+  void setManualSpindleSpeed(std::int32_t speed) { manualSpindleSpeed_ = speed; }
+  const BacklashAxis& backlashX() const { return backlashX_; }
+  const BacklashAxis& backlashY() const { return backlashY_; }
+
+  ControlUnit& control() { return control_; }
+  MachinePort& port() { return control_.port(); }
+  const ConfigValues& config() const { return config_; }
+  RuntimeValues& runtime() { return runtime_; }
+  Operator& op() { return op_; }
+  const Product& product() const { return product_; }
+
+ private:
+  // The spindle delay in ms as the protocol takes it, and twice that.
+  std::uint16_t SpindleDelay() const;
+  std::uint16_t TwiceSpindleDelay() const;
+  // Hands the ramp settings of the runtime values to the protocol when they changed.
+  void SyncRampSettings();
+  void UpdateLastMoveLength();
+
+  ControlUnit& control_;
+  const ConfigValues& config_;
+  RuntimeValues& runtime_;
+  Operator& op_;
+  const Product& product_;
+
+  PositionModel positions_;
+  PositionModel snapshot_;
+  double lastMoveLength_ = 0.0;
+  BacklashAxis backlashX_;
+  BacklashAxis backlashY_;
+  std::int32_t zPosition_ = 0;
+  ZLevels levels_;
+  bool toolDown_ = false;
+  std::int32_t spindleRequest_ = 0;
+  std::int32_t manualSpindleSpeed_ = 0;
+  RampSettings syncedXY_{};
+  RampSettings syncedZ_{};
+};
+
+}  // namespace kant

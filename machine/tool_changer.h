@@ -1,0 +1,57 @@
+// Reference runs, which bring the step counts into agreement with the machine,
+// and the moves of the automatic tool changer: the magazine with the test pin
+// at place 0 and tools at places 1 to 14, and the drill-break sensor at which
+// every tool is checked before it is put back.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/motion.h"
+#include "settings/runtime.h"
+
+namespace kant {
+
+// Slots and the sensor are entered and left along X over this many steps.
+inline constexpr std::int32_t kSlotApproach = 900;
+// The row of the drill-break sensor in the machine positions.
+inline constexpr int kSensorRow = 15;
+
+// Drives Z against its upper stop; afterwards the Z position is 0.
+void ReferenceZ(Motion& motion);
+// The complete reference run of all axes, with its notices. Afterwards all
+// positions are 0 at the home corner, or the run was abandoned with ESC (the
+// callers check the HOME signal with ConfirmHome).
+void ReferenceRun(Motion& motion);
+
+class ToolChanger {
+ public:
+  explicit ToolChanger(Motion& motion) : motion_(motion) {}
+
+  // Travels to 900 steps before the sensor.
+  bool GoToSensorApproach();
+  // True when the tool in the collet touched the sensor. A check that was
+  // stopped, or a tool too short to reach, counts as defective.
+  bool CheckTool();
+  // stow slot := place stow, fetch slot := place fetch.
+  void SelectSlots(int fetch, int stow);
+  // Checks the tool in the collet and slides it into the stow slot.
+  void StowTool(bool& ok);
+  // Slides out of the stow slot and into the fetch slot.
+  void FetchTool(bool& ok);
+  // At the current slot: release (stow) or grip (fetch) the tool.
+  void ReleaseOrGripTool(bool release, bool& ok);
+  // Slides out of the slot and travels to the target of the last prepared vector.
+  void LeaveSlot(bool& ok);
+
+  bool toolIntact() const { return toolIntact_; }
+  const StepPosition& stowSlot() const { return stow_; }
+  const StepPosition& fetchSlot() const { return fetch_; }
+
+ private:
+  Motion& motion_;
+  StepPosition stow_{};
+  StepPosition fetch_{};
+  bool toolIntact_ = true;
+};
+
+}  // namespace kant
