@@ -1,0 +1,185 @@
+#include "settings/tool_table.h"
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+#include "common/settings_lines.h"
+#include "settings/file_save.h"
+#include "settings/tool_link.h"
+#include "settings/value_reader.h"
+
+namespace kant {
+namespace {
+
+constexpr std::size_t kToolNameLength = 2;
+
+// A value in its fixed width; one that does not fit (or is negative) is
+// written whole instead, so that it reads back as it was.
+std::string FixedField(double x, int w, int d) {
+  const std::string padded = ZeroPaddedFixed(x, w, d);
+  const std::string plain = FixedText(x, 0, d);
+  return (x >= 0 && plain.size() <= padded.size()) ? padded : plain;
+}
+
+void ReadRow(ValueReader& in, const Product& product, ToolTableRow& row) {
+  row.name = in.ReadChars(kToolNameLength);
+  ToolValues& v = row.values;
+  if (product.routing()) {
+    v.depth = in.ReadReal();
+    v.iterations = static_cast<std::uint8_t>(in.ReadInt());
+    v.feedXY = static_cast<std::uint16_t>(in.ReadInt());
+    v.feedZ = static_cast<std::uint16_t>(in.ReadInt());
+  } else {
+    v.extraStroke = in.ReadReal();
+    v.feed = static_cast<std::uint16_t>(in.ReadInt());
+  }
+  v.spindle = in.ReadInt();
+  in.SkipLine();
+  row.path = 0.0;
+}
+
+void ClearSlot(JobTool& slot) {
+  slot.name = kFreeToolName;
+  slot.firstIndex = 0;
+  slot.path = 0.0;
+  slot.tableRow = 0;
+  slot.slotNumber = 0;
+  slot.values = ToolValues{};  // depth 0, one pass, minimum feeds, spindle 0
+  slot.values.spindle = 0;
+  slot.values.feedXY = static_cast<std::uint16_t>(kMinFeed);
+  slot.values.feedZ = static_cast<std::uint16_t>(kMinFeed);
+}
+
+}  // namespace
+
+std::string ToolRowLine(const Product& product, const ToolTableRow& row) {
+  const ToolValues& v = row.values;
+  std::string line = row.name;
+  if (product.routing()) {
+    line += ' ' + FixedField(v.depth, 2, 1);
+    line += ' ' + FixedField(v.iterations, 2, 0);
+    line += ' ' + FixedField(v.feedXY, 4, 0);
+    line += "  " + FixedField(v.feedZ, 4, 0);
+  } else {
+    line += ' ' + FixedField(v.extraStroke, 1, 1);
+    line += ' ' + FixedField(v.feed, 4, 0);
+  }
+  line += ' ' + FixedField(v.spindle, 5, 0);
+  return line;
+}
+
+bool ReadToolTable(const FileSpec& file, bool initial, const Product& product, ToolTable& rows,
+                   JobToolList& slots) {
+  if (file.directory.empty() && file.name.empty()) return false;
+  std::string bytes;
+  if (!ValueReader::Load(file.Path(), bytes)) return false;
+  ValueReader in(std::move(bytes));
+  for (int line = 1; line <= kToolHeadingLines; ++line) in.SkipLine();
+  for (int k = 1; k < kToolSlots; ++k) {
+    ToolTableRow& row = rows[static_cast<std::size_t>(k)];
+    ReadRow(in, product, row);
+    if (initial) {
+      ClearSlot(slots[static_cast<std::size_t>(k)]);
+    } else if (const std::uint8_t t = FindMatchingSlot(slots, row.name); t != 0) {
+      slots[t].values = row.values;
+    }
+  }
+  if (initial) {
+    ToolTableRow& none = rows[0];
+    none.name = kFreeToolName;
+    none.values = ToolValues{};
+    none.values.spindle = kMinSpindle;
+    none.values.feedXY = static_cast<std::uint16_t>(kMinFeed);
+    none.values.feedZ = static_cast<std::uint16_t>(kMinFeed);
+    none.values.feed = static_cast<std::uint16_t>(kMinFeed);
+    slots[0] = slots[1];
+  }
+  return !in.failed();
+}
+
+bool WriteToolTable(const FileSpec& templ, const FileSpec& target, const Product& product,
+                    ToolTable& rows, const JobToolList& slots) {
+  LineReader t(templ.Path());
+  if (!t.is_open()) return false;
+  ReplacementFile file(target.Path());
+  if (!file.is_open()) return false;
+  LineWriter& out = file.out();
+  for (int line = 1; line <= kToolHeadingLines; ++line) CopyLine(t, out);
+  for (int j = 1; j < kToolSlots; ++j) {
+    ToolTableRow& row = rows[static_cast<std::size_t>(j)];
+    if (const std::uint8_t s = FindMatchingSlot(slots, row.name); s != 0) row.values = slots[s].values;
+    out.WriteLine(ToolRowLine(product, row));
+  }
+  const bool read = t.Close();
+  return file.Commit(read && out.ok());
+}
+
+StartLoad LoadToolTableAtStart(Operator& op, const Product& product, FileSpec& toolFile,
+                               ToolTable& rows, JobToolList& slots) {
+  while (!ReadToolTable(toolFile, true, product, rows, slots)) {
+    if (!op.MessageBox(BoxKind::Stop, "Werkzeugdatei nicht gefunden oder defekt"_cp, "~L~aden"_cp,
+                       "~A~bbruch"_cp)) {
+      return StartLoad::GaveUp;
+    }
+    op.SelectFile(toolFile);
+  }
+  return StartLoad::Loaded;
+}
+
+bool LoadToolTable(Operator& op, const Product& product, FileSpec& toolFile, ToolTable& rows,
+                   JobToolList& slots) {
+  bool ok = true;
+  for (;;) {
+    if (op.SelectFile(toolFile)) ok = ReadToolTable(toolFile, false, product, rows, slots);
+    if (ok) return true;
+    if (!op.MessageBox(BoxKind::Stop, "Werkzeugdatei nicht gefunden oder defekt"_cp, "~L~aden"_cp,
+                       "~A~bbruch"_cp)) {
+      return true;
+    }
+  }
+}
+
+bool SaveToolTable(Operator& op, const Product& product, FileSpec& toolFile, ToolTable& rows,
+                   const JobToolList& slots) {
+  if (!op.MessageBox(BoxKind::Caution, "Werkzeugtabelle speichern?"_cp, "Sichern"_cp,
+                     "~A~bbruch"_cp)) {
+    return false;
+  }
+  const FileSpec templ = toolFile;
+  if (!op.SelectFile(toolFile)) return false;
+  const bool saved = SaveWithBackup(templ, toolFile, [&](const FileSpec& t, const FileSpec& f) {
+    return WriteToolTable(t, f, product, rows, slots);
+  });
+  if (!saved) {
+    op.MessageBox(BoxKind::Stop, "Fehler beim Schreiben der Werkzeugdaten"_cp, "~A~bbruch"_cp);
+  }
+  return saved;
+}
+
+void ApplyToolData(const Product& product, JobTool& slot, double platte, RuntimeValues& runtime) {
+  ToolValues& v = slot.values;
+  const double surfaceMil = MmToMil(runtime.zSurfaceMm);
+  if (product.routing()) {
+    ClampReal(v.depth, 0.0, kMaxStroke);
+    std::int32_t iterations = v.iterations;
+    ClampInt(iterations, 1, 99);
+    v.iterations = static_cast<std::uint8_t>(iterations);
+    std::int32_t feedXY = v.feedXY, feedZ = v.feedZ;
+    ClampInt(feedXY, kMinFeed, runtime.xyMaxFeed);
+    ClampInt(feedZ, kMinFeed, runtime.zMaxFeed);
+    v.feedXY = static_cast<std::uint16_t>(feedXY);
+    v.feedZ = static_cast<std::uint16_t>(feedZ);
+    runtime.xyFeed = feedXY;
+    runtime.zFeed = feedZ;
+    runtime.passes = iterations;
+    runtime.pass = 1;
+    runtime.fullDepthMil = MmToMil(v.depth);
+  } else {
+    runtime.fullDepthMil = MmToMil(platte + v.extraStroke);
+    std::int32_t feed = v.feed;
+    ClampInt(feed, kMinFeed, runtime.zMaxFeed);
+    runtime.zFeed = feed;
+  }
+  ClampReal(runtime.fullDepthMil, 0.0, surfaceMil);
+}
+
+}  // namespace kant
