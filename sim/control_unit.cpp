@@ -1,0 +1,261 @@
+#include "sim/control_unit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "sim/sim_line.h"
+
+namespace kant {
+namespace {
+
+constexpr std::uint8_t kStepX = 0x01, kXPositive = 0x02;
+constexpr std::uint8_t kStepY = 0x04, kYPositive = 0x08;
+constexpr std::uint8_t kStepZ = 0x10, kZUp = 0x20;
+constexpr std::uint8_t kFirstSpindleByte = 0x80, kFirstAuxByte = 0xC0;
+constexpr std::int32_t kLowestSpeed = 30000, kSpeedPerLevel = 2000;
+
+// Directions combine when each axis either keeps its sign or had none yet.
+bool SameWay(int stretchDir, int stepDir) {
+  return stepDir == 0 || stretchDir == 0 || stepDir == stretchDir;
+}
+
+}  // namespace
+
+std::string ToText(SimError::Kind kind) {
+  switch (kind) {
+    case SimError::Kind::kPlungeSpindleStopped: return "plunge with the spindle stopped";
+    case SimError::Kind::kToolDroppedOutside: return "tool dropped outside the magazine";
+    case SimError::Kind::kTwoToolsInPlace: return "two tools in one place";
+  }
+  return "?";
+}
+
+KeyCode SimKeys::ReadKey() {
+  if (!queue_.empty()) {
+    const KeyCode key = queue_.front();
+    queue_.pop_front();
+    return key;
+  }
+  return inner_ ? inner_->ReadKey() : keys::kNone;
+}
+
+ControlUnit::ControlUnit(SimSettings settings) : settings_(std::move(settings)) {
+  pos_.x = std::clamp(settings_.start.x, 0, settings_.limits.x);
+  pos_.y = std::clamp(settings_.start.y, 0, settings_.limits.y);
+  pos_.z = std::clamp(settings_.start.z, 0, settings_.limits.z);
+  for (int k = 0; k < kSimPlaces; ++k) {
+    placeTool_[k] = k;
+    toolLength_[k] = settings_.toolLength[k] - (settings_.broken[k] ? settings_.brokenShortening : 0);
+  }
+  if (settings_.colletTool >= 0 && settings_.colletTool < kSimPlaces) {
+    colletTool_ = settings_.colletTool;
+    placeTool_[colletTool_] = kSimNoTool;
+  }
+}
+
+std::unique_ptr<SerialLine> ControlUnit::MakeLine(Clock& clock) {
+  return std::make_unique<SimLine>(*this, clock);
+}
+
+void ControlUnit::BreakTool(int tool) {
+  if (tool < 0 || tool >= kSimPlaces) return;
+  toolLength_[tool] = settings_.toolLength[tool] - settings_.brokenShortening;
+}
+
+void ControlUnit::SetDtr(bool on) {
+  // Every rising edge starts the link answer afresh; without DTR there is none.
+  if (!on || !dtr_) linkStage_ = 0;
+  dtr_ = on;
+}
+
+std::uint8_t ControlUnit::Status(Ticks now) {
+  if (settings_.overloadAtTick && !overloadTimeFired_ && now >= *settings_.overloadAtTick) {
+    overloadTimeFired_ = true;
+    overloadPending_ = true;
+  }
+  // An overload needs a turning spindle; it lasts until the spindle stops.
+  if (overloadPending_ && SpindleOn()) overloadActive_ = true;
+  std::uint8_t status = 0;
+  if (AtHome()) status |= modem::kRing;
+  if ((dtr_ && linkStage_ == 2) || overloadActive_ || SensorContact()) status |= modem::kCarrier;
+  return status;
+}
+
+bool ControlUnit::Receive(std::uint8_t byte, Ticks now) {
+  ++count_;
+  if (settings_.deadAtByte && count_ >= *settings_.deadAtByte) dead_ = true;
+  if (dead_) return false;
+  bytes_.push_back(SimByte{now, byte});
+
+  if (dtr_ && linkStage_ < 2) {
+    if (byte == 0x00) {
+      linkStage_ = 1;
+    } else {
+      linkStage_ = (byte == 0x10 && linkStage_ == 1) ? 2 : 0;
+    }
+  }
+
+  if (byte < kFirstSpindleByte) {
+    Step(byte, now);
+  } else if (byte < kFirstAuxByte) {
+    SetSpindleRegister(byte, now);
+  } else {
+    aux_ = byte;
+  }
+
+  if (settings_.overloadAtByte && count_ == *settings_.overloadAtByte) overloadPending_ = true;
+  for (const SimKeyPress& press : settings_.keys) {
+    if (press.atByte == count_) keys_.Press(press.key);
+  }
+  return true;
+}
+
+bool ControlUnit::StepAxis(std::int32_t& value, int direction, std::int32_t limit, std::int32_t& lost) {
+  const std::int32_t next = value + direction;
+  if (next < 0 || next > limit) {
+    ++lost;  // against the hard stop: the motor stalls
+    return false;
+  }
+  value = next;
+  return true;
+}
+
+void ControlUnit::Step(std::uint8_t byte, Ticks now) {
+  if (!MotionEnable()) return;
+  int dx = 0, dy = 0;
+  if (byte & kStepX) {
+    const int dir = (byte & kXPositive) ? 1 : -1;
+    if (StepAxis(pos_.x, dir, settings_.limits.x, lost_.x)) dx = dir;
+  }
+  if (byte & kStepY) {
+    const int dir = (byte & kYPositive) ? 1 : -1;
+    if (StepAxis(pos_.y, dir, settings_.limits.y, lost_.y)) dy = dir;
+  }
+  if (dx != 0 || dy != 0) AfterXY(dx, dy);
+  if (byte & kStepZ) {
+    const int dir = (byte & kZUp) ? -1 : 1;
+    if (StepAxis(pos_.z, dir, settings_.limits.z, lost_.z)) AfterZ(now);
+  }
+}
+
+std::int32_t ControlUnit::SpindleSpeed() const {
+  if (!SpindleOn()) return 0;
+  return kLowestSpeed + kSpeedPerLevel * (spindle_ & simbits::kLevelMask);
+}
+
+void ControlUnit::SetSpindleRegister(std::uint8_t value, Ticks now) {
+  const bool wasOn = SpindleOn();
+  const bool wasOpen = ColletOpen();
+  spindle_ = value;
+  if (wasOn && !SpindleOn()) {
+    overloadActive_ = false;
+    overloadPending_ = false;
+  }
+  if (!wasOpen && ColletOpen()) ReleaseTool(now);
+  if (wasOpen && !ColletOpen()) GripTool();
+}
+
+int ControlUnit::PlaceHere() const {
+  for (int p = 0; p < kSimPlaces; ++p) {
+    const SimPlace& place = settings_.places[p];
+    if (std::abs(pos_.x - place.x) <= settings_.placeTolerance &&
+        std::abs(pos_.y - place.y) <= settings_.placeTolerance &&
+        std::abs(pos_.z - place.depth) <= settings_.depthTolerance) {
+      return p;
+    }
+  }
+  return -1;
+}
+
+void ControlUnit::ReleaseTool(Ticks now) {
+  if (colletTool_ == kSimNoTool) return;
+  const int tool = colletTool_;
+  const int place = PlaceHere();
+  if (place < 0) {
+    Record(SimError::Kind::kToolDroppedOutside, now, tool);
+  } else if (placeTool_[place] != kSimNoTool) {
+    Record(SimError::Kind::kTwoToolsInPlace, now, tool);
+  } else {
+    placeTool_[place] = tool;
+  }
+  colletTool_ = kSimNoTool;
+  AfterZ(now);  // no tool, no cut
+}
+
+void ControlUnit::GripTool() {
+  if (colletTool_ != kSimNoTool) return;
+  const int place = PlaceHere();
+  if (place < 0 || placeTool_[place] == kSimNoTool) return;
+  colletTool_ = placeTool_[place];
+  placeTool_[place] = kSimNoTool;
+}
+
+bool ControlUnit::SensorContact() const {
+  if (colletTool_ == kSimNoTool) return false;
+  const SimPlace& sensor = settings_.places[kSimSensorRow];
+  if (std::abs(pos_.x - sensor.x) > settings_.placeTolerance ||
+      std::abs(pos_.y - sensor.y) > settings_.placeTolerance) {
+    return false;
+  }
+  const std::int32_t tip = pos_.z + toolLength_[colletTool_] - settings_.nominalToolLength;
+  return tip >= sensor.depth - settings_.contactMargin;
+}
+
+std::int32_t ControlUnit::TipBelowSurface() const {
+  return pos_.z + toolLength_[colletTool_] - settings_.nominalToolLength - settings_.surfaceZ;
+}
+
+void ControlUnit::AfterZ(Ticks now) {
+  const std::int32_t tip = colletTool_ == kSimNoTool ? 0 : TipBelowSurface();
+  const bool nowBelow = tip > 0;
+  if (nowBelow && !below_) {
+    plunge_ = SimHole{pos_.x, pos_.y, tip, colletTool_, SpindleSpeed(), now};
+    movedBelow_ = false;
+    if (!SpindleOn()) Record(SimError::Kind::kPlungeSpindleStopped, now, colletTool_);
+  } else if (nowBelow) {
+    plunge_.depth = std::max(plunge_.depth, tip);
+    CloseStretch();  // a new depth starts a new stretch
+  } else if (below_) {
+    CloseStretch();
+    if (!movedBelow_) holes_.push_back(plunge_);
+  }
+  below_ = nowBelow;
+}
+
+void ControlUnit::AfterXY(int dx, int dy) {
+  if (!below_) return;
+  movedBelow_ = true;
+  if (stretchOpen_ && SameWay(stretchDx_, dx) && SameWay(stretchDy_, dy)) {
+    stretch_.x1 = pos_.x;
+    stretch_.y1 = pos_.y;
+    ++stretch_.steps;
+    if (stretchDx_ == 0) stretchDx_ = dx;
+    if (stretchDy_ == 0) stretchDy_ = dy;
+    return;
+  }
+  CloseStretch();
+  stretch_ = SimStretch{pos_.x - dx, pos_.y - dy, pos_.x,        pos_.y,
+                        TipBelowSurface(), colletTool_, SpindleSpeed(), 1};
+  stretchDx_ = dx;
+  stretchDy_ = dy;
+  stretchOpen_ = true;
+}
+
+void ControlUnit::CloseStretch() {
+  if (!stretchOpen_) return;
+  stretches_.push_back(stretch_);
+  stretchOpen_ = false;
+}
+
+void ControlUnit::Record(SimError::Kind kind, Ticks now, int tool) {
+  errors_.push_back(SimError{kind, now, pos_, tool});
+}
+
+std::vector<std::uint8_t> ControlUnit::ByteValues() const {
+  std::vector<std::uint8_t> values;
+  values.reserve(bytes_.size());
+  for (const SimByte& b : bytes_) values.push_back(b.byte);
+  return values;
+}
+
+}  // namespace kant

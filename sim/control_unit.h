@@ -1,0 +1,171 @@
+// The simulated control unit and the machine behind it: the link answer on
+// DTR and carrier detect, the step bytes with hard stops, the spindle and
+// auxiliary registers, the magazine with the tool sensor, injected faults and
+// a record of everything that happened. It is the oracle of the machine tests
+// and the machine of the demo.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/hw/clock.h"
+#include "platform/hw/serial_line.h"
+#include "platform/os/keys.h"
+#include "sim/sim_settings.h"
+
+namespace kant {
+
+struct SimByte {
+  Ticks time = 0;
+  std::uint8_t byte = 0;
+};
+
+// A hole: the tool went below the work surface and came back up without
+// moving in X or Y.
+struct SimHole {
+  std::int32_t x = 0, y = 0;
+  std::int32_t depth = 0;  // deepest tip below the surface, steps
+  int tool = kSimNoTool;
+  std::int32_t speed = 0;  // spindle speed, 1/min
+  Ticks time = 0;
+};
+
+// A stretch milled below the work surface: X and Y moved at one depth in one
+// direction per axis.
+struct SimStretch {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::int32_t depth = 0;  // tip below the surface, steps
+  int tool = kSimNoTool;
+  std::int32_t speed = 0;
+  std::int32_t steps = 0;
+};
+
+struct SimError {
+  enum class Kind {
+    kPlungeSpindleStopped,  // the tool went below the surface with the spindle off
+    kToolDroppedOutside,    // the collet opened with a tool away from any place
+    kTwoToolsInPlace,       // the collet put a tool into an occupied place
+  };
+  Kind kind;
+  Ticks time = 0;
+  SimAxes at;
+  int tool = kSimNoTool;
+};
+std::string ToText(SimError::Kind kind);
+
+// Register bits as the control unit takes them.
+namespace simbits {
+inline constexpr std::uint8_t kSpindleOn = 0x10;
+inline constexpr std::uint8_t kColletOpen = 0x20;
+inline constexpr std::uint8_t kLevelMask = 0x0F;
+inline constexpr std::uint8_t kRunDown = 0x02;
+inline constexpr std::uint8_t kSpindleRunning = 0x28;
+inline constexpr std::uint8_t kMotionEnable = 0x10;
+}  // namespace simbits
+
+// The keys pressed at the simulated keyboard: keys injected at a byte first,
+// then those of an optional inner source (the real keyboard of the demo).
+class SimKeys : public KeySource {
+ public:
+  explicit SimKeys(KeySource* inner = nullptr) : inner_(inner) {}
+  KeyCode ReadKey() override;
+  void Press(KeyCode key) { queue_.push_back(key); }
+  void SetInner(KeySource* inner) { inner_ = inner; }
+
+ private:
+  std::deque<KeyCode> queue_;
+  KeySource* inner_;
+};
+
+class ControlUnit {
+ public:
+  explicit ControlUnit(SimSettings settings = {});
+
+  // The line's side of the unit.
+  void SetDtr(bool on);
+  void SetRts(bool on) { rts_ = on; }
+  std::uint8_t Status(Ticks now);  // modem::kRing, modem::kCarrier
+  // One byte arriving at time now. False when the line is dead: the byte
+  // never arrives.
+  bool Receive(std::uint8_t byte, Ticks now);
+
+  // A line to this unit, timed on clock.
+  std::unique_ptr<SerialLine> MakeLine(Clock& clock);
+  SimKeys& Keys() { return keys_; }
+
+  // Faults injected during a test.
+  void TriggerOverload() { overloadPending_ = true; }
+  void BreakTool(int tool);
+  void KillLine() { dead_ = true; }
+
+  // What the machine is doing.
+  const SimAxes& Position() const { return pos_; }
+  bool Dtr() const { return dtr_; }
+  bool Linked() const { return linkStage_ == 2; }
+  std::uint8_t SpindleRegister() const { return spindle_; }
+  std::uint8_t AuxRegister() const { return aux_; }
+  bool SpindleOn() const { return (spindle_ & simbits::kSpindleOn) != 0; }
+  bool ColletOpen() const { return (spindle_ & simbits::kColletOpen) != 0; }
+  bool MotionEnable() const { return (aux_ & simbits::kMotionEnable) != 0; }
+  std::int32_t SpindleSpeed() const;
+  int ColletTool() const { return colletTool_; }
+  int PlaceTool(int place) const { return placeTool_.at(place); }
+  bool AtHome() const { return pos_.x == 0 && pos_.y == 0; }
+  bool SensorContact() const;
+  const SimAxes& LostSteps() const { return lost_; }
+  const SimSettings& Settings() const { return settings_; }
+
+  // The record.
+  const std::vector<SimByte>& Bytes() const { return bytes_; }
+  const std::vector<SimHole>& Holes() const { return holes_; }
+  const std::vector<SimStretch>& Stretches() const { return stretches_; }
+  const std::vector<SimError>& Errors() const { return errors_; }
+  // The bytes alone, for comparing streams.
+  std::vector<std::uint8_t> ByteValues() const;
+
+ private:
+  void Step(std::uint8_t byte, Ticks now);
+  bool StepAxis(std::int32_t& value, int direction, std::int32_t limit, std::int32_t& lost);
+  void SetSpindleRegister(std::uint8_t value, Ticks now);
+  void ReleaseTool(Ticks now);
+  void GripTool();
+  int PlaceHere() const;  // the magazine place at X, Y and depth, or -1
+  std::int32_t TipBelowSurface() const;
+  void AfterZ(Ticks now);
+  void AfterXY(int dx, int dy);
+  void CloseStretch();
+  void Record(SimError::Kind kind, Ticks now, int tool);
+
+  SimSettings settings_;
+  SimKeys keys_;
+  SimAxes pos_;
+  SimAxes lost_;
+  bool dtr_ = false, rts_ = false;
+  int linkStage_ = 0;  // 0 waiting for 00h, 1 for 10h, 2 linked
+  std::uint8_t spindle_ = 0x80, aux_ = 0xC0;
+  bool overloadPending_ = false, overloadActive_ = false, overloadTimeFired_ = false;
+  bool dead_ = false;
+  int colletTool_ = kSimNoTool;
+  std::array<int, kSimPlaces> placeTool_{};
+  std::array<std::int32_t, kSimPlaces> toolLength_{};
+  std::uint64_t count_ = 0;
+
+  // Cutting: a plunge below the surface, and the stretch being milled.
+  bool below_ = false;
+  bool movedBelow_ = false;
+  SimHole plunge_;
+  bool stretchOpen_ = false;
+  SimStretch stretch_;
+  int stretchDx_ = 0, stretchDy_ = 0;
+
+  std::vector<SimByte> bytes_;
+  std::vector<SimHole> holes_;
+  std::vector<SimStretch> stretches_;
+  std::vector<SimError> errors_;
+};
+
+}  // namespace kant

@@ -1,0 +1,35 @@
+// The serial line to the simulated control unit, in-process. A byte takes ten
+// bit times at the line's baud rate; Send waits on the clock until the
+// previous byte has left, as the UART's holding register makes a program do.
+#pragma once
+
+#include "platform/hw/clock.h"
+#include "platform/hw/serial_line.h"
+
+namespace kant {
+
+class ControlUnit;
+
+class SimLine : public SerialLine {
+ public:
+  SimLine(ControlUnit& unit, Clock& clock) : unit_(unit), clock_(clock) {}
+
+  bool Open(int baud) override;
+  void Close() override;
+  bool SetDtr(bool on) override;
+  bool SetRts(bool on) override;
+  bool ReadStatus(std::uint8_t& status) override;
+  bool Send(std::uint8_t byte, std::uint8_t& latched) override;
+
+  // Ticks one byte occupies the line at the open baud rate.
+  Ticks ByteTicks() const { return byteTicks_; }
+
+ private:
+  ControlUnit& unit_;
+  Clock& clock_;
+  bool open_ = false;
+  Ticks byteTicks_ = 0;
+  Ticks freeAt_ = 0;  // when the last byte has left
+};
+
+}  // namespace kant

@@ -1,0 +1,161 @@
+#include "sim/sim_settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace kant {
+namespace {
+
+constexpr double kMmPerMil = 0.0254;
+
+std::int32_t StepsOf(double mm, double correction) {
+  return static_cast<std::int32_t>(std::lround(mm / kMmPerMil * correction));
+}
+
+bool ParseInt(std::string_view text, long long& value) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end;
+}
+
+// "a,b,c" into whole numbers; false when any part is not one.
+bool ParseList(std::string_view text, std::vector<long long>& values) {
+  values.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    long long value = 0;
+    if (!ParseInt(text.substr(0, comma), value)) return false;
+    values.push_back(value);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+bool ParseKey(std::string_view name, KeyCode& key) {
+  if (name == "ESC") key = keys::kEsc;
+  else if (name == "PGUP") key = keys::kPgUp;
+  else if (name == "PGDN") key = keys::kPgDn;
+  else return false;
+  return true;
+}
+
+// "n:KEY,n:KEY" with KEY one of ESC, PGUP, PGDN.
+bool ParseKeys(std::string_view text, std::vector<SimKeyPress>& presses) {
+  presses.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    const std::size_t colon = item.find(':');
+    long long at = 0;
+    SimKeyPress press;
+    if (colon == std::string_view::npos || !ParseInt(item.substr(0, colon), at) || at < 1 ||
+        !ParseKey(item.substr(colon + 1), press.key)) {
+      return false;
+    }
+    press.atByte = static_cast<std::uint64_t>(at);
+    presses.push_back(press);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+std::array<SimPlace, kMachinePositionRows> SimSettings::DefaultPlaces() {
+  std::array<SimPlace, kMachinePositionRows> places{};
+  for (int k = 0; k < kSimPlaces; ++k) places[k] = SimPlace{1200 + 600 * k, 200, 400};
+  places[kSimSensorRow] = SimPlace{11000, 200, 500};
+  return places;
+}
+
+std::array<std::int32_t, kSimPlaces> SimSettings::Filled(std::int32_t length) {
+  std::array<std::int32_t, kSimPlaces> lengths{};
+  lengths.fill(length);
+  return lengths;
+}
+
+std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& config) {
+  std::array<SimPlace, kMachinePositionRows> places{};
+  for (int k = 0; k < kMachinePositionRows; ++k) {
+    const MachinePosition& row = config.machinePositions[k];
+    places[k] = SimPlace{StepsOf(row.x, config.params.korrekturX),
+                         StepsOf(row.y, config.params.korrekturY), StepsOf(row.z, 1.0)};
+  }
+  return places;
+}
+
+SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
+                                       std::vector<std::string>* problems) {
+  SimSettings s = std::move(base);
+  auto text = [&](const char* name) -> const char* { return lookup ? lookup(name) : nullptr; };
+  auto bad = [&](const char* name) {
+    if (problems) problems->push_back(name);
+  };
+  std::vector<long long> list;
+  long long value = 0;
+
+  auto axes = [&](const char* name, SimAxes& target) {
+    const char* v = text(name);
+    if (!v) return;
+    if (ParseList(v, list) && list.size() == 3) {
+      target = SimAxes{static_cast<std::int32_t>(list[0]), static_cast<std::int32_t>(list[1]),
+                       static_cast<std::int32_t>(list[2])};
+    } else {
+      bad(name);
+    }
+  };
+  axes("KANT_SIM_START", s.start);
+  axes("KANT_SIM_LIMITS", s.limits);
+
+  if (const char* v = text("KANT_SIM_SURFACE")) {
+    if (ParseInt(v, value)) s.surfaceZ = static_cast<std::int32_t>(value);
+    else bad("KANT_SIM_SURFACE");
+  }
+  if (const char* v = text("KANT_SIM_TOOLS")) {
+    if (ParseList(v, list) && list.size() <= kSimPlaces) {
+      for (std::size_t k = 0; k < list.size(); ++k) s.toolLength[k] = static_cast<std::int32_t>(list[k]);
+    } else {
+      bad("KANT_SIM_TOOLS");
+    }
+  }
+  if (const char* v = text("KANT_SIM_BROKEN")) {
+    bool good = ParseList(v, list);
+    for (long long tool : list) good = good && tool >= 0 && tool < kSimPlaces;
+    if (good) {
+      for (long long tool : list) s.broken[static_cast<std::size_t>(tool)] = true;
+    } else {
+      bad("KANT_SIM_BROKEN");
+    }
+  }
+  if (const char* v = text("KANT_SIM_COLLET")) {
+    if (ParseInt(v, value) && value >= -1 && value < kSimPlaces) s.colletTool = static_cast<int>(value);
+    else bad("KANT_SIM_COLLET");
+  }
+  if (const char* v = text("KANT_SIM_OVERLOAD_BYTE")) {
+    if (ParseInt(v, value) && value >= 1) s.overloadAtByte = static_cast<std::uint64_t>(value);
+    else bad("KANT_SIM_OVERLOAD_BYTE");
+  }
+  if (const char* v = text("KANT_SIM_OVERLOAD_MS")) {
+    if (ParseInt(v, value) && value >= 0) {
+      s.overloadAtTick = static_cast<Ticks>(value) * kTicksPerSecond / 1000;
+    } else {
+      bad("KANT_SIM_OVERLOAD_MS");
+    }
+  }
+  if (const char* v = text("KANT_SIM_KEYS")) {
+    std::vector<SimKeyPress> presses;
+    if (ParseKeys(v, presses)) s.keys = presses;
+    else bad("KANT_SIM_KEYS");
+  }
+  if (const char* v = text("KANT_SIM_DEAD_BYTE")) {
+    if (ParseInt(v, value) && value >= 1) s.deadAtByte = static_cast<std::uint64_t>(value);
+    else bad("KANT_SIM_DEAD_BYTE");
+  }
+  return s;
+}
+
+}  // namespace kant

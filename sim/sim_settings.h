@@ -1,0 +1,87 @@
+// The settings of the simulated control unit: where the machine physically
+// stands at power-on, its travel, the magazine and the tool sensor, the tools
+// and the faults to inject. Everything in machine steps (one mil nominal);
+// Z counts downwards from the upper stop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/hw/clock.h"
+#include "platform/os/keys.h"
+#include "settings/records.h"
+
+namespace kant {
+
+struct SimAxes {
+  std::int32_t x = 0, y = 0, z = 0;
+  bool operator==(const SimAxes&) const = default;
+};
+
+// A magazine place or the tool sensor: its X and Y, and the Z depth at which
+// the collet grips a tool there (for the sensor: the depth a tool of the
+// nominal length touches it).
+struct SimPlace {
+  std::int32_t x = 0, y = 0, depth = 0;
+};
+
+inline constexpr int kSimPlaces = 15;      // 0 the test pin, 1..14 the tools
+inline constexpr int kSimSensorRow = 15;   // row of the tool sensor
+inline constexpr int kSimNoTool = -1;
+
+// A key that the operator "presses" as the byte with this number (from 1) is sent.
+struct SimKeyPress {
+  std::uint64_t atByte = 0;
+  KeyCode key = keys::kNone;
+};
+
+struct SimSettings {
+  SimAxes start{2000, 1500, 300};
+  // The far ends of the axes: X and Y run from 0 (home corner) to these, Z
+  // from 0 (upper stop) down to its lowest point.
+  SimAxes limits{21850, 12795, 1969};
+  // Z at which the tip of a tool of the nominal length meets the work surface.
+  std::int32_t surfaceZ = 1200;
+
+  // Rows 0..14 the magazine places, row 15 the tool sensor.
+  std::array<SimPlace, kMachinePositionRows> places = DefaultPlaces();
+  std::int32_t placeTolerance = 5;   // X and Y, steps
+  std::int32_t depthTolerance = 10;  // Z at a place, steps
+  std::int32_t contactMargin = 20;   // a tool this much short still touches the sensor
+
+  // Tool lengths (0 the test pin, 1..14 the tools); a broken tool is shorter.
+  std::int32_t nominalToolLength = 1500;
+  std::array<std::int32_t, kSimPlaces> toolLength = Filled(1500);
+  std::array<bool, kSimPlaces> broken{};
+  std::int32_t brokenShortening = 100;
+  // The tool in the collet at power-on (the test pin); every other tool sits
+  // in its own place.
+  int colletTool = 0;
+
+  // Faults.
+  std::optional<std::uint64_t> overloadAtByte;  // spindle overload from this byte on
+  std::optional<Ticks> overloadAtTick;          // ... or from this moment on
+  std::vector<SimKeyPress> keys;
+  std::optional<std::uint64_t> deadAtByte;      // this byte and every later one fail
+
+  static std::array<SimPlace, kMachinePositionRows> DefaultPlaces();
+  static std::array<std::int32_t, kSimPlaces> Filled(std::int32_t length);
+};
+
+// The magazine and sensor rows of a configuration, converted to steps as the
+// programs do (X and Y with their correction factors, Z without).
+std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& config);
+
+// Looks up an environment variable: its value, or nullptr when it is not set.
+using SimEnvLookup = std::function<const char*(const char* name)>;
+
+// The settings with the KANT_SIM_* environment variables applied (see
+// sim/README.md). Malformed values are ignored; their names go into problems.
+SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
+                                       std::vector<std::string>* problems = nullptr);
+
+}  // namespace kant
