@@ -1,0 +1,30 @@
+// The drill file reader of the drilling program: Excellon drill files
+// (*.NCD) into the vector store, one record per hole, and the job tool list,
+// one slot per tool selection of the file.
+#pragma once
+
+#include <string_view>
+
+#include "job/job.h"
+#include "settings/runtime.h"
+#include "settings/tools.h"
+#include "ui/file_spec.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+// Reads the drill file file.Path(). Shows the wait notice while it reads and
+// reports every faulty line in a box in which the operator goes on or gives
+// up. On success the job holds the holes (records 1..count, file order, order
+// table the identity), runtime's vector range is 1..count and the done counter
+// 0. False when the file does not open (the job is left as it was), has no
+// start mark, or the operator gives up (then the job count is 0, every slot
+// is free and the vector range is left as it was).
+bool LoadDrillFile(Job& job, const FileSpec& file, const ToolTable& rows, RuntimeValues& runtime,
+                   Operator& op);
+
+// The same on the text of a drill file already in memory.
+bool LoadDrillText(Job& job, std::string_view text, const ToolTable& rows, RuntimeValues& runtime,
+                   Operator& op);
+
+}  // namespace kant
