@@ -1,0 +1,77 @@
+// The file dialog: a name line with a history list, a list of the files of
+// the current directory that match the mask (without regard to case) followed
+// by its subdirectories and "../", an OK button (default) and a cancel button.
+// Typing a wildcard or a directory into the name line and confirming refreshes
+// the list instead of ending the dialog; a directory that does not exist shows
+// the caller's message. All texts are the caller's (CP437). Paths use '/'.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tui/controls.h"
+#include "platform/tui/dialog.h"
+
+namespace kant::tui {
+
+struct FileDialogTexts {
+  std::string title;         // window title
+  std::string nameLabel;     // label of the name line, e.g. "~N~ame"
+  std::string filesLabel;    // label of the file list
+  std::string okButton;      // e.g. "~O~K"
+  std::string cancelButton;  // e.g. "~A~bbruch"
+  std::string badDirectory;  // message for a directory that cannot be read
+};
+
+// Does a file name match a mask with '*' and '?' (ASCII letters without regard
+// to case)? "*.*" matches every name.
+bool MatchMask(std::string_view name, std::string_view mask);
+
+// The entries the dialog lists for a directory: matching files (sorted without
+// regard to case), then subdirectories with a trailing '/', then "../" unless
+// the directory is the root. Names beginning with '.' are left out. False when
+// the directory cannot be read.
+bool ListDirectory(const std::string& directory, std::string_view mask,
+                   std::vector<std::string>& entries);
+
+class FileDialog : public Dialog {
+ public:
+  // Commands: kCmOk from the OK button, kCmCancel from the cancel button.
+  // The dialog lists the process's current directory at start.
+  FileDialog(Application& app, FileDialogTexts texts, std::string mask, int historyId);
+
+  // After the dialog ended with kCmOk: the full path of the chosen file.
+  const std::string& FileName() const { return fileName_; }
+  // The directory listed now (absolute, ending with '/').
+  const std::string& Directory() const { return directory_; }
+  const std::string& Mask() const { return mask_; }
+  InputLine& NameLine() { return *name_; }
+  ListBox& FileList() { return *list_; }
+
+  // Shows the bad-directory message; by default a small box of the toolkit
+  // with the message and the OK button text. A caller may show its own.
+  std::function<void(const std::string& message)> showError;
+
+  // Ends on OK only with a file name; a wildcard or a directory refreshes the list.
+  bool Valid(std::uint16_t command) override;
+  void HandleEvent(Event& event) override;
+
+ private:
+  bool ChangeDirectory(const std::string& directory);
+  void Refresh();
+  void ShowHistory();
+  void ReportBadDirectory();
+
+  FileDialogTexts texts_;
+  std::string mask_;
+  int historyId_;
+  std::string directory_;
+  std::string fileName_;
+  InputLine* name_ = nullptr;
+  ListBox* list_ = nullptr;
+  StaticText* info_ = nullptr;
+};
+
+}  // namespace kant::tui
