@@ -16,7 +16,9 @@ using prep_test::Hole;
 using prep_test::MakeJob;
 using prep_test::Ordered;
 using prep_test::OrderEntries;
-using prep_test::RecordingOperator;
+using prep_test::CloseCount;
+using prep_test::NoticeOpen;
+using prep_test::Notices;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr double kMil = 1.0;  // mil per file unit of the 1 mil unit
@@ -25,12 +27,12 @@ TEST(SortHoles, NoneLeavesTheOrderAloneAndShowsNothing) {
   auto job = MakeJob({{5, 2, 1}, {1, 9, 1}, {5, 1, 1}}, {1});
   job->store.SwapOrder(1, 3);
   const auto before = OrderEntries(*job);
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, 0, kMil, false, op, &optimiser);
   EXPECT_EQ(OrderEntries(*job), before);
-  EXPECT_TRUE(op.notices.empty());
-  EXPECT_EQ(op.closes, 0);
+  EXPECT_TRUE(Notices(op).empty());
+  EXPECT_EQ(CloseCount(op), 0);
 }
 
 TEST(SortHoles, XFirstAndYFirstOfOneSlot) {
@@ -42,20 +44,20 @@ TEST(SortHoles, XFirstAndYFirstOfOneSlot) {
   for (const Case& c : {Case{1, {{1, 3}, {1, 9}, {5, 1}, {5, 2}}},
                         Case{2, {{5, 1}, {5, 2}, {1, 3}, {1, 9}}}}) {
     auto job = MakeJob(holes, {1});
-    RecordingOperator op;
+    ScriptedOperator op;
     SortHoles(*job, c.order, kMil, false, op, nullptr);
     EXPECT_EQ(Ordered(*job), c.expected) << "order " << c.order;
-    ASSERT_EQ(op.notices.size(), 1u);
-    EXPECT_EQ(op.notices[0].first, "Sortiere Koordinaten");
-    EXPECT_EQ(op.notices[0].second, "Bitte etwas Geduld...");
-    EXPECT_FALSE(op.noticeOpen);
+    ASSERT_EQ(Notices(op).size(), 1u);
+    EXPECT_EQ(Notices(op)[0].text, "Sortiere Koordinaten");
+    EXPECT_EQ(Notices(op)[0].button1, "Bitte etwas Geduld...");
+    EXPECT_FALSE(NoticeOpen(op));
   }
 }
 
 TEST(SortHoles, StartsAfreshFromFileOrder) {
   auto job = MakeJob({{3, 0, 1}, {3, 0, 1}, {1, 0, 1}}, {1});
   job->store.SwapOrder(1, 2);  // left over from an earlier sort
-  RecordingOperator op;
+  ScriptedOperator op;
   SortHoles(*job, 2, kMil, false, op, nullptr);
   // Equal Y everywhere: the X refinement decides alone.
   EXPECT_EQ(Ordered(*job), (XY{{1, 0}, {3, 0}, {3, 0}}));
@@ -85,7 +87,7 @@ TEST(SortHoles, EverySlotRangeOnItsOwnAndEarlyHolesStayInFront) {
   };
   for (const Case& c : cases) {
     auto job = SlottedJob();
-    RecordingOperator op;
+    ScriptedOperator op;
     BidirectionalOptimiser optimiser;
     SortHoles(*job, c.order, kMil, false, op, &optimiser);
     XY expected = front;
@@ -96,14 +98,14 @@ TEST(SortHoles, EverySlotRangeOnItsOwnAndEarlyHolesStayInFront) {
       const int slot = job->store.Record(job->store.Order(static_cast<std::uint16_t>(p))).tool;
       EXPECT_EQ(slot, p <= 5 ? 1 : p <= 8 ? 3 : 4) << "position " << p;
     }
-    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_TRUE(op.Boxes().empty());
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   }
 }
 
 TEST(SortHoles, WithoutToolSelectionTheWholeJobIsOneRange) {
   auto job = MakeJob({{5, 2}, {1, 9}, {5, 1}, {1, 3}});
-  RecordingOperator op;
+  ScriptedOperator op;
   SortHoles(*job, 1, kMil, false, op, nullptr);
   EXPECT_EQ(Ordered(*job), (XY{{1, 3}, {1, 9}, {5, 1}, {5, 2}}));
 }
@@ -112,7 +114,7 @@ TEST(SortHoles, EmptyJobAndSingleHoleStayAsTheyAre) {
   for (std::uint16_t order = 0; order <= 3; ++order) {
     for (int n = 0; n <= 1; ++n) {
       auto job = n == 0 ? MakeJob({}) : MakeJob({{7, 7, 1}}, {1});
-      RecordingOperator op;
+      ScriptedOperator op;
       BidirectionalOptimiser optimiser;
       SortHoles(*job, order, kMil, false, op, &optimiser);
       SortHoles(*job, order, kMil, true, op, &optimiser);
@@ -121,8 +123,8 @@ TEST(SortHoles, EmptyJobAndSingleHoleStayAsTheyAre) {
         EXPECT_EQ(job->store.Order(1), 1);
       }
       EXPECT_EQ(job->store.Order(2), 2);
-      EXPECT_TRUE(op.boxes.empty());
-      EXPECT_FALSE(op.noticeOpen);
+      EXPECT_TRUE(op.Boxes().empty());
+      EXPECT_FALSE(NoticeOpen(op));
     }
   }
 }
@@ -135,14 +137,14 @@ TEST(SortHoles, AfterPanelsGroupsByToolInRecordOrder) {
   // Whatever order the table held before.
   job->store.SwapOrder(1, 6);
   job->store.SwapOrder(2, 4);
-  RecordingOperator op;
+  ScriptedOperator op;
   SortHoles(*job, 2, kMil, true, op, nullptr);
   EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 3, 4, 6, 2, 5}));
   EXPECT_EQ(job->tools[1].firstIndex, 1);  // the first group keeps its value
   EXPECT_EQ(job->tools[2].firstIndex, 5);
-  ASSERT_EQ(op.notices.size(), 1u);
-  EXPECT_EQ(op.notices[0].first, "Sortiere Koordinaten");
-  EXPECT_FALSE(op.noticeOpen);
+  ASSERT_EQ(Notices(op).size(), 1u);
+  EXPECT_EQ(Notices(op)[0].text, "Sortiere Koordinaten");
+  EXPECT_FALSE(NoticeOpen(op));
 }
 
 TEST(SortVectorsByTool, KeepsPenUpAndPenDownOfASlotTogether) {
@@ -150,18 +152,18 @@ TEST(SortVectorsByTool, KeepsPenUpAndPenDownOfASlotTogether) {
   auto job = MakeJob({{1, 0, 1}, {2, 0, 1 | kDown}, {3, 0, 2}, {4, 0, 2 | kDown},
                       {5, 0, 1 | kDown}, {6, 0, 1}, {7, 0, 2 | kDown}},
                      {1, 3});
-  RecordingOperator op;
+  ScriptedOperator op;
   SortVectorsByTool(*job, false, op);  // nothing before panels
   EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_TRUE(op.notices.empty());
+  EXPECT_TRUE(Notices(op).empty());
 
   SortVectorsByTool(*job, true, op);
   EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 2, 5, 6, 3, 4, 7}));
   EXPECT_EQ(job->tools[1].firstIndex, 1);
   EXPECT_EQ(job->tools[2].firstIndex, 5);
   for (int k = 3; k < kToolSlots; ++k) EXPECT_EQ(job->tools[k].firstIndex, 8) << "slot " << k;
-  EXPECT_EQ(op.notices.size(), 1u);
-  EXPECT_FALSE(op.noticeOpen);
+  EXPECT_EQ(Notices(op).size(), 1u);
+  EXPECT_FALSE(NoticeOpen(op));
 }
 
 TEST(PositionSort, SortsAwkwardInputsOfTheLargestJob) {
@@ -194,10 +196,10 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
   }
   for (std::uint16_t order = 1; order <= 3; ++order) {
     auto job = MakeJob(holes, firsts);
-    RecordingOperator op;
+    ScriptedOperator op;
     BidirectionalOptimiser optimiser;
     SortHoles(*job, order, 0.1, false, op, &optimiser);
-    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_TRUE(op.Boxes().empty());
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
     // Every record once, and every slot's holes within its own range.
     auto entries = OrderEntries(*job);

@@ -13,7 +13,9 @@ namespace {
 using prep_test::Hole;
 using prep_test::MakeJob;
 using prep_test::Ordered;
-using prep_test::RecordingOperator;
+using prep_test::CloseCount;
+using prep_test::NoticeOpen;
+using prep_test::Notices;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 using namespace panel_commands;
 
@@ -49,11 +51,11 @@ TEST(ComputePanels, CountsWhatFitsOnTheWorkingArea) {
   PanelState state;
   state.maxPanels = 16000;
   state.values = {100.0, 80.0, 1.0, 1.0, 1, 1};
-  RecordingOperator op;
+  ScriptedOperator op;
   EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), 16);
   EXPECT_EQ(state.values.countX, 4);  // trunc(496 / 101)
   EXPECT_EQ(state.values.countY, 4);  // trunc(326 / 81)
-  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.Boxes().empty());
 }
 
 TEST(ComputePanels, TheStoreBoundsTheCounts) {
@@ -65,7 +67,7 @@ TEST(ComputePanels, TheStoreBoundsTheCounts) {
     PanelState state;
     state.maxPanels = c.maxPanels;
     state.values = {100.0, 80.0, 1.0, 1.0, 1, 1};
-    RecordingOperator op;
+    ScriptedOperator op;
     EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), c.countX * c.countY);
     EXPECT_EQ(state.values.countX, c.countX) << c.maxPanels;
     EXPECT_EQ(state.values.countY, c.countY) << c.maxPanels;
@@ -82,15 +84,15 @@ TEST(ComputePanels, APlateTooBigOrOfNoSizeFitsNone) {
     PanelState state;
     state.maxPanels = 100;
     state.values = {c.plateX, 80.0, c.spacingX, 1.0, 7, 7};
-    RecordingOperator op;
+    ScriptedOperator op;
     EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), 0) << c.plateX;
     EXPECT_EQ(state.total, 0);
     EXPECT_EQ(state.values.countX, 1);
     EXPECT_EQ(state.values.countY, 4);
-    ASSERT_EQ(op.boxes.size(), 1u);
-    EXPECT_EQ(op.boxes[0].kind, BoxKind::Stop);
-    EXPECT_EQ(op.boxes[0].text, "Platte zu groß für Nutzen"_cp);
-    EXPECT_EQ(op.boxes[0].button1, "~A~bbruch");
+    ASSERT_EQ(op.Boxes().size(), 1u);
+    EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(op.Boxes()[0].text, "Platte zu groß für Nutzen"_cp);
+    EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
   }
 }
 
@@ -107,7 +109,7 @@ TEST(RunPanels, ExactRowOffsetOfTwoThousandUnits) {
     v.countY = 3;
     return kNutzenOk;
   }};
-  RecordingOperator op;
+  ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, {495.0, 1000.0}, applied, op, script.Dialog()));
   EXPECT_TRUE(applied);
   EXPECT_EQ(Ordered(*job), (XY{{10, 20}, {30, 40}, {10, 2020}, {30, 2040}, {10, 4020}, {30, 4040}}));
@@ -123,7 +125,7 @@ TEST(RunPanels, FirstUseStartsFromTheJobsExtents) {
   PanelState state;
   bool applied = false;
   ScriptedDialog script;
-  RecordingOperator op;
+  ScriptedOperator op;
   EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   ASSERT_EQ(script.shown.size(), 1u);
   const PanelValues& v = script.shown[0];
@@ -159,7 +161,7 @@ TEST(RunPanels, FiveThousandHolesGiveThreePanelsInOneColumn) {
                     return kRechnen;
                   },
                   Press(kNutzenOk)};
-  RecordingOperator op;
+  ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(state.maxPanels, 3);
   ASSERT_EQ(script.shown.size(), 2u);
@@ -170,7 +172,7 @@ TEST(RunPanels, FiveThousandHolesGiveThreePanelsInOneColumn) {
   const Vector& last = job->store.Record(job->store.Order(15000));
   EXPECT_EQ(last.x, 99);
   EXPECT_EQ(last.y, 49 + 6378);  // round(2 x 81 / 0.0254) = round(6377.95)
-  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.Boxes().empty());
 }
 
 TEST(RunPanels, LoweredCountsMakeFewerColumnsRowsFirst) {
@@ -193,7 +195,7 @@ TEST(RunPanels, LoweredCountsMakeFewerColumnsRowsFirst) {
                     v.countY = 2;
                     return kNutzenOk;
                   }};
-  RecordingOperator op;
+  ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(job->count, 12);
   EXPECT_EQ(runtime.lastVector, 12);
@@ -211,7 +213,7 @@ TEST(RunPanels, OnceMadeTheDialogOnlyShowsTheValues) {
   RuntimeValues runtime = Runtime(kMmPerMil);
   PanelState state;
   bool applied = false;
-  RecordingOperator op;
+  ScriptedOperator op;
   ScriptedDialog first;
   first.steps = {[](PanelValues& v) {
     v.countX = 2;
@@ -232,7 +234,7 @@ TEST(RunPanels, OnceMadeTheDialogOnlyShowsTheValues) {
     EXPECT_EQ(again.shown[0].countX, 2);  // the values of the last use
   }
   EXPECT_FALSE(PanelDialogLimits(state, kArea, applied).computeAndOkEnabled);
-  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.Boxes().empty());
 }
 
 TEST(RunPanels, APlateTooBigEndsBeforeTheDialogAndKeepsItOpenAfterRechnen) {
@@ -244,11 +246,11 @@ TEST(RunPanels, APlateTooBigEndsBeforeTheDialogAndKeepsItOpenAfterRechnen) {
     PanelState state;
     bool applied = false;
     ScriptedDialog script;
-    RecordingOperator op;
+    ScriptedOperator op;
     EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
     EXPECT_TRUE(script.shown.empty());
-    ASSERT_EQ(op.boxes.size(), 1u);
-    EXPECT_EQ(op.boxes[0].text, "Platte zu groß für Nutzen"_cp);
+    ASSERT_EQ(op.Boxes().size(), 1u);
+    EXPECT_EQ(op.Boxes()[0].text, "Platte zu groß für Nutzen"_cp);
     EXPECT_EQ(job->count, 2);
   }
   {
@@ -268,12 +270,12 @@ TEST(RunPanels, APlateTooBigEndsBeforeTheDialogAndKeepsItOpenAfterRechnen) {
                       return kRechnen;
                     },
                     Press(kCancel)};
-    RecordingOperator op;
+    ScriptedOperator op;
     EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
     ASSERT_EQ(script.shown.size(), 3u);
     EXPECT_EQ(script.shown[1].countX, 1);
     EXPECT_EQ(script.shown[2].countX, 1);
-    EXPECT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.Boxes().size(), 2u);
     EXPECT_EQ(job->count, 2);
   }
 }
@@ -286,15 +288,15 @@ TEST(RunPanels, AJobWithoutPointsMakesNoPanels) {
   bool applied = false;
   ScriptedDialog script;
   script.steps = {Press(kNutzenOk)};
-  RecordingOperator op;
+  ScriptedOperator op;
   EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_TRUE(script.shown.empty());
   EXPECT_FALSE(applied);
   EXPECT_EQ(job->count, 0);
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.boxes[0].text, "Keine Koordinaten,|kein Nutzen möglich"_cp);
-  EXPECT_EQ(op.boxes[0].button1, "~A~bbruch");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
+  EXPECT_EQ(op.Boxes()[0].text, "Keine Koordinaten,|kein Nutzen möglich"_cp);
+  EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
 }
 
 TEST(RunPanels, AJobOfOneHoleFillsTheWorkingArea) {
@@ -311,7 +313,7 @@ TEST(RunPanels, AJobOfOneHoleFillsTheWorkingArea) {
                     return kRechnen;
                   },
                   Press(kNutzenOk)};
-  RecordingOperator op;
+  ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(state.maxPanels, 4000);
   EXPECT_EQ(job->count, 49 * 32);

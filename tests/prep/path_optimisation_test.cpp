@@ -13,7 +13,9 @@ using prep_test::Hole;
 using prep_test::MakeJob;
 using prep_test::Ordered;
 using prep_test::OrderEntries;
-using prep_test::RecordingOperator;
+using prep_test::CloseCount;
+using prep_test::NoticeOpen;
+using prep_test::Notices;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr std::uint16_t kSpecial = 3;
@@ -26,17 +28,17 @@ TEST(PathOptimisation, ConsecutiveRowsRunInOppositeDirections) {
     for (int x : {0, 100, 200, 300}) holes.push_back({x, y, 1});
   }
   auto job = MakeJob(holes, {1});
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
   EXPECT_EQ(Ordered(*job), (XY{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {300, 300}, {200, 300},
                                {100, 300}, {0, 300}}));
-  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.Boxes().empty());
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   // The sort notice, replaced by the optimisation's own, closed at the end.
-  ASSERT_EQ(op.notices.size(), 2u);
-  EXPECT_EQ(op.notices[0].first, "Sortiere Koordinaten");
-  EXPECT_FALSE(op.noticeOpen);
+  ASSERT_EQ(Notices(op).size(), 2u);
+  EXPECT_EQ(Notices(op)[0].text, "Sortiere Koordinaten");
+  EXPECT_FALSE(NoticeOpen(op));
 }
 
 TEST(PathOptimisation, RowStepDecidesWhetherAHoleJoinsTheRow) {
@@ -47,7 +49,7 @@ TEST(PathOptimisation, RowStepDecidesWhetherAHoleJoinsTheRow) {
   for (const Case& c : {Case{kMilUnit, {{0, 0}, {0, 300}, {150, 0}}},
                         Case{kHundredthMmUnit, {{0, 0}, {150, 0}, {0, 300}}}}) {
     auto job = MakeJob({{0, 0, 1}, {150, 0, 1}, {0, 300, 1}}, {1});
-    RecordingOperator op;
+    ScriptedOperator op;
     BidirectionalOptimiser optimiser;
     SortHoles(*job, kSpecial, c.milPerUnit, false, op, &optimiser);
     EXPECT_EQ(Ordered(*job), c.expected) << c.milPerUnit;
@@ -59,11 +61,11 @@ TEST(PathOptimisation, HolesBeforeTheFirstToolAndEmptySlotsKeepTheirPlace) {
   // Positions 1..2 without tool, slot 1 empty, slot 2 with one hole, slot 3 a row.
   auto job = MakeJob({{900, 900, 0}, {0, 0, 0}, {5, 5, 2}, {200, 0, 3}, {0, 0, 3}, {100, 0, 3}},
                      {3, 3, 4});
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
   EXPECT_EQ(Ordered(*job), (XY{{900, 900}, {0, 0}, {5, 5}, {0, 0}, {100, 0}, {200, 0}}));
-  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.Boxes().empty());
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
 }
 
@@ -74,28 +76,28 @@ TEST(PathOptimisation, MemoryShortGivesXFirstAfterTheMessage) {
   const std::int64_t needed = (3000 + 1) * 4 + 12000;
 
   auto xFirst = MakeJob(holes, firsts);
-  RecordingOperator xOp;
+  ScriptedOperator xOp;
   SortHoles(*xFirst, 1, 0.1, false, xOp, nullptr);
 
   auto shortJob = MakeJob(holes, firsts);
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser shortOptimiser(needed - 1);
   SortHoles(*shortJob, kSpecial, 0.1, false, op, &shortOptimiser);
   EXPECT_EQ(OrderEntries(*shortJob), OrderEntries(*xFirst));
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.boxes[0].text, "Nicht genug Speicher!  Spezial- Sortierung nicht möglich"_cp);
-  EXPECT_EQ(op.boxes[0].button1, "~A~bbruch");
-  EXPECT_EQ(op.boxes[0].button2, "");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
+  EXPECT_EQ(op.Boxes()[0].text, "Nicht genug Speicher!  Spezial- Sortierung nicht möglich"_cp);
+  EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
+  EXPECT_EQ(op.Boxes()[0].button2, "");
   EXPECT_FALSE(prep_test::AnyVisitedMark(*shortJob));
-  EXPECT_FALSE(op.noticeOpen);
+  EXPECT_FALSE(NoticeOpen(op));
 
   // Exactly the needed memory is enough, and the optimisation changes the order.
   auto enough = MakeJob(holes, firsts);
-  RecordingOperator enoughOp;
+  ScriptedOperator enoughOp;
   BidirectionalOptimiser optimiser(needed);
   SortHoles(*enough, kSpecial, 0.1, false, enoughOp, &optimiser);
-  EXPECT_TRUE(enoughOp.boxes.empty());
+  EXPECT_TRUE(enoughOp.Boxes().empty());
   EXPECT_NE(OrderEntries(*enough), OrderEntries(*xFirst));
   EXPECT_FALSE(prep_test::AnyVisitedMark(*enough));
 }
@@ -109,7 +111,7 @@ TEST(PathOptimisation, ALostCountKeepsTheXThenYOrderAndClearsTheMarks) {
   job->store.SetOrder(3, 1);
   job->store.SetOrder(4, 2);
   const auto before = OrderEntries(*job);
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   optimiser.Prepare(*job, 100, op);
   ASSERT_TRUE(optimiser.optimisationOk());
@@ -117,10 +119,10 @@ TEST(PathOptimisation, ALostCountKeepsTheXThenYOrderAndClearsTheMarks) {
   EXPECT_FALSE(optimiser.optimisationOk());
   optimiser.Finish(*job, op);
   EXPECT_EQ(OrderEntries(*job), before);
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.boxes[0].text, "Fehler bei bidirekt. Sortierung, unsortiert weiter");
-  EXPECT_EQ(op.boxes[0].button1, "~O~k");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
+  EXPECT_EQ(op.Boxes()[0].text, "Fehler bei bidirekt. Sortierung, unsortiert weiter");
+  EXPECT_EQ(op.Boxes()[0].button1, "~O~k");
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   EXPECT_FALSE(optimiser.buffersReserved());
 }
@@ -134,7 +136,7 @@ TEST(PathOptimisation, BlocksOfRowsStartingInOneColumnAlternate) {
     for (int x : {1000, 1050}) holes.push_back({x, y, 1});
   }
   auto job = MakeJob(holes, {1});
-  RecordingOperator op;
+  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
   EXPECT_EQ(Ordered(*job), (XY{{0, 0}, {50, 0}, {100, 0}, {100, 50}, {50, 50}, {0, 50},

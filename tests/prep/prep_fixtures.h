@@ -1,5 +1,5 @@
-// Small helpers of the prep tests: a recording operator and jobs built from
-// lists of holes.
+// Small helpers of the prep tests: the wait notices a scripted operator saw,
+// and jobs built from lists of holes.
 #pragma once
 
 #include <cstdint>
@@ -9,37 +9,34 @@
 #include <vector>
 
 #include "job/job.h"
-#include "ui/operator.h"
+#include "tests/support/scripted_operator.h"
 
 namespace kant::prep_test {
 
-// Records every call; message boxes answer from a queue (true when empty).
-class RecordingOperator : public Operator {
- public:
-  struct Box {
-    BoxKind kind;
-    std::string text, button1, button2;
-  };
-  std::vector<Box> boxes;
-  std::vector<std::pair<std::string, std::string>> notices;
-  int closes = 0;
-  bool noticeOpen = false;
+// The wait notices shown (line 1 in text, line 2 in button1).
+inline std::vector<ScriptedOperator::Call> Notices(const ScriptedOperator& op) {
+  std::vector<ScriptedOperator::Call> out;
+  for (const auto& c : op.calls) {
+    if (c.what == ScriptedOperator::CallKind::Notice) out.push_back(c);
+  }
+  return out;
+}
 
-  bool MessageBox(BoxKind kind, std::string_view text, std::string_view button1,
-                  std::string_view button2) override {
-    boxes.push_back({kind, std::string(text), std::string(button1), std::string(button2)});
-    return true;
+inline int CloseCount(const ScriptedOperator& op) {
+  int n = 0;
+  for (const auto& c : op.calls) n += c.what == ScriptedOperator::CallKind::CloseNotice;
+  return n;
+}
+
+// Whether a wait notice is still on screen after the calls so far.
+inline bool NoticeOpen(const ScriptedOperator& op) {
+  bool open = false;
+  for (const auto& c : op.calls) {
+    if (c.what == ScriptedOperator::CallKind::Notice) open = true;
+    if (c.what == ScriptedOperator::CallKind::CloseNotice) open = false;
   }
-  void ShowNotice(std::string_view line1, std::string_view line2) override {
-    notices.emplace_back(std::string(line1), std::string(line2));
-    noticeOpen = true;
-  }
-  void CloseNotice() override {
-    ++closes;
-    noticeOpen = false;
-  }
-  bool SelectFile(FileSpec&) override { return false; }
-};
+  return open;
+}
 
 struct Hole {
   std::int32_t x, y;
