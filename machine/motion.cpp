@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint8_t kDoubleCompareMask = 0x8F;  // tool slot and clipped bit
 }  // namespace
 
-Motion::Motion(ControlUnit& control, const ConfigValues& config, RuntimeValues& runtime,
+Motion::Motion(ControlProtocol& control, const ConfigValues& config, RuntimeValues& runtime,
                Operator& op, const Product& product)
     : control_(control), config_(config), runtime_(runtime), op_(op), product_(product) {}
 

@@ -9,7 +9,7 @@
 
 #include "common/product.h"
 #include "job/vector.h"
-#include "machine/control_unit.h"
+#include "machine/control_protocol.h"
 #include "machine/position_model.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
@@ -32,7 +32,7 @@ inline constexpr std::int32_t kUnknownZ = 1000;
 
 class Motion {
  public:
-  Motion(ControlUnit& control, const ConfigValues& config, RuntimeValues& runtime, Operator& op,
+  Motion(ControlProtocol& control, const ConfigValues& config, RuntimeValues& runtime, Operator& op,
          const Product& product);
 
   // Target and position.
@@ -102,7 +102,7 @@ class Motion {
   const BacklashAxis& backlashX() const { return backlashX_; }
   const BacklashAxis& backlashY() const { return backlashY_; }
 
-  ControlUnit& control() { return control_; }
+  ControlProtocol& control() { return control_; }
   MachinePort& port() { return control_.port(); }
   const ConfigValues& config() const { return config_; }
   RuntimeValues& runtime() { return runtime_; }
@@ -117,7 +117,7 @@ class Motion {
   void SyncRampSettings();
   void UpdateLastMoveLength();
 
-  ControlUnit& control_;
+  ControlProtocol& control_;
   const ConfigValues& config_;
   RuntimeValues& runtime_;
   Operator& op_;

@@ -16,7 +16,7 @@ constexpr double kHomingFactor = -1.1;  // of the X working-area limit
 
 void ReferenceZ(Motion& motion) {
   const RuntimeValues& rv = motion.runtime();
-  ControlUnit& cu = motion.control();
+  ControlProtocol& cu = motion.control();
   bool ok = true;
   if (motion.zPosition() != 0) {
     // Lift by the whole stroke, so the axis ends against its upper stop
@@ -40,7 +40,7 @@ void ReferenceZ(Motion& motion) {
 }
 
 void ReferenceRun(Motion& motion) {
-  ControlUnit& cu = motion.control();
+  ControlProtocol& cu = motion.control();
   const RuntimeValues& rv = motion.runtime();
   Operator& op = motion.op();
 
@@ -96,7 +96,7 @@ bool ToolChanger::GoToSensorApproach() {
 }
 
 bool ToolChanger::CheckTool() {
-  ControlUnit& cu = motion_.control();
+  ControlProtocol& cu = motion_.control();
   const RuntimeValues& rv = motion_.runtime();
   const std::int32_t depth = rv.positionSteps[kSensorRow].z;
 
@@ -149,7 +149,7 @@ void ToolChanger::FetchTool(bool& ok) {
 
 void ToolChanger::ReleaseOrGripTool(bool release, bool& ok) {
   if (!ok) return;
-  ControlUnit& cu = motion_.control();
+  ControlProtocol& cu = motion_.control();
   if (release) {
     motion_.MoveZRel(stow_.z, ok);
     cu.SetCollet(true);

@@ -51,7 +51,7 @@ RuntimeValues MachineValues() {
 
 struct MotionTest : ::testing::Test {
   RecordingPort rp;
-  ControlUnit cu{rp.port};
+  ControlProtocol cu{rp.port};
   ConfigValues config;
   RuntimeValues rv = MachineValues();
   RecordingOperator op;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/control_unit.h"
+#include "machine/control_protocol.h"
 #include "machine/step_bytes.h"
 #include "machine/step_ramp.h"
 #include "tests/machine/recording_line.h"
@@ -18,7 +18,7 @@ Bytes Repeat(std::uint8_t b, int n) { return Bytes(static_cast<std::size_t>(n), 
 
 struct ProtocolTest : ::testing::Test {
   RecordingPort rp;
-  ControlUnit cu{rp.port};
+  ControlProtocol cu{rp.port};
   void SetUp() override { ASSERT_TRUE(rp.opened); }
 };
 

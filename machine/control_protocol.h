@@ -38,9 +38,9 @@ struct StepLineResult {
   bool completed = true;       // false when a stop request ended it early
 };
 
-class ControlUnit {
+class ControlProtocol {
  public:
-  explicit ControlUnit(MachinePort& port) : port_(port) {}
+  explicit ControlProtocol(MachinePort& port) : port_(port) {}
 
   // Evaluates the keyboard and the latched status lines and sets the machine
   // state; true when a stop is requested.

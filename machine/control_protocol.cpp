@@ -1,4 +1,4 @@
-#include "machine/control_unit.h"
+#include "machine/control_protocol.h"
 
 #include <cstdlib>
 
@@ -16,13 +16,13 @@ constexpr std::int32_t kCalibrationFeed = 1500;
 constexpr std::int32_t kCalibrationSteps = 500;
 }  // namespace
 
-bool ControlUnit::Send(std::uint8_t b) {
+bool ControlProtocol::Send(std::uint8_t b) {
   if (port_.SendByte(b)) return true;
   machineState_ = machine_state::kLineFault;
   return false;
 }
 
-bool ControlUnit::CheckSignals() {
+bool ControlProtocol::CheckSignals() {
   machineState_ = machine_state::kNone;
   const KeyCode k = port_.ReadKey();
   if (k == keys::kPgDn) zNudge_ = step_bits::kZDown;
@@ -48,7 +48,7 @@ bool ControlUnit::CheckSignals() {
   return machineState_ != machine_state::kNone;
 }
 
-StepLineResult ControlUnit::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
+StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
                                      std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
                                      bool stopOnSignal) {
   StepLineResult res;
@@ -84,7 +84,7 @@ StepLineResult ControlUnit::StepLine(std::int32_t n, double slope, const RampRec
   return res;
 }
 
-void ControlUnit::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, bool stopOnSignal,
+void ControlProtocol::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, bool stopOnSignal,
                          bool& ok) {
   if (!ok) return;
   if (dx == 0 && dy == 0) {
@@ -122,7 +122,7 @@ void ControlUnit::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, 
   ok = res.completed;
 }
 
-void ControlUnit::MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok) {
+void ControlProtocol::MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, bool& ok) {
   if (!ok || dz == 0) return;
   if (feed != zRamp_.feed) zRamp_ = ComputeRamp(feed, timingOffset_, zSettings_);
   const std::uint8_t byte = dz > 0 ? step_bits::kZDown : step_bits::kZUpStep;
@@ -132,7 +132,7 @@ void ControlUnit::MoveZ(std::int32_t& dz, std::int32_t feed, bool stopOnSignal, 
   ok = res.completed;
 }
 
-void ControlUnit::CalibrateStepTiming() {
+void ControlProtocol::CalibrateStepTiming() {
   const RampSettings savedXY = xySettings_;
   const RampSettings savedZ = zSettings_;
 
@@ -154,14 +154,14 @@ void ControlUnit::CalibrateStepTiming() {
   SetRampSettings(savedXY, savedZ);
 }
 
-void ControlUnit::SetRampSettings(const RampSettings& xy, const RampSettings& z) {
+void ControlProtocol::SetRampSettings(const RampSettings& xy, const RampSettings& z) {
   xySettings_ = xy;
   zSettings_ = z;
   xyRamp_.feed = 0;
   zRamp_.feed = 0;
 }
 
-bool ControlUnit::SetSpindle(std::int32_t speed, std::uint16_t wait) {
+bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   bool sent = true;
   toolContact_ = false;
 
@@ -210,7 +210,7 @@ bool ControlUnit::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   return true;
 }
 
-void ControlUnit::SetCollet(bool open) {
+void ControlProtocol::SetCollet(bool open) {
   if (open)
     spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kColletOpen);
   else
@@ -219,7 +219,7 @@ void ControlUnit::SetCollet(bool open) {
   port_.DelayMs(500);
 }
 
-void ControlUnit::SetMotionEnable(bool on) {
+void ControlProtocol::SetMotionEnable(bool on) {
   if (on) {
     auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kMotionEnable);
     Send(auxImage_);
@@ -232,7 +232,7 @@ void ControlUnit::SetMotionEnable(bool on) {
   }
 }
 
-void ControlUnit::SetSignalMask(bool withHome) {
+void ControlProtocol::SetSignalMask(bool withHome) {
   signalMask_ = withHome ? signal_mask::kHomeAndOverload : signal_mask::kOverload;
   port_.ClearLatchedStatus();
 }
