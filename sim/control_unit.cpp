@@ -14,9 +14,25 @@ constexpr std::uint8_t kStepZ = 0x10, kZUp = 0x20;
 constexpr std::uint8_t kFirstSpindleByte = 0x80, kFirstAuxByte = 0xC0;
 constexpr std::int32_t kLowestSpeed = 30000, kSpeedPerLevel = 2000;
 
-// Directions combine when each axis either keeps its sign or had none yet.
-bool SameWay(int stretchDir, int stepDir) {
-  return stepDir == 0 || stretchDir == 0 || stepDir == stretchDir;
+// A straight line is stepped with at most two kinds of step: one along its
+// main axis alone and one on both axes, sharing the main axis's direction.
+// A step of another kind starts a new stretch.
+struct StepKind {
+  int dx = 0, dy = 0;
+  bool set() const { return dx != 0 || dy != 0; }
+  bool diagonal() const { return dx != 0 && dy != 0; }
+  bool operator==(const StepKind&) const = default;
+};
+
+bool Shares(const StepKind& axial, const StepKind& diagonal) {
+  return (axial.dx != 0 && axial.dx == diagonal.dx) || (axial.dy != 0 && axial.dy == diagonal.dy);
+}
+
+bool FitsLine(const StepKind& axial, const StepKind& diagonal, const StepKind& step) {
+  if (step.diagonal()) {
+    return (!diagonal.set() || diagonal == step) && (!axial.set() || Shares(axial, step));
+  }
+  return (!axial.set() || axial == step) && (!diagonal.set() || Shares(step, diagonal));
 }
 
 }  // namespace
@@ -225,20 +241,24 @@ void ControlUnit::AfterZ(Ticks now) {
 void ControlUnit::AfterXY(int dx, int dy) {
   if (!below_) return;
   movedBelow_ = true;
-  if (stretchOpen_ && SameWay(stretchDx_, dx) && SameWay(stretchDy_, dy)) {
-    stretch_.x1 = pos_.x;
-    stretch_.y1 = pos_.y;
-    ++stretch_.steps;
-    if (stretchDx_ == 0) stretchDx_ = dx;
-    if (stretchDy_ == 0) stretchDy_ = dy;
-    return;
+  const StepKind step{dx, dy};
+  StepKind axial{stretchAxialDx_, stretchAxialDy_};
+  StepKind diagonal{stretchDiagDx_, stretchDiagDy_};
+  if (!stretchOpen_ || !FitsLine(axial, diagonal, step)) {
+    CloseStretch();
+    stretch_ = SimStretch{pos_.x - dx, pos_.y - dy, pos_.x, pos_.y,
+                          TipBelowSurface(), colletTool_, SpindleSpeed(), 0};
+    stretchOpen_ = true;
+    axial = diagonal = StepKind{};
   }
-  CloseStretch();
-  stretch_ = SimStretch{pos_.x - dx, pos_.y - dy, pos_.x,        pos_.y,
-                        TipBelowSurface(), colletTool_, SpindleSpeed(), 1};
-  stretchDx_ = dx;
-  stretchDy_ = dy;
-  stretchOpen_ = true;
+  (step.diagonal() ? diagonal : axial) = step;
+  stretchAxialDx_ = axial.dx;
+  stretchAxialDy_ = axial.dy;
+  stretchDiagDx_ = diagonal.dx;
+  stretchDiagDy_ = diagonal.dy;
+  stretch_.x1 = pos_.x;
+  stretch_.y1 = pos_.y;
+  ++stretch_.steps;
 }
 
 void ControlUnit::CloseStretch() {

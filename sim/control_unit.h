@@ -34,8 +34,8 @@ struct SimHole {
   Ticks time = 0;
 };
 
-// A stretch milled below the work surface: X and Y moved at one depth in one
-// direction per axis.
+// A stretch milled below the work surface: a straight line in X and Y at one
+// depth. A stretch still open (the tool still down) is not yet listed.
 struct SimStretch {
   std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::int32_t depth = 0;  // tip below the surface, steps
@@ -160,7 +160,8 @@ class ControlUnit {
   SimHole plunge_;
   bool stretchOpen_ = false;
   SimStretch stretch_;
-  int stretchDx_ = 0, stretchDy_ = 0;
+  // The kinds of step of the open stretch (see FitsLine).
+  int stretchAxialDx_ = 0, stretchAxialDy_ = 0, stretchDiagDx_ = 0, stretchDiagDy_ = 0;
 
   std::vector<SimByte> bytes_;
   std::vector<SimHole> holes_;

@@ -1,0 +1,150 @@
+// The termios line against a pseudo-terminal: the byte stream arrives
+// exactly, the line is raw 8N1 at the chosen speed, and the link test fails
+// cleanly because a pseudo-terminal has no modem lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "machine/port_table.h"
+#include "machine/serial_driver.h"
+#include "platform/hw/termios_line.h"
+#include "platform/hw/virtual_clock.h"
+
+namespace kant {
+namespace {
+
+class NoKeys : public KeySource {
+ public:
+  KeyCode ReadKey() override { return keys::kNone; }
+};
+
+// The master side of a pseudo-terminal; the slave's path stands in for a
+// serial device.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const char* name = ptsname(master_);
+    if (name != nullptr) path_ = name;
+  }
+  ~Pty() { CloseMaster(); }
+  bool ok() const { return master_ >= 0 && !path_.empty(); }
+  const std::string& path() const { return path_; }
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+  // Reads what has arrived, waiting at most a short while for more.
+  std::vector<std::uint8_t> Drain(std::size_t expected) {
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < expected) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      std::uint8_t buffer[512];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+TEST(TermiosLine, SendsEveryByteValueExactly) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  TermiosLine line(pty.path());
+  ASSERT_TRUE(line.Open(19200));
+  std::vector<std::uint8_t> sent;
+  for (int b = 0; b < 256; ++b) sent.push_back(static_cast<std::uint8_t>(b));
+  sent.push_back(0x0A);
+  sent.push_back(0x0D);
+  for (std::uint8_t b : sent) {
+    std::uint8_t latched = 0xFF;
+    ASSERT_TRUE(line.Send(b, latched));
+    EXPECT_EQ(latched, 0);  // no modem lines: no signal
+  }
+  EXPECT_EQ(pty.Drain(sent.size()), sent);
+  line.Close();
+}
+
+TEST(TermiosLine, SetsRaw8N1AtTheBaudRateAndRestores) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  const int probe = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(probe, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(probe, &before), 0);
+
+  for (const auto& [baud, speed] : {std::pair{19200, B19200}, std::pair{38400, B38400}}) {
+    TermiosLine line(pty.path());
+    ASSERT_TRUE(line.Open(baud));
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(probe, &mode), 0);
+    EXPECT_EQ(::cfgetospeed(&mode), speed);
+    EXPECT_EQ(mode.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(mode.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_NE(mode.c_cflag & CLOCAL, 0u);
+    EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(mode.c_iflag & (IXON | ICRNL), 0u);
+    line.Close();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(probe, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before));
+  }
+  ::close(probe);
+}
+
+TEST(TermiosLine, RefusesAnUnknownSpeedAndAMissingDevice) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  TermiosLine line(pty.path());
+  EXPECT_FALSE(line.Open(9600));
+  TermiosLine missing("/nonexistent/ttyS9");
+  EXPECT_FALSE(missing.Open(19200));
+  std::uint8_t latched = 0;
+  EXPECT_FALSE(missing.Send(0x00, latched));
+}
+
+TEST(TermiosLine, SendFailsOnceTheOtherSideIsGone) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  TermiosLine line(pty.path());
+  ASSERT_TRUE(line.Open(19200));
+  pty.CloseMaster();  // the device hangs up
+  std::uint8_t latched = 0;
+  EXPECT_FALSE(line.Send(0x4F, latched));
+}
+
+TEST(MachinePortOnPty, LinkTestFailsCleanlyWithoutModemLines) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  VirtualClock clock;
+  NoKeys keys;
+  PortTable table = DefaultPortTable();
+  table.entries[0] = PortEntry{PortEntry::Kind::kDevice, pty.path()};
+  MachinePort port(clock, keys, table, DeviceLineMaker());
+  std::uint8_t speed = 1;
+  EXPECT_FALSE(port.OpenMachinePort(0, speed));
+  EXPECT_FALSE(port.IsOpen());
+  // The bytes after the test and the closing bytes went out all the same.
+  const std::vector<std::uint8_t> expected = {0x00, 0x10, 0x00, 0x10, 0xC0};
+  EXPECT_EQ(pty.Drain(expected.size()), expected);
+}
+
+}  // namespace
+}  // namespace kant

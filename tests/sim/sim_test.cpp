@@ -1,0 +1,351 @@
+// The simulated control unit as the machine tests see it: steps, stops, HOME,
+// the link answer, registers, the magazine and the sensor, faults and records.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/hw/virtual_clock.h"
+#include "sim/control_unit.h"
+#include "sim/sim_line.h"
+
+namespace kant {
+namespace {
+
+constexpr std::uint8_t kMotionOn = 0xD0;
+constexpr std::uint8_t kXPlus = 0x4B, kXMinus = 0x09, kYPlus = 0x4E, kYMinus = 0x06;
+constexpr std::uint8_t kZDown = 0x50, kZUp = 0x30;
+constexpr std::uint8_t kSpindleOn = 0x90, kSpindleOff = 0x80, kColletOpen = 0xA0;
+
+// A unit on an open line with a virtual clock.
+struct Rig {
+  explicit Rig(SimSettings settings = {}) : unit(settings), line(unit.MakeLine(clock)) {
+    line->Open(19200);
+  }
+  void Send(std::uint8_t byte, int times = 1) {
+    for (int k = 0; k < times; ++k) {
+      std::uint8_t latched = 0;
+      ASSERT_TRUE(line->Send(byte, latched));
+    }
+  }
+  std::uint8_t Status() {
+    std::uint8_t status = 0;
+    line->ReadStatus(status);
+    return status;
+  }
+  VirtualClock clock;
+  ControlUnit unit;
+  std::unique_ptr<SerialLine> line;
+};
+
+SimSettings At(std::int32_t x, std::int32_t y, std::int32_t z) {
+  SimSettings s;
+  s.start = SimAxes{x, y, z};
+  return s;
+}
+
+TEST(SimUnit, StepsMoveOnlyWithMotionEnable) {
+  Rig rig(At(100, 100, 100));
+  rig.Send(0x4F, 3);
+  EXPECT_EQ(rig.unit.Position(), (SimAxes{100, 100, 100}));
+  rig.Send(kMotionOn);
+  const struct {
+    std::uint8_t byte;
+    SimAxes after;
+  } steps[] = {{0x4F, {101, 101, 100}}, {0x47, {102, 100, 100}}, {0x4D, {101, 101, 100}},
+               {0x05, {100, 100, 100}}, {kZDown, {100, 100, 101}}, {kZUp, {100, 100, 100}},
+               {0x4F | kZDown, {101, 101, 101}}, {0x00, {101, 101, 101}}};
+  for (const auto& s : steps) {
+    rig.Send(s.byte);
+    EXPECT_EQ(rig.unit.Position(), s.after) << std::hex << int(s.byte);
+  }
+  rig.Send(0xC0);  // motion enable off again
+  rig.Send(kXPlus);
+  EXPECT_EQ(rig.unit.Position().x, 101);
+}
+
+TEST(SimUnit, StepsAgainstAHardStopAreLost) {
+  SimSettings s = At(2, 1, 1);
+  s.limits = SimAxes{10, 10, 10};
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  rig.Send(kXMinus, 5);
+  rig.Send(kYMinus, 3);
+  rig.Send(kZUp, 4);
+  EXPECT_EQ(rig.unit.Position(), (SimAxes{0, 0, 0}));
+  EXPECT_EQ(rig.unit.LostSteps(), (SimAxes{3, 2, 3}));
+  rig.Send(kYPlus, 15);
+  rig.Send(kZDown, 12);
+  EXPECT_EQ(rig.unit.Position(), (SimAxes{0, 10, 10}));
+  EXPECT_EQ(rig.unit.LostSteps(), (SimAxes{3, 7, 5}));
+}
+
+TEST(SimUnit, HomeSignalOnlyAtTheCorner) {
+  Rig rig(At(1, 1, 0));
+  rig.Send(kMotionOn);
+  EXPECT_EQ(rig.Status() & modem::kRing, 0);
+  rig.Send(kXMinus);
+  EXPECT_EQ(rig.Status() & modem::kRing, 0);
+  rig.Send(kYMinus);
+  EXPECT_EQ(rig.Status() & modem::kRing, modem::kRing);
+  rig.Send(kYMinus);  // lost against the stop, still home
+  EXPECT_EQ(rig.Status() & modem::kRing, modem::kRing);
+  rig.Send(kXPlus);
+  EXPECT_EQ(rig.Status() & modem::kRing, 0);
+}
+
+TEST(SimUnit, CarrierAnswersTheLinkTestOnlyWithDtr) {
+  Rig rig;
+  rig.Send(0x00);
+  rig.Send(0x10);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);  // DTR off
+  rig.line->SetDtr(true);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+  rig.Send(0x00);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+  rig.Send(0x10);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, modem::kCarrier);
+  rig.line->SetDtr(false);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+  rig.line->SetDtr(true);  // a new edge wants the bytes again
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+}
+
+TEST(SimUnit, BytesTakeTenBitTimes) {
+  Rig rig;
+  rig.Send(0x00, 3);
+  rig.clock.Advance(5000);
+  rig.Send(0x00);
+  const auto& bytes = rig.unit.Bytes();
+  ASSERT_EQ(bytes.size(), 4u);
+  EXPECT_EQ(bytes[1].time - bytes[0].time, 621u);  // 10 / 19200 s
+  EXPECT_EQ(bytes[2].time - bytes[1].time, 621u);
+  EXPECT_EQ(bytes[3].time, 1242u + 5000u);
+  auto fast = rig.unit.MakeLine(rig.clock);
+  fast->Open(38400);
+  EXPECT_EQ(static_cast<SimLine&>(*fast).ByteTicks(), 311u);
+}
+
+TEST(SimUnit, RegistersGiveSpindleSpeedAndCollet) {
+  Rig rig;
+  EXPECT_EQ(rig.unit.SpindleSpeed(), 0);
+  rig.Send(0xE8);
+  EXPECT_EQ(rig.unit.AuxRegister(), 0xE8);
+  EXPECT_FALSE(rig.unit.MotionEnable());
+  rig.Send(kSpindleOn);
+  EXPECT_EQ(rig.unit.SpindleSpeed(), 30000);
+  rig.Send(kSpindleOn | 7);
+  EXPECT_EQ(rig.unit.SpindleSpeed(), 44000);
+  rig.Send(kSpindleOn | 15);
+  EXPECT_EQ(rig.unit.SpindleSpeed(), 60000);
+  rig.Send(kSpindleOff);
+  EXPECT_EQ(rig.unit.SpindleSpeed(), 0);
+  EXPECT_FALSE(rig.unit.ColletOpen());
+  rig.Send(kColletOpen);
+  EXPECT_TRUE(rig.unit.ColletOpen());
+}
+
+// A machine standing at place 3, collet holding the test pin, place 3 empty.
+SimSettings AtPlace(int place, std::int32_t z) {
+  SimSettings s;
+  const SimPlace& p = s.places[place];
+  s.start = SimAxes{p.x, p.y, z};
+  return s;
+}
+
+TEST(SimUnit, ToolIsPutDownAndTakenAtAPlace) {
+  SimSettings s = AtPlace(0, 0);
+  Rig rig(s);
+  const std::int32_t depth = s.places[0].depth;
+  ASSERT_EQ(rig.unit.ColletTool(), 0);
+  ASSERT_EQ(rig.unit.PlaceTool(0), kSimNoTool);
+  rig.Send(kMotionOn);
+  rig.Send(kZDown, depth);
+  rig.Send(kColletOpen);  // put the pin down
+  EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
+  EXPECT_EQ(rig.unit.PlaceTool(0), 0);
+  rig.Send(kZUp, depth);
+  rig.Send(kSpindleOff);  // collet closes empty, away from the place depth
+  EXPECT_EQ(rig.unit.PlaceTool(0), 0);
+
+  // Over to place 1, open, down, close: the tool is taken.
+  const std::int32_t dx = s.places[1].x - s.places[0].x;
+  rig.Send(kXPlus, dx);
+  rig.Send(kColletOpen);
+  rig.Send(kZDown, s.places[1].depth);
+  rig.Send(kSpindleOff);
+  EXPECT_EQ(rig.unit.ColletTool(), 1);
+  EXPECT_EQ(rig.unit.PlaceTool(1), kSimNoTool);
+  EXPECT_TRUE(rig.unit.Errors().empty());
+}
+
+TEST(SimUnit, ToolDroppedOutsideOrOntoAnotherIsAnError) {
+  SimSettings s = AtPlace(2, 0);
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  rig.Send(kColletOpen);  // at the place, but not down at its depth
+  ASSERT_EQ(rig.unit.Errors().size(), 1u);
+  EXPECT_EQ(rig.unit.Errors()[0].kind, SimError::Kind::kToolDroppedOutside);
+  EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
+
+  SimSettings t = AtPlace(2, s.places[2].depth);  // place 2 still holds tool 2
+  Rig other(t);
+  other.Send(kColletOpen);
+  ASSERT_EQ(other.unit.Errors().size(), 1u);
+  EXPECT_EQ(other.unit.Errors()[0].kind, SimError::Kind::kTwoToolsInPlace);
+  EXPECT_EQ(other.unit.PlaceTool(2), 2);
+}
+
+struct SensorCase {
+  int tool;
+  bool broken;
+  std::int32_t lowerBy;
+  bool contact;
+};
+
+class SensorContact : public ::testing::TestWithParam<SensorCase> {};
+
+TEST_P(SensorContact, ToolTouchingTheSensorRaisesCarrier) {
+  const SensorCase& c = GetParam();
+  SimSettings s;
+  const SimPlace& sensor = s.places[kSimSensorRow];
+  s.start = SimAxes{sensor.x, sensor.y, 0};
+  s.colletTool = c.tool;
+  s.broken[c.tool] = c.broken;
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+  rig.Send(kZDown, c.lowerBy);
+  EXPECT_EQ((rig.Status() & modem::kCarrier) != 0, c.contact);
+  rig.Send(kZUp, c.lowerBy);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SensorContact,
+                         ::testing::Values(SensorCase{5, false, 500, true},
+                                           SensorCase{5, true, 500, false},
+                                           SensorCase{5, false, 400, false},
+                                           SensorCase{0, false, 500, true}));
+
+TEST(SimUnit, KeyArrivesWithTheNthByte) {
+  SimSettings s;
+  s.keys = {SimKeyPress{3, keys::kEsc}, SimKeyPress{3, keys::kPgDn}, SimKeyPress{5, keys::kPgUp}};
+  Rig rig(s);
+  rig.Send(0x00, 2);
+  EXPECT_EQ(rig.unit.Keys().ReadKey(), keys::kNone);
+  rig.Send(0x00);
+  EXPECT_EQ(rig.unit.Keys().ReadKey(), keys::kEsc);
+  EXPECT_EQ(rig.unit.Keys().ReadKey(), keys::kPgDn);
+  EXPECT_EQ(rig.unit.Keys().ReadKey(), keys::kNone);
+  rig.Send(0x00, 2);
+  EXPECT_EQ(rig.unit.Keys().ReadKey(), keys::kPgUp);
+}
+
+TEST(SimUnit, OverloadNeedsTheSpindleAndEndsWithIt) {
+  SimSettings s;
+  s.overloadAtByte = 2;
+  Rig rig(s);
+  rig.Send(0x00, 2);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);  // spindle still off
+  rig.Send(kSpindleOn);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, modem::kCarrier);
+  rig.Send(kSpindleOff);
+  EXPECT_EQ(rig.Status() & modem::kCarrier, 0);
+
+  SimSettings t;
+  t.overloadAtTick = 10000;
+  Rig timed(t);
+  timed.Send(kSpindleOn);
+  EXPECT_EQ(timed.Status() & modem::kCarrier, 0);
+  timed.clock.Advance(10000);
+  EXPECT_EQ(timed.Status() & modem::kCarrier, modem::kCarrier);
+}
+
+TEST(SimUnit, RecordsHolesStretchesAndPlungesWithoutSpindle) {
+  SimSettings s = At(5000, 4000, 0);
+  s.surfaceZ = 100;
+  s.colletTool = 4;
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  rig.Send(kSpindleOn | 3);
+  rig.Send(kZDown, 130);  // 30 below the surface
+  rig.Send(kZUp, 130);
+  ASSERT_EQ(rig.unit.Holes().size(), 1u);
+  const SimHole& hole = rig.unit.Holes()[0];
+  EXPECT_EQ(hole.x, 5000);
+  EXPECT_EQ(hole.y, 4000);
+  EXPECT_EQ(hole.depth, 30);
+  EXPECT_EQ(hole.tool, 4);
+  EXPECT_EQ(hole.speed, 36000);
+  EXPECT_TRUE(rig.unit.Errors().empty());
+
+  // Mill an L below the surface: two stretches, no hole.
+  rig.Send(kZDown, 110);
+  rig.Send(kXPlus, 20);
+  rig.Send(kYPlus, 10);
+  rig.Send(kZUp, 110);
+  EXPECT_EQ(rig.unit.Holes().size(), 1u);
+  ASSERT_EQ(rig.unit.Stretches().size(), 2u);
+  const SimStretch& a = rig.unit.Stretches()[0];
+  EXPECT_EQ((std::vector<int>{a.x0, a.y0, a.x1, a.y1, a.depth, a.steps}),
+            (std::vector<int>{5000, 4000, 5020, 4000, 10, 20}));
+  const SimStretch& b = rig.unit.Stretches()[1];
+  EXPECT_EQ((std::vector<int>{b.x0, b.y0, b.x1, b.y1}), (std::vector<int>{5020, 4000, 5020, 4010}));
+
+  rig.Send(kSpindleOff);
+  rig.Send(kZDown, 101);
+  ASSERT_EQ(rig.unit.Errors().size(), 1u);
+  EXPECT_EQ(rig.unit.Errors()[0].kind, SimError::Kind::kPlungeSpindleStopped);
+}
+
+TEST(SimUnit, DeadLineRefusesBytes) {
+  Rig rig;
+  rig.unit.KillLine();
+  std::uint8_t latched = 0;
+  EXPECT_FALSE(rig.line->Send(0x00, latched));
+  EXPECT_TRUE(rig.unit.Bytes().empty());
+}
+
+TEST(SimSettings, ReadFromTheEnvironment) {
+  const std::map<std::string, std::string> env = {
+      {"KANT_SIM_START", "10,20,30"}, {"KANT_SIM_SURFACE", "900"},
+      {"KANT_SIM_BROKEN", "3,7"},     {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
+      {"KANT_SIM_OVERLOAD_MS", "250"}, {"KANT_SIM_TOOLS", "1400,1450"},
+      {"KANT_SIM_DEAD_BYTE", "x"}};
+  std::vector<std::string> problems;
+  const SimSettings s = SimSettingsFromEnvironment(
+      SimSettings{},
+      [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+      },
+      &problems);
+  EXPECT_EQ(s.start, (SimAxes{10, 20, 30}));
+  EXPECT_EQ(s.surfaceZ, 900);
+  EXPECT_TRUE(s.broken[3] && s.broken[7] && !s.broken[1]);
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_EQ(s.keys[0].atByte, 100u);
+  EXPECT_EQ(s.keys[0].key, keys::kEsc);
+  EXPECT_EQ(s.keys[1].key, keys::kPgDn);
+  EXPECT_EQ(s.overloadAtTick, std::optional<Ticks>(298295));
+  EXPECT_EQ(s.toolLength[0], 1400);
+  EXPECT_EQ(s.toolLength[1], 1450);
+  EXPECT_EQ(s.toolLength[2], 1500);
+  EXPECT_FALSE(s.deadAtByte.has_value());
+  EXPECT_EQ(problems, std::vector<std::string>{"KANT_SIM_DEAD_BYTE"});
+}
+
+TEST(SimSettings, PlacesFromAConfiguration) {
+  ConfigValues config;
+  config.params.korrekturX = 1.0;
+  config.params.korrekturY = 2.0;
+  config.machinePositions[3] = MachinePosition{25.4, 2.54, 10.0};
+  const auto places = PlacesFromConfig(config);
+  EXPECT_EQ(places[3].x, 1000);
+  EXPECT_EQ(places[3].y, 200);
+  EXPECT_EQ(places[3].depth, 394);
+}
+
+}  // namespace
+}  // namespace kant
