@@ -1,0 +1,166 @@
+// travel: how far the drill travels between the holes of a drill file in each
+// hole order, and how long the ordering takes.
+//
+//   travel FILE [UNIT]       a drill file; UNIT is the coordinate unit 0..3
+//                            (1/10 mil, 1 mil, 0.025 mm, 0.010 mm), default 0
+//   travel --random N [UNIT] N holes at random on a 25 mil grid in five tools
+//
+// Faulty lines of the file are reported on standard error and skipped.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/cp437.h"
+#include "job/drill_reader.h"
+#include "job/job.h"
+#include "prep/coordinate_sort.h"
+#include "prep/path_optimisation.h"
+#include "settings/runtime.h"
+#include "settings/tools.h"
+#include "ui/operator.h"
+
+namespace {
+
+using kant::Job;
+
+struct Unit {
+  const char* name;
+  double milPerFileUnit, mmPerFileUnit;
+};
+constexpr Unit kUnits[] = {{"1/10 mil", 0.1, 0.00254},
+                           {"1 mil", 1.0, 0.0254},
+                           {"0.025 mm", 0.9842519685, 0.025},
+                           {"0.010 mm", 0.3937007874, 0.010}};
+
+// Answers every box with its first button ("~W~eiter": skip the faulty line)
+// and shows it on standard error.
+class ConsoleOperator : public kant::Operator {
+ public:
+  bool MessageBox(kant::BoxKind, std::string_view text, std::string_view, std::string_view) override {
+    std::string line = kant::Cp437ToUtf8(text);
+    std::replace(line.begin(), line.end(), '|', ' ');
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return true;
+  }
+  void ShowNotice(std::string_view, std::string_view) override {}
+  void CloseNotice() override {}
+  bool SelectFile(kant::FileSpec&) override { return false; }
+};
+
+// A quiet operator for the timed sorts.
+class QuietOperator : public kant::Operator {
+ public:
+  bool MessageBox(kant::BoxKind, std::string_view, std::string_view, std::string_view) override {
+    return true;
+  }
+  void ShowNotice(std::string_view, std::string_view) override {}
+  void CloseNotice() override {}
+  bool SelectFile(kant::FileSpec&) override { return false; }
+};
+
+// N holes on a board of 10 x 8 inches, snapped to a 25 mil grid so that rows
+// form, in five tools of consecutive ranges, as a drill file lists them.
+void MakeRandomJob(Job& job, int n, const Unit& unit) {
+  job.store.SizeVectorStore();
+  job.store.AllocateVectorStore();
+  n = std::clamp<int>(n, 0, job.store.capacity());
+  std::uint32_t s = 12345;
+  auto next = [&s] {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+  };
+  const double grid = 25.0 / unit.milPerFileUnit;
+  constexpr int kTools = 5;
+  for (int i = 0; i < n; ++i) {
+    const auto x = static_cast<std::int32_t>(std::lround((next() % 400) * grid));
+    const auto y = static_cast<std::int32_t>(std::lround((next() % 320) * grid));
+    const auto slot = static_cast<std::uint8_t>(1 + i * kTools / n);
+    job.store.SetRecord(static_cast<std::uint16_t>(i + 1), kant::Vector{x, y, slot});
+    kant::JobTool& tool = job.tools[slot];
+    if (tool.name == kant::kFreeToolName) {
+      tool.name = "0" + std::to_string(slot);
+      tool.firstIndex = static_cast<std::uint16_t>(i + 1);
+      tool.slotNumber = slot;
+    }
+  }
+  job.count = static_cast<std::uint16_t>(n);
+}
+
+// Straight-line travel from hole to hole in job order, in file units.
+double Travel(const Job& job) {
+  double sum = 0.0;
+  for (int p = 2; p <= job.count; ++p) {
+    const kant::Vector& a = job.store.Record(job.store.Order(static_cast<std::uint16_t>(p - 1)));
+    const kant::Vector& b = job.store.Record(job.store.Order(static_cast<std::uint16_t>(p)));
+    sum += std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+  }
+  return sum;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: travel FILE [UNIT]  or  travel --random N [UNIT]  (UNIT 0..3)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string_view first = argv[1];
+  const bool random = first == "--random";
+  if (random && argc < 3) return Usage();
+  const int unitArg = random ? 3 : 2;
+  int unitIndex = 0;
+  if (argc > unitArg) {
+    unitIndex = std::atoi(argv[unitArg]);
+    if (unitIndex < 0 || unitIndex > 3) return Usage();
+  }
+  const Unit& unit = kUnits[unitIndex];
+
+  auto job = std::make_unique<Job>();
+  if (random) {
+    MakeRandomJob(*job, std::atoi(argv[2]), unit);
+    std::printf("Zufall: %d Bohrungen, Koordinaten %s\n", job->count, unit.name);
+  } else {
+    job->store.SizeVectorStore();
+    job->store.AllocateVectorStore();
+    kant::FileSpec file;
+    file.name = std::string(first);
+    kant::ToolTable rows{};
+    kant::RuntimeValues runtime;
+    ConsoleOperator console;
+    if (!kant::LoadDrillFile(*job, file, rows, runtime, console)) {
+      std::fprintf(stderr, "travel: %s not loaded\n", argv[1]);
+      return 1;
+    }
+    std::printf("%s: %d Bohrungen, Koordinaten %s\n", argv[1], job->count, unit.name);
+  }
+
+  std::printf("%-12s %14s %12s\n", "Reihenfolge", "Weg (mm)", "Zeit (ms)");
+  struct Order {
+    const char* name;
+    std::uint16_t holeOrder;
+  };
+  QuietOperator quiet;
+  for (const Order& order : {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2},
+                             Order{"Spezial", 3}}) {
+    // The best of a few runs; each sort starts afresh from file order.
+    double best = 0.0;
+    for (int run = 0; run < 5; ++run) {
+      job->store.ResetOrder();
+      kant::BidirectionalOptimiser optimiser;
+      const auto start = std::chrono::steady_clock::now();
+      kant::SortHoles(*job, order.holeOrder, unit.milPerFileUnit, false, quiet, &optimiser);
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+      best = run == 0 ? took.count() : std::min(best, took.count());
+    }
+    std::printf("%-12s %14.1f %12.3f\n", order.name, Travel(*job) * unit.mmPerFileUnit, best);
+  }
+  return 0;
+}
