@@ -1,0 +1,305 @@
+// Controls on the headless back end: static text, labels, input lines,
+// clusters, data records.
+#include <vector>
+
+#include "tests/platform/tui_fixture.h"
+
+namespace kant::tui::testing {
+namespace {
+
+TEST(WrapText, BreaksWrapsCentresAndCuts) {
+  struct Case {
+    const char* text;
+    int width, rows;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"Hinweis:", 10, 1, {"Hinweis:"}},
+      {"eins zwei drei vier", 10, 5, {"eins zwei", "drei vier"}},
+      {"\rProgramm beenden?", 19, 5, {"", "Programm beenden?"}},
+      {"a\r\rb", 5, 5, {"a", "", "b"}},
+      {"a\r\nb\nc", 5, 5, {"a", "b", "c"}},
+      {"\x03" "ab", 6, 1, {"  ab"}},
+      {"\x03" "eins zwei drei\rlinks", 10, 5, {"eins zwei", "   drei", "links"}},
+      {"abcdefghijkl", 5, 5, {"abcde", "fghij", "kl"}},
+      {"1 2 3 4 5 6 7", 1, 3, {"1", "2", "3"}},
+      {"  eingerückt", 20, 1, {"  eingerückt"}},
+      {"genau fünf", 5, 5, {"genau", "fünf"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapText(c.text, c.width, c.rows), c.expected) << c.text;
+  }
+}
+
+class ControlsTest : public TuiTest {
+ protected:
+  Dialog* Open(std::unique_ptr<Dialog> d) { return app.Open(std::move(d)); }
+  // Screen text at a dialog-local position.
+  std::string At(Dialog* d, int x, int y, int width) {
+    app.Update();
+    const Rect r = d->ScreenBounds();
+    return backend.Text(r.left + x, r.top + y, width);
+  }
+  std::uint8_t AttrAt(Dialog* d, int x, int y) {
+    app.Update();
+    const Rect r = d->ScreenBounds();
+    return backend.AttrAt(r.left + x, r.top + y);
+  }
+};
+
+TEST_F(ControlsTest, StaticTextShowsOnlyItsRowsInItsColour) {
+  auto dlg = MakeDialog(40, 10);
+  auto* t = dlg->Insert(std::make_unique<StaticText>(Rect{2, 2, 12, 4}, "eins zwei drei vier fünf"));
+  auto* alarm = dlg->Insert(std::make_unique<StaticText>(Rect{20, 2, 27, 3}, "\x03" "Nein"));
+  alarm->SetColorIndex(colors::kReserved);
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_EQ(At(d, 2, 2, 10), "eins zwei ");
+  EXPECT_EQ(At(d, 2, 3, 10), "drei vier ");
+  EXPECT_EQ(At(d, 2, 4, 10), std::string(10, ' '));  // row beyond the height
+  EXPECT_EQ(AttrAt(d, 2, 2), 0x70);
+  EXPECT_EQ(At(d, 20, 2, 7), " Nein  ");
+  EXPECT_EQ(AttrAt(d, 20, 2), 0x4E);
+  EXPECT_EQ(AttrAt(d, 26, 2), 0x4E);
+  EXPECT_EQ(AttrAt(d, 27, 2), 0x70);
+  t->SetText("neu");
+  EXPECT_EQ(At(d, 2, 2, 4), "neu ");
+}
+
+TEST_F(ControlsTest, LabelMovesTheFocusByHotLetterAndClick) {
+  auto dlg = MakeDialog(40, 10);
+  auto* a = dlg->Insert(std::make_unique<InputLine>(Rect{3, 2, 10, 3}, 5));
+  auto* la = dlg->Insert(std::make_unique<Label>(Rect{2, 1, 10, 2}, "~A~lpha", a));
+  auto* b = dlg->Insert(std::make_unique<InputLine>(Rect{3, 5, 10, 6}, 5));
+  dlg->Insert(std::make_unique<Label>(Rect{2, 4, 10, 5}, "~B~eta", b));
+  auto* ok = dlg->Insert(std::make_unique<Button>(Rect{20, 5, 30, 7}, "~O~k", kCmOk, true));
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_EQ(d->Current(), ok);
+  EXPECT_EQ(At(d, 2, 1, 6), " Alpha");
+  EXPECT_EQ(AttrAt(d, 3, 1), 0x7E);  // hot letter
+  EXPECT_EQ(AttrAt(d, 4, 1), 0x70);
+  backend.PushKey(keys::CharKey('a'));  // plain: the button does not take it
+  backend.PushKey(keys::CharKey('b'));  // typed into a, not a label key
+  backend.PushKey(keys::AltLetter('B'));
+  backend.PushKey(keys::kEsc);
+  app.ExecView(*d);
+  EXPECT_EQ(a->Text(), "b");
+  EXPECT_EQ(d->Current(), b);
+  const Rect r = la->ScreenBounds();
+  backend.PushClick(r.left + 2, r.top);
+  backend.PushKey(keys::kEsc);
+  app.ExecView(*d);
+  EXPECT_EQ(d->Current(), a);
+  EXPECT_EQ(AttrAt(d, 4, 1), 0x7F);  // label lit while its field has the focus
+}
+
+TEST_F(ControlsTest, InputLineEditsInInsertAndOverwriteMode) {
+  struct Case {
+    const char* start;
+    bool overwrite;
+    std::vector<KeyCode> keys;
+    const char* text;
+    int cursor;
+  };
+  const auto K = [](char c) { return keys::CharKey(static_cast<unsigned char>(c)); };
+  const std::vector<Case> cases = {
+      {"", false, {K('1'), K('2'), K('3')}, "123", 3},
+      {"abc", false, {K('x')}, "xabc", 1},
+      {"abc", true, {K('x'), K('y')}, "xyc", 2},
+      {"abc", true, {keys::kEnd, K('d')}, "abcd", 4},
+      {"abcdef", true, {keys::kEnd, K('g')}, "abcdef", 6},  // full
+      {"abcdef", false, {K('g')}, "abcdef", 0},             // full
+      {"abc", false, {keys::kRight, keys::kDel}, "ac", 1},
+      {"abc", false, {keys::kEnd, keys::kBackspace, keys::kBackspace}, "a", 1},
+      {"abc", false, {keys::kBackspace, keys::kLeft}, "abc", 0},
+      {"abc", false, {keys::kEnd, keys::kHome, keys::kIns, K('z')}, "zbc", 1},
+      {"abc", true, {keys::kIns, K('z')}, "zabc", 1},
+      {"", false, {K('\x81')}, "\x81", 1},  // CP437 ü
+  };
+  for (const Case& c : cases) {
+    auto dlg = MakeDialog(30, 6);
+    auto* line = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 10, 3}, 6));
+    line->SetOverwrite(c.overwrite);
+    line->SetText(c.start);
+    Dialog* d = Open(std::move(dlg));
+    for (KeyCode k : c.keys) backend.PushKey(k);
+    backend.PushKey(keys::kEsc);
+    app.ExecView(*d);
+    EXPECT_EQ(line->Text(), c.text) << c.start;
+    EXPECT_EQ(line->CursorPos(), c.cursor) << c.start;
+    app.Close(d);
+  }
+}
+
+TEST_F(ControlsTest, InputLineScrollsWithMarkersAndShowsTheCursor) {
+  auto dlg = MakeDialog(30, 6);
+  auto* line = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 8, 3}, 10));  // 4 visible
+  line->SetText("abcdefg");
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_EQ(At(d, 2, 2, 6), " abcd\x10");
+  EXPECT_EQ(AttrAt(d, 7, 2), 0x1A);
+  EXPECT_EQ(AttrAt(d, 3, 2), 0x1F);
+  EXPECT_TRUE(backend.Cursor().visible);
+  EXPECT_FALSE(backend.Cursor().block);
+  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 3);
+  backend.PushKeys({keys::kEnd, keys::kEsc});
+  app.ExecView(*d);
+  EXPECT_EQ(line->FirstPos(), 4);
+  EXPECT_EQ(At(d, 2, 2, 6), "\x11" "efg  ");
+  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 2 + 4);
+  backend.PushKeys({keys::kHome, keys::kIns, keys::kEsc});
+  app.ExecView(*d);
+  EXPECT_EQ(At(d, 2, 2, 6), " abcd\x10");
+  EXPECT_TRUE(backend.Cursor().block);
+}
+
+// A field that lets only digits in and turns Enter into Tab; other characters
+// travel on to the buttons.
+class DigitsLine : public InputLine {
+ public:
+  using InputLine::InputLine;
+
+ protected:
+  bool FilterKey(Event& event) override {
+    if (event.key == keys::kEnter) {
+      event.key = keys::kTab;
+      return false;
+    }
+    const std::uint8_t c = keys::CharCode(event.key);
+    if (c >= 0x20 && (c < '0' || c > '9')) return false;
+    return true;
+  }
+};
+
+TEST_F(ControlsTest, KeyFilterRefusesCharactersThatThenPressButtons) {
+  auto dlg = MakeDialog(40, 8);
+  auto* line = dlg->Insert(std::make_unique<DigitsLine>(Rect{2, 2, 10, 3}, 6));
+  auto* other = dlg->Insert(std::make_unique<InputLine>(Rect{2, 4, 10, 5}, 6));
+  dlg->Insert(std::make_unique<Button>(Rect{20, 2, 30, 4}, "~S~tart", kCmYes, false));
+  dlg->Insert(std::make_unique<Button>(Rect{20, 5, 30, 7}, "~O~k", kCmOk, true));
+  Dialog* d = Open(std::move(dlg));
+  line->Focus();
+  backend.PushText("12x");
+  backend.PushKey(keys::kEnter);  // becomes Tab
+  backend.PushKey(keys::kEsc);
+  EXPECT_EQ(app.ExecView(*d), kCmCancel);
+  EXPECT_EQ(line->Text(), "12");
+  EXPECT_EQ(d->Current(), other);
+  line->Focus();
+  backend.PushText("3s");
+  EXPECT_EQ(app.ExecView(*d), kCmYes);
+  EXPECT_EQ(line->Text(), "312");  // the cursor went to the start on focus
+}
+
+TEST_F(ControlsTest, RadioButtonsAndCheckBoxes) {
+  auto dlg = MakeDialog(60, 10);
+  auto* radio = dlg->Insert(std::make_unique<RadioButtons>(
+      Rect{2, 2, 14, 5}, std::vector<std::string>{"eins ~1~", "zwei ~2~", "drei ~3~", "vier ~4~"}));
+  auto* check = dlg->Insert(std::make_unique<CheckBoxes>(
+      Rect{30, 2, 45, 4}, std::vector<std::string>{"~A~uto", "~M~anuell"}));
+  dlg->Insert(std::make_unique<Button>(Rect{40, 7, 50, 9}, "~O~k", kCmOk, true));
+  Dialog* d = Open(std::move(dlg));
+  d->SetData(DataRecord{std::uint16_t{1}, std::uint16_t{2}});
+  EXPECT_EQ(At(d, 2, 2, 14), " ( ) eins 1   ");
+  EXPECT_EQ(At(d, 2, 3, 14), " (\x07) zwei 2   ");
+  EXPECT_EQ(At(d, 30, 3, 14), " [X] Manuell  ");
+  EXPECT_EQ(AttrAt(d, 7, 2), 0x30);
+  EXPECT_EQ(AttrAt(d, 12, 2), 0x3E);
+  // The fourth item lies in a second column beyond the rectangle: not drawn, but it works.
+  EXPECT_EQ(At(d, 2, 5, 5), std::string(5, ' '));
+  backend.PushKeys({keys::AltLetter('4'), keys::kEsc});
+  app.ExecView(*d);
+  EXPECT_EQ(radio->Value(), 3);
+  EXPECT_EQ(d->Current(), radio);
+  backend.PushKeys({keys::CharKey('1'), keys::kRight, keys::kRight, keys::kLeft, keys::kEsc});
+  app.ExecView(*d);
+  EXPECT_EQ(radio->Value(), 1);
+  EXPECT_EQ(AttrAt(d, 7, 3), 0x3F);  // the item under the cursor of the focused cluster
+  backend.PushKeys({keys::kTab, keys::kSpace});
+  backend.PushKey(keys::kEsc);
+  app.ExecView(*d);
+  EXPECT_EQ(d->Current(), check);
+  EXPECT_EQ(check->Value(), 1 | 2);
+  backend.PushKeys({keys::CharKey('m'), keys::AltLetter('M'), keys::AltLetter('m'), keys::kEsc});
+  app.ExecView(*d);
+  EXPECT_EQ(check->Value(), 1);
+  const Rect r = check->ScreenBounds();
+  backend.PushClick(r.left + 3, r.top);
+  backend.PushKey(keys::kEsc);
+  app.ExecView(*d);
+  EXPECT_EQ(check->Value(), 0);
+  DataRecord out;
+  d->GetData(out);
+  EXPECT_EQ(out, (DataRecord{std::uint16_t{1}, std::uint16_t{0}}));
+}
+
+// A field that keeps the record's value when its text is not a number.
+class NumberLine : public InputLine {
+ public:
+  using InputLine::InputLine;
+  void SetValue(const FieldValue& v) override { SetText(std::to_string(std::get<std::int32_t>(v))); }
+  void GetValue(FieldValue& v) const override {
+    if (!Text().empty() && Text().find_first_not_of("0123456789") == std::string::npos) {
+      v = static_cast<std::int32_t>(std::stoi(Text()));
+    }
+  }
+};
+
+TEST_F(ControlsTest, DataRecordsGoInInsertionOrderAndAFieldMayKeepItsValue) {
+  auto dlg = MakeDialog(60, 12);
+  dlg->Insert(std::make_unique<StaticText>(Rect{1, 1, 5, 2}, "x"));
+  auto* n = dlg->Insert(std::make_unique<NumberLine>(Rect{2, 2, 10, 3}, 6));
+  dlg->Insert(std::make_unique<Label>(Rect{1, 1, 5, 2}, "~N~", n));
+  auto* text = dlg->Insert(std::make_unique<InputLine>(Rect{2, 4, 20, 5}, 12));
+  dlg->Insert(std::make_unique<RadioButtons>(Rect{2, 6, 20, 8}, std::vector<std::string>{"a", "b"}));
+  dlg->Insert(std::make_unique<Button>(Rect{40, 7, 50, 9}, "~O~k", kCmOk, true));
+  Dialog* d = Open(std::move(dlg));
+  const DataRecord in{std::int32_t{42}, std::string("*.NCD"), std::uint16_t{1}};
+  d->SetData(in);
+  EXPECT_EQ(n->Text(), "42");
+  EXPECT_EQ(text->Text(), "*.NCD");
+  DataRecord out = in;
+  d->GetData(out);
+  EXPECT_EQ(out, in);
+  n->SetText("4x");
+  text->SetText("*.PLT");
+  d->GetData(out);
+  EXPECT_EQ(out, (DataRecord{std::int32_t{42}, std::string("*.PLT"), std::uint16_t{1}}));
+}
+
+TEST_F(ControlsTest, ButtonFaceShadowAndHiddenButton) {
+  auto dlg = MakeDialog(40, 8);
+  dlg->Insert(std::make_unique<Button>(Rect{2, 2, 14, 4}, "~J~a", kCmYes, false));
+  auto* hidden = dlg->Insert(std::make_unique<Button>(Rect{}, "~^~", 226, false));
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_EQ(d->Current(), hidden);
+  EXPECT_EQ(At(d, 2, 2, 12), "     Ja    \xDC");
+  EXPECT_EQ(At(d, 2, 3, 12), " \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
+  EXPECT_EQ(AttrAt(d, 2, 2), 0x20);
+  EXPECT_EQ(AttrAt(d, 7, 2), 0x2E);
+  EXPECT_EQ(AttrAt(d, 13, 2), 0x70);
+  EXPECT_EQ(At(d, 0, 0, 1), "\xC9");  // nothing drawn for the hidden button
+  backend.PushKey(keys::kSpace);  // the hidden button has the focus
+  EXPECT_EQ(app.ExecView(*d), kCmCancel);  // 226 is not consumed; the script runs dry
+  backend.PushKey(keys::CharKey('^'));
+  backend.PushKey(keys::kEsc);
+  app.ExecView(*d);
+}
+
+TEST_F(ControlsTest, FrameBoxDrawsADoubleFrameWhileActiveWithShadow) {
+  auto dlg = MakeDialog(40, 10);
+  dlg->Insert(std::make_unique<FrameBox>(Rect{2, 2, 14, 5}, true));
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_EQ(At(d, 2, 2, 12), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(AttrAt(d, 2, 2), 0x7A);
+  EXPECT_EQ(AttrAt(d, 14, 3), 0x08);
+  EXPECT_EQ(AttrAt(d, 15, 5), 0x08);
+  EXPECT_EQ(AttrAt(d, 3, 5), 0x70);
+  EXPECT_EQ(AttrAt(d, 4, 5), 0x08);
+  Dialog* top = app.Open(MakeDialog(10, 3));
+  top->SetCentred(false);
+  EXPECT_EQ(At(d, 2, 2, 1), "\xDA");
+  EXPECT_EQ(AttrAt(d, 2, 2), 0x70);
+}
+
+}  // namespace
+}  // namespace kant::tui::testing

@@ -1,0 +1,1 @@
+#include "tests/platform/tui_fixture.h"

@@ -1,0 +1,1 @@
+#include "platform/tui/terminal_keys.h"
