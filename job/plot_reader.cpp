@@ -1,0 +1,554 @@
+#include "job/plot_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+#include "job/job_file_bytes.h"
+#include "settings/tool_link.h"
+
+namespace kant {
+
+namespace {
+
+constexpr std::size_t kLongToken = 127;  // a longer token is cut
+constexpr unsigned kLastSlot = kToolSlots - 1;  // 14
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMinXStart = 200000.0;
+constexpr double kMinYStart = 100000.0;
+// Chords that reach the full sweep within this angle (radians) end the arc:
+// no chord of no length is added for the rounding of the angle sums.
+constexpr double kSweepTolerance = 1e-9;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The longest start of text[pos..] that can be a number: an optional sign,
+// digits, a decimal point and more digits. Returns its end; ok when it holds
+// a digit, value is then its value.
+std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value, bool& ok) {
+  std::size_t i = pos;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t digitsFrom = i;
+  bool digit = false;
+  while (i < text.size() && IsDigit(text[i])) {
+    ++i;
+    digit = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) {
+      ++i;
+      digit = true;
+    }
+  }
+  ok = false;
+  if (!digit) return i;
+  // Written out with a digit on both sides of the point for the conversion.
+  std::string number(text.substr(digitsFrom, i - digitsFrom));
+  if (number.front() == '.') number.insert(number.begin(), '0');
+  if (number.back() == '.') number.push_back('0');
+  double v = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v)) return i;
+  value = negative ? -v : v;
+  ok = true;
+  return i;
+}
+
+// The whole text is one number.
+bool ParseNumber(std::string_view text, double& value) {
+  bool ok = false;
+  double v = 0.0;
+  if (ScanNumber(text, 0, v, ok) != text.size() || !ok) return false;
+  value = v;
+  return true;
+}
+
+// The parameters of a command, separated by commas.
+std::vector<std::string_view> SplitParameters(std::string_view text) {
+  std::vector<std::string_view> fields;
+  if (text.empty()) return fields;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', from);
+    fields.push_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return fields;
+}
+
+// A value that rounds (halves away from zero) into 32 bits.
+bool RoundTo32(double v, std::int64_t& out) {
+  if (!(v > -2147483648.5 && v < 2147483647.5)) return false;
+  out = static_cast<std::int64_t>(std::round(v));
+  return true;
+}
+
+class PlotReader {
+ public:
+  PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op, JobFileBytes& in)
+      : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
+
+  bool Read();
+
+ private:
+  enum class Stored { Yes, Full, OutOfRange };
+
+  void ResetJob();
+  std::string NextToken();
+  void HandleCommand();
+  // Reads the coordinate pairs from pos on; false when the command ends.
+  bool Pairs(const std::string& text, std::size_t& pos);
+  void InputWindow(std::string_view rest);
+  void Scale(std::string_view rest);
+  void SelectPen(std::string_view rest);
+  void Arc(char kind, std::string_view rest);
+  // User units to plotter units; false for a window of no width or height.
+  bool Map(double x, double y, double& mx, double& my) const;
+  Stored StorePoint(double x, double y, bool relative);
+  // The file error box; "~A~bbruch" ends the reading after this command.
+  void CommandError(std::string_view message);
+
+  Job& job_;
+  const ToolTable& rows_;
+  RuntimeValues& runtime_;
+  Operator& op_;
+  JobFileBytes& in_;
+
+  std::uint32_t counter_ = 1;
+  bool aborted_ = false;
+  std::uint16_t n_ = 0;
+  unsigned nextSlot_ = 1;
+  bool penDown_ = false;
+  bool absolute_ = true;
+  bool noPen_ = true;
+  std::string held_;     // read, but belongs to the next command
+  std::string command_;  // the command in hand, as read
+  double curX_ = 0.0, curY_ = 0.0;
+  double arcX_ = 0.0, arcY_ = 0.0;
+  double p1x_ = 0.0, p1y_ = 0.0, p2x_ = 1.0, p2y_ = 1.0;
+  double winX0_ = 0.0, winX1_ = 1.0, winY0_ = 0.0, winY1_ = 1.0;
+};
+
+void PlotReader::ResetJob() {
+  job_.store.ClearVectorStore();
+  for (JobTool& slot : job_.tools) {
+    const std::int32_t spindle = slot.values.spindle;
+    slot = JobTool{};
+    slot.values = ToolValues{0.0, 1, kMinFeed, kMinFeed, 0.0, 0, spindle};
+  }
+  job_.count = 0;
+  job_.doneCount = 0;
+}
+
+void PlotReader::CommandError(std::string_view message) {
+  std::string text = "Fehler in Fräs-|Datei, Zeile "_cp + IntToText(counter_) + ":|*" + command_.substr(0, 15) +
+                     "|" + std::string(message);
+  if (!op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch")) aborted_ = true;
+}
+
+std::string PlotReader::NextToken() {
+  std::string token;
+  std::size_t heldPos = 0;
+  int letters = 0;
+  std::size_t thirdLetter = 0;
+  int commas = 0;
+  std::size_t lastComma = 0, commaBefore = 0;
+  for (;;) {
+    char c = 0;
+    if (heldPos < held_.size()) {
+      c = held_[heldPos++];
+    } else {
+      const int b = in_.Get();
+      if (b == JobFileBytes::kEnd) break;
+      if (b == JobFileBytes::kReadError) {
+        c = '?';
+        aborted_ = true;
+      } else {
+        c = static_cast<char>(b);
+      }
+    }
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code <= 0x7F) {
+      token.push_back(c);
+      if (IsUpper(c) && ++letters == 3) thirdLetter = token.size() - 1;
+      if (c == ',') {
+        ++commas;
+        commaBefore = lastComma;
+        lastComma = token.size() - 1;
+      }
+    }
+    const bool more = heldPos < held_.size() || !in_.AtEnd();
+    if (!more || token.size() > kLongToken || letters == 3 || aborted_) break;
+  }
+  std::string rest = held_.substr(heldPos);
+
+  if (letters == 3) {
+    // A command runs from its mnemonic up to the next one.
+    rest.insert(0, token, thirdLetter);
+    token.resize(thirdLetter);
+  } else if (token.size() > kLongToken && commas >= 2) {
+    // A long list: cut between two pairs and go on with it as a PX command.
+    const std::size_t cut = (commas % 2 == 1) ? commaBefore : lastComma;
+    std::string tail = token.substr(cut);
+    token.resize(cut);
+    tail[0] = 'X';
+    rest.insert(0, "P" + tail);
+  }
+  // A long token without two commas to cut at (a run of blanks or digits)
+  // is handled as it stands; what follows starts the next token.
+
+  const std::size_t semicolon = token.find(';');
+  if (semicolon != std::string::npos) {
+    rest.insert(0, token, semicolon + 1);
+    token.resize(semicolon);
+  }
+  held_ = std::move(rest);
+  return token;
+}
+
+bool PlotReader::Map(double x, double y, double& mx, double& my) const {
+  const double width = winX1_ - winX0_;
+  const double height = winY1_ - winY0_;
+  if (width == 0.0 || height == 0.0) return false;
+  mx = p1x_ + (x - winX0_) * (p2x_ - p1x_) / width;
+  my = p1y_ + (y - winY0_) * (p2y_ - p1y_) / height;
+  return true;
+}
+
+PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
+  const std::uint16_t capacity = job_.store.capacity();
+  if (n_ >= capacity) return Stored::Full;
+  std::int64_t ix = 0, iy = 0;
+  if (!RoundTo32(x, ix) || !RoundTo32(y, iy)) return Stored::OutOfRange;
+  if (relative) {
+    const Vector& last = job_.store.Record(n_);
+    ix += last.x;
+    iy += last.y;
+    if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX) return Stored::OutOfRange;
+  }
+  ++n_;
+  std::uint8_t tool = static_cast<std::uint8_t>((nextSlot_ - 1) & vector_bits::kSlotMask);
+  if (penDown_ && !noPen_) tool |= vector_bits::kPenDown;
+  const Vector v{static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy), tool};
+  job_.store.SetRecord(n_, v);
+  if (relative) {
+    curX_ += x;
+    curY_ += y;
+  } else {
+    curX_ = x;
+    curY_ = y;
+  }
+
+  // A pen-up move to 0 never lowers a minimum.
+  JobExtents& e = job_.extents;
+  const double sx = v.x, sy = v.y;
+  if (sx >= e.maxX) e.maxX = sx;
+  if (sy >= e.maxY) e.maxY = sy;
+  if (sx <= e.minX && (v.x != 0 || penDown_)) e.minX = sx;
+  if (sy <= e.minY && (v.y != 0 || penDown_)) e.minY = sy;
+  return Stored::Yes;
+}
+
+bool PlotReader::Pairs(const std::string& text, std::size_t& pos) {
+  if (pos >= text.size() || IsUpper(text[pos])) return true;  // no pairs: only the state changes
+  for (;;) {
+    const std::size_t comma = text.find(',', pos);
+    if (comma == std::string::npos) {
+      CommandError("Syntax-Fehler");
+      return false;
+    }
+    double x = 0.0, y = 0.0;
+    if (!ParseNumber(std::string_view(text).substr(pos, comma - pos), x)) {
+      CommandError("X-Koordinate falsch");
+      return false;
+    }
+    bool ok = false;
+    const std::size_t end = ScanNumber(text, comma + 1, y, ok);
+    const char next = end < text.size() ? text[end] : '\0';
+    if (!ok || (next != ',' && next != 'P' && end < text.size())) {
+      CommandError("Y-Koordinate falsch");
+      return false;
+    }
+    double mx = 0.0, my = 0.0;
+    if (!Map(x, y, mx, my) || StorePoint(mx, my, !absolute_) != Stored::Yes) {
+      CommandError("Syntax-Fehler");
+      return false;
+    }
+    if (n_ >= job_.store.capacity()) return false;  // the rest of the command is dropped
+    if (end < text.size() && next == ',') {
+      pos = end + 1;
+      continue;
+    }
+    pos = end;
+    return true;
+  }
+}
+
+void PlotReader::InputWindow(std::string_view rest) {
+  const auto fields = SplitParameters(rest);
+  if (fields.empty()) {
+    p1x_ = p1y_ = 0.0;
+    p2x_ = p2y_ = 1.0;
+  } else {
+    ParseNumber(fields[0], p1x_);
+    if (fields.size() > 1) ParseNumber(fields[1], p1y_);
+    if (fields.size() <= 2) {
+      // P2 keeps its distance from P1.
+      p2x_ += p1x_;
+      p2y_ += p1y_;
+    }
+    if (fields.size() > 2) ParseNumber(fields[2], p2x_);
+    if (fields.size() > 3) ParseNumber(fields[3], p2y_);
+  }
+  winX0_ = p1x_;
+  winX1_ = p2x_;
+  winY0_ = p1y_;
+  winY1_ = p2y_;
+}
+
+void PlotReader::Scale(std::string_view rest) {
+  winX0_ = 0.0;
+  winX1_ = 1.0;
+  winY0_ = 0.0;
+  winY1_ = 1.0;
+  const auto fields = SplitParameters(rest);
+  double* const values[] = {&winX0_, &winX1_, &winY0_, &winY1_};
+  for (std::size_t i = 0; i < fields.size() && i < 4; ++i) ParseNumber(fields[i], *values[i]);
+}
+
+void PlotReader::SelectPen(std::string_view rest) {
+  const std::string_view three = rest.substr(0, 3);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < three.size() && (three[i] == '+' || three[i] == '-')) negative = three[i++] == '-';
+  int value = 0;
+  std::size_t digits = 0;
+  while (i < three.size() && IsDigit(three[i])) {
+    value = value * 10 + (three[i++] - '0');
+    ++digits;
+  }
+  int pen = 0;
+  if (digits > 0) {
+    if (negative) value = -value;
+    if (i == 3 || value < 0 || value > 99) {
+      CommandError("Tool falsch");
+    } else {
+      pen = value;
+    }
+  }
+  if (pen == 0) {
+    noPen_ = true;
+    return;
+  }
+  if (nextSlot_ > kLastSlot) {
+    noPen_ = true;
+    CommandError("Zu viele Tools");
+    return;
+  }
+  JobTool& slot = job_.tools[nextSlot_];
+  slot.name = (pen < 10 ? " " : "") + IntToText(pen);
+  slot.firstIndex = static_cast<std::uint16_t>(n_ + 1);
+  slot.slotNumber = static_cast<std::uint8_t>(nextSlot_);
+  LinkJobTool(slot, rows_);
+  ++nextSlot_;
+  noPen_ = false;
+}
+
+void PlotReader::Arc(char kind, std::string_view rest) {
+  const auto fields = SplitParameters(rest);
+  const bool circle = kind == 'C';
+  const std::size_t needed = circle ? 1 : 3;
+  double values[3] = {0.0, 0.0, 0.0};
+  for (std::size_t i = 0; i < needed; ++i) {
+    if (i >= fields.size() || !ParseNumber(fields[i], values[i])) {
+      CommandError("Syntax-Fehler");
+      return;
+    }
+  }
+  double chord = runtime_.chordAngle;
+  if (fields.size() > needed) ParseNumber(fields[needed], chord);
+
+  double cx = curX_, cy = curY_, dx = 0.0, dy = 0.0, sweep = 360.0;
+  if (circle) {
+    const double width = winX1_ - winX0_;
+    if (width == 0.0) {
+      CommandError("Syntax-Fehler");
+      return;
+    }
+    dx = values[0] * (p2x_ - p1x_) / width;
+  } else {
+    double mx = 0.0, my = 0.0;
+    if (!Map(values[0], values[1], mx, my)) {
+      CommandError("Syntax-Fehler");
+      return;
+    }
+    if (kind == 'R') {
+      cx = curX_ + mx;
+      cy = curY_ + my;
+    } else {
+      cx = mx;
+      cy = my;
+    }
+    dx = curX_ - cx;
+    dy = curY_ - cy;
+    sweep = values[2];
+  }
+  // The radius is the length of the start offset; a circle of negative
+  // radius starts on the far side of its centre and goes round from there.
+  const double r = std::hypot(dx, dy);
+  if (r == 0.0 || sweep == 0.0 || chord == 0.0) {
+    CommandError("Radius Null");
+    return;
+  }
+
+  const std::int64_t capacity = job_.store.capacity();
+  double chords = std::fabs(std::trunc(sweep / chord));
+  if (!(chords <= static_cast<double>(capacity))) chords = static_cast<double>(capacity);
+  std::int64_t m = static_cast<std::int64_t>(chords);
+  if (capacity - m - 1 < n_) m = capacity - n_ - 1;
+  if (m < 0) m = 0;
+
+  double a = sweep / 360.0 * 2.0 * kPi;
+  double c = chord / 360.0 * 2.0 * kPi;
+  if (a < 0.0) c = -c;
+  a = std::fabs(a);
+
+  double start = 0.0;
+  if (dx == 0.0) {
+    start = dy < 0.0 ? 3.0 * kPi / 2.0 : kPi / 2.0;
+  } else {
+    start = std::atan(dy / dx);
+    if (dx < 0.0) {
+      start += kPi;
+    } else if (dy < 0.0) {
+      start += 2.0 * kPi;
+    }
+  }
+
+  absolute_ = true;
+  arcX_ = cx;
+  arcY_ = cy;
+  const std::uint16_t cap = job_.store.capacity();
+  auto store = [&](double x, double y) {
+    if (StorePoint(x, y, false) != Stored::OutOfRange) return true;
+    CommandError("Syntax-Fehler");
+    return false;
+  };
+
+  if (circle && n_ < cap) {
+    penDown_ = false;
+    if (!store(cx + dx, cy + dy)) return;
+    penDown_ = true;
+  }
+  for (std::int64_t i = 1; i <= m && n_ < cap; ++i) {
+    const double angle = start + static_cast<double>(i) * c;
+    if (!store(cx + r * std::cos(angle), cy + r * std::sin(angle))) return;
+  }
+  if (std::fabs(static_cast<double>(m) * c) < a - kSweepTolerance && n_ < cap) {
+    if (c < 0.0) a = -a;
+    if (!store(cx + r * std::cos(start + a), cy + r * std::sin(start + a))) return;
+  }
+  if (circle) {
+    penDown_ = false;
+    if (n_ < cap) store(cx, cy);
+  }
+}
+
+void PlotReader::HandleCommand() {
+  std::string text;
+  text.reserve(command_.size());
+  for (char ch : command_) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code <= 32) continue;
+    text.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+  }
+
+  std::size_t pos = 0;
+  while (text.size() - pos >= 2) {
+    const char a = text[pos];
+    const char b = text[pos + 1];
+    pos += 2;
+    const std::string_view rest = std::string_view(text).substr(pos);
+    if (a == 'P' && (b == 'U' || b == 'D' || b == 'A' || b == 'R' || b == 'X')) {
+      if (b == 'U') penDown_ = false;
+      if (b == 'D') penDown_ = true;
+      if (b == 'A') absolute_ = true;
+      if (b == 'R') absolute_ = false;
+      if (!Pairs(text, pos)) return;
+      continue;
+    }
+    if (a == 'I' && b == 'P') {
+      InputWindow(rest);
+    } else if (a == 'S' && b == 'C') {
+      Scale(rest);
+    } else if (a == 'S' && b == 'P') {
+      SelectPen(rest);
+    } else if (a == 'A' && (b == 'A' || b == 'R')) {
+      Arc(b, rest);
+    } else if (a == 'C' && b == 'I') {
+      Arc('C', rest);
+    }
+    // Anything else, and whatever follows these commands, is ignored.
+    return;
+  }
+}
+
+bool PlotReader::Read() {
+  ResetJob();
+  const std::uint16_t capacity = job_.store.capacity();
+  // Text still held back when the file ends is handled too: it holds the
+  // file's last commands.
+  while ((!in_.AtEnd() || !held_.empty()) && !aborted_ && n_ < capacity) {
+    command_ = NextToken();
+    ++counter_;
+    HandleCommand();
+  }
+  if (in_.failed()) aborted_ = true;  // the file could not be read on
+  if ((!in_.AtEnd() || !held_.empty()) && n_ == capacity) CommandError("Zu viele Vektoren");
+
+  job_.count = n_;
+  job_.doneCount = 0;
+  runtime_.firstVector = n_ > 0 ? 1 : 0;
+  runtime_.lastVector = n_;
+  if (aborted_) job_.extents = JobExtents{0.0, 0.0, 0.0, 0.0};
+  return !aborted_;
+}
+
+bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, RuntimeValues& runtime,
+          Operator& op) {
+  job.extents = JobExtents{kMinXStart, kMinYStart, 0.0, 0.0};
+  op.ShowNotice("Lese Fräsfile..."_cp, "Einen Moment bitte");
+  bool ok = false;
+  if (!opened) {
+    op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
+  } else {
+    ok = PlotReader(job, rows, runtime, op, in).Read();
+  }
+  op.CloseNotice();
+  return ok;
+}
+
+}  // namespace
+
+bool LoadPlotFile(Job& job, const FileSpec& file, const ToolTable& rows, RuntimeValues& runtime,
+                  Operator& op) {
+  JobFileBytes in;
+  const bool opened = in.Open(file.Path());
+  return Load(job, in, opened, rows, runtime, op);
+}
+
+bool LoadPlotText(Job& job, std::string_view text, const ToolTable& rows, RuntimeValues& runtime,
+                  Operator& op) {
+  JobFileBytes in(text);
+  return Load(job, in, true, rows, runtime, op);
+}
+
+}  // namespace kant

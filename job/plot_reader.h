@@ -1,0 +1,33 @@
+// The plot file reader of the routing program: HPGL plot files (*.PLT) into
+// the vector store, one record per point the pen moves to (pen-up moves and
+// cutting moves), arcs and circles as chords, and the job tool list, one slot
+// per pen selection.
+#pragma once
+
+#include <string_view>
+
+#include "job/job.h"
+#include "settings/runtime.h"
+#include "settings/tools.h"
+#include "ui/file_spec.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+// Reads the plot file file.Path(). Shows the wait notice while it reads and
+// reports faulty commands in a box in which the operator goes on or gives up.
+// The chord angle of arcs without their own is runtime.chordAngle (degrees).
+// Afterwards the job holds records 1..count in file order (order table the
+// identity), runtime's vector range is 1..count (0..0 for an empty job) and
+// the done counter 0, also after giving up. False when the file does not
+// open (the records are left as they were, the extents are reset), when the
+// operator gives up (the extents are then 0) or when the file cannot be read
+// on.
+bool LoadPlotFile(Job& job, const FileSpec& file, const ToolTable& rows, RuntimeValues& runtime,
+                  Operator& op);
+
+// The same on the text of a plot file already in memory.
+bool LoadPlotText(Job& job, std::string_view text, const ToolTable& rows, RuntimeValues& runtime,
+                  Operator& op);
+
+}  // namespace kant

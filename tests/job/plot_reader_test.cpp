@@ -1,0 +1,460 @@
+#include "job/plot_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/cp437.h"
+#include "tests/support/scripted_operator.h"
+
+namespace kant {
+namespace {
+
+constexpr std::uint8_t kDown = vector_bits::kPenDown;
+
+struct Point {
+  std::int32_t x, y;
+  std::uint8_t tool;
+  bool operator==(const Point&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Point& p) {
+  return out << "(" << p.x << ", " << p.y << ", tool " << int(p.tool) << ")";
+}
+
+class PlotReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(job.store.SizeVectorStore(64013));  // 4000 records
+    job.store.AllocateVectorStore();
+    runtime.chordAngle = 10;
+  }
+
+  bool Load(const std::string& text) {
+    op = ScriptedOperator{};
+    for (int i = 0; i < goOn; ++i) op.AnswerBox(true);
+    return LoadPlotText(job, text, rows, runtime, op);
+  }
+
+  std::vector<Point> Points() const {
+    std::vector<Point> points;
+    for (std::uint16_t i = 1; i <= job.count; ++i) {
+      const Vector& v = job.store.Record(i);
+      points.push_back({v.x, v.y, v.tool});
+    }
+    return points;
+  }
+
+  Point Last() const { return Points().back(); }
+
+  static std::string Box(int command, const std::string& shown, const std::string& message) {
+    return "Fehler in Fräs-|Datei, Zeile "_cp + std::to_string(command) + ":|*" + shown + "|" + message;
+  }
+
+  Job job;
+  ToolTable rows;
+  RuntimeValues runtime;
+  ScriptedOperator op;
+  int goOn = 0;  // file error boxes answered with "~W~eiter"
+};
+
+TEST_F(PlotReaderTest, PenUpAndPenDownMovesOfAPen) {
+  ASSERT_TRUE(Load("IN;SP1;PU0,0;PD1000,0,1000,1000;PU;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {1000, 0, 1 | kDown}, {1000, 1000, 1 | kDown}}));
+  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_EQ(runtime.firstVector, 1);
+  EXPECT_EQ(runtime.lastVector, 3);
+  EXPECT_EQ(job.tools[1].name, " 1");
+  EXPECT_EQ(job.tools[1].firstIndex, 1);
+  EXPECT_EQ(job.tools[1].slotNumber, 1);
+}
+
+TEST_F(PlotReaderTest, ShowsTheWaitNoticeWhileItReads) {
+  Load("PU1,1;");
+  EXPECT_EQ(op.calls.front().text, "Lese Fräsfile..."_cp);
+  EXPECT_EQ(op.calls.front().button1, "Einen Moment bitte");
+  EXPECT_EQ(op.calls.back().what, ScriptedOperator::CallKind::CloseNotice);
+}
+
+TEST_F(PlotReaderTest, WithoutAPenEveryMoveIsAPenUpMove) {
+  ASSERT_TRUE(Load("PU0,0;PD10,10;SP1;SP0;PD5,5;SP2;PD7,7;SP;PD8,8;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 0}, {10, 10, 0}, {5, 5, 1}, {7, 7, 2 | kDown}, {8, 8, 2}}));
+}
+
+TEST_F(PlotReaderTest, TokensRunAcrossLineEndsAndSemicolons) {
+  ASSERT_TRUE(Load("SP1\r\nPU0,\r\n0PD\t10,\r\n20;;pa;pu30,40pd50,60;\r\nPU"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {10, 20, 1 | kDown}, {30, 40, 1}, {50, 60, 1 | kDown}}));
+  EXPECT_TRUE(op.Boxes().empty());
+}
+
+TEST_F(PlotReaderTest, TextHeldBackAtTheEndOfTheFileIsStillHandled) {
+  ASSERT_TRUE(Load("SP1;PU0,0;;PD5,5;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {5, 5, 1 | kDown}}));
+  ASSERT_TRUE(Load("sp1;pu0,0;pd5,5;pu"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {5, 5, 1 | kDown}}));
+}
+
+TEST_F(PlotReaderTest, ControlCharactersAreDroppedAndCtrlZEndsTheFile) {
+  ASSERT_TRUE(Load(std::string("PU1\x01,2\x80;PU3,4;\x1APU5,6;")));
+  EXPECT_EQ(Points(), (std::vector<Point>{{1, 2, 0}, {3, 4, 0}}));
+}
+
+TEST_F(PlotReaderTest, RelativeMovesStartFromRecordZero) {
+  ASSERT_TRUE(Load("PR10,20,5,5;PA500,500;PR100,0,0,100;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{10, 20, 0}, {15, 25, 0}, {500, 500, 0}, {600, 500, 0}, {600, 600, 0}}));
+}
+
+TEST_F(PlotReaderTest, RelativeMovesAddRoundedDisplacements) {
+  ASSERT_TRUE(Load("PR0.5,0.5,0.5,0.5,0.5,0.5;PA;PU;"));
+  // Each displacement rounds to 1; the record positions add the rounded values.
+  EXPECT_EQ(Points(), (std::vector<Point>{{1, 1, 0}, {2, 2, 0}, {3, 3, 0}}));
+}
+
+TEST_F(PlotReaderTest, CoordinateErrorsEndTheCommand) {
+  struct Case {
+    const char* file;
+    std::string box;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"PD10,20,30;PU1,1;", Box(2, "PD10,20,30", "Syntax-Fehler"), {{10, 20, 0}, {1, 1, 0}}},
+      {"PU5;PU1,1;", Box(2, "PU5", "Syntax-Fehler"), {{1, 1, 0}}},
+      {"PU1,2,x,4;", Box(2, "PU1,2,x,4", "X-Koordinate falsch"), {{1, 2, 0}}},
+      {"PU1,2,3,4.5.6;", Box(2, "PU1,2,3,4.5.6", "Y-Koordinate falsch"), {{1, 2, 0}}},
+      {"PU1,2,3,-;", Box(2, "PU1,2,3,-", "Y-Koordinate falsch"), {{1, 2, 0}}},
+      {"IN;PU1,2,3,4 5,6;", Box(3, "PU1,2,3,4 5,6", "Syntax-Fehler"), {{1, 2, 0}, {3, 45, 0}}},
+      {"IN;IN;PU1,2,3,4,;", Box(4, "PU1,2,3,4,", "Syntax-Fehler"), {{1, 2, 0}, {3, 4, 0}}},
+  };
+  goOn = 1;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Load(c.file)) << c.file;
+    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{c.box}) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, ALongListIsContinuedAsPXWithoutLosingAPair) {
+  std::string list = "SP1;PU0,0;PD";
+  std::vector<Point> expected{{0, 0, 1}};
+  for (int i = 1; i <= 60; ++i) {
+    if (i > 1) list += ",";
+    list += std::to_string(1000 + i) + "," + std::to_string(-20000 - i);
+    expected.push_back({1000 + i, -20000 - i, 1 | kDown});
+  }
+  ASSERT_GT(list.size(), 3 * 128u);
+  ASSERT_TRUE(Load(list + ";PU;"));
+  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_EQ(Points(), expected);
+}
+
+TEST_F(PlotReaderTest, ALongTokenWithoutCommasIsHandledOnceAndReadingGoesOn) {
+  goOn = 5;
+  const std::string blanks(300, ' ');
+  const std::string digits(300, '7');
+  ASSERT_TRUE(Load("SP1;PD" + blanks + ";PU1,1" + blanks + ";PU" + digits + ",5;PD2,2;"));
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0], (Point{1, 1, 1}));
+  EXPECT_EQ(points[1], (Point{2, 2, 1 | kDown}));
+}
+
+TEST_F(PlotReaderTest, ArcsRunThroughTheirSweepInChords) {
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,95;"));
+  auto points = Points();
+  ASSERT_EQ(points.size(), 11u);
+  EXPECT_EQ(points[1], (Point{985, 174, 0}));
+  EXPECT_EQ(points[9], (Point{0, 1000, 0}));
+  EXPECT_EQ(points[10], (Point{-87, 996, 0}));
+
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,95,30;"));
+  points = Points();
+  ASSERT_EQ(points.size(), 5u);
+  EXPECT_EQ(points[1], (Point{866, 500, 0}));
+  EXPECT_EQ(points[4], (Point{-87, 996, 0}));
+
+  runtime.chordAngle = 30;
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,95;"));
+  EXPECT_EQ(Points().size(), 5u);
+}
+
+TEST_F(PlotReaderTest, NegativeSweepsAndChordAnglesRunClockwise) {
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,-90;"));
+  auto points = Points();
+  ASSERT_EQ(points.size(), 10u);
+  EXPECT_EQ(points[1], (Point{985, -174, 0}));
+  EXPECT_EQ(points.back(), (Point{0, -1000, 0}));
+
+  runtime.chordAngle = -10;
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,90;"));
+  points = Points();
+  ASSERT_EQ(points.size(), 10u);
+  EXPECT_EQ(points[1], (Point{985, -174, 0}));
+  EXPECT_EQ(points.back(), (Point{0, -1000, 0}));
+
+  // Both negative: counter-clockwise again.
+  ASSERT_TRUE(Load("PU1000,0;AA0,0,-90,-45;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{1000, 0, 0}, {707, 707, 0}, {0, 1000, 0}}));
+}
+
+TEST_F(PlotReaderTest, ArcsStartAtTheAngleOfTheCurrentPosition) {
+  // Start points in each quadrant and on the axes, a quarter turn each.
+  struct Case {
+    const char* file;
+    Point end;
+  };
+  const Case cases[] = {
+      {"PU0,1000;AA0,0,90,90;", {-1000, 0, 0}},   {"PU0,-1000;AA0,0,90,90;", {1000, 0, 0}},
+      {"PU-1000,0;AA0,0,90,90;", {0, -1000, 0}},  {"PU-600,-800;AA0,0,90,90;", {800, -600, 0}},
+      {"PU600,-800;AA0,0,90,90;", {800, 600, 0}}, {"PU-600,800;AA0,0,90,90;", {-800, -600, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_EQ(Points().size(), 2u) << c.file;
+    EXPECT_EQ(Last(), c.end) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, ArcsAroundARelativeCentreSwitchToAbsoluteMode) {
+  ASSERT_TRUE(Load("PR;PU1000,0;AR-1000,0,90;PD10,10;"));
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 11u);
+  EXPECT_EQ(points[9], (Point{0, 1000, 0}));
+  EXPECT_EQ(points[10], (Point{10, 10, 0})) << "a position, not a displacement";
+}
+
+TEST_F(PlotReaderTest, CirclesHavePenUpMovesToTheirStartAndBackToTheCentre) {
+  ASSERT_TRUE(Load("SP1;PD0,0;CI500;PD20,0;PA30,0;"));
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 1u + 1 + 36 + 1 + 2);
+  EXPECT_EQ(points[1], (Point{500, 0, 1}));
+  EXPECT_EQ(points[2], (Point{492, 87, 1 | kDown}));
+  EXPECT_EQ(points[37], (Point{500, 0, 1 | kDown}));
+  EXPECT_EQ(points[38], (Point{0, 0, 1}));
+  EXPECT_EQ(points[39], (Point{20, 0, 1 | kDown}));
+  EXPECT_EQ(points[40], (Point{30, 0, 1 | kDown}));
+
+  // After a circle the pen stays up until the next PD.
+  ASSERT_TRUE(Load("SP1;PD0,0;CI500,90;PA30,0;"));
+  EXPECT_EQ(Points().size(), 1u + 1 + 4 + 1 + 1);
+  EXPECT_EQ(Last(), (Point{30, 0, 1}));
+}
+
+TEST_F(PlotReaderTest, ACircleOfNegativeRadiusStartsOnTheFarSide) {
+  ASSERT_TRUE(Load("SP1;PU100,100;PD;CI-50,90;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{100, 100, 1},
+                                          {50, 100, 1},
+                                          {100, 50, 1 | kDown},
+                                          {150, 100, 1 | kDown},
+                                          {100, 150, 1 | kDown},
+                                          {50, 100, 1 | kDown},
+                                          {100, 100, 1}}));
+}
+
+TEST_F(PlotReaderTest, ArcsWithoutRadiusOrAngleOrParameters) {
+  struct Case {
+    const char* file;
+    const char* shown;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"PU0,0;CI0;", "CI0", "Radius Null"},       {"PU5,0;AA0,0,0;", "AA0,0,0", "Radius Null"},
+      {"PU5,0;AA0,0,90,0;", "AA0,0,90,0", "Radius Null"}, {"PU5,0;AA5,0,90;", "AA5,0,90", "Radius Null"},
+      {"PU5,0;AA0,0;", "AA0,0", "Syntax-Fehler"}, {"PU5,0;AR0,x,90;", "AR0,x,90", "Syntax-Fehler"},
+      {"PU5,0;CI;", "CI", "Syntax-Fehler"},
+  };
+  goOn = 1;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(3, c.shown, c.message)}) << c.file;
+    EXPECT_EQ(Points().size(), 1u) << c.file;
+  }
+  runtime.chordAngle = 0;
+  ASSERT_TRUE(Load("PU5,0;CI10;"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(3, "CI10", "Radius Null")});
+}
+
+TEST_F(PlotReaderTest, AnArcIsCutToFitTheStoreAndClosedAtItsFullSweep) {
+  std::string file = "PU";
+  for (int i = 1; i <= 3989; ++i) file += (i > 1 ? "," : "") + std::to_string(i) + ",0";
+  file += ";PU1000,0;AA0,0,360;";
+  ASSERT_TRUE(Load(file));
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 4000u);
+  // 3990 points before the arc; 9 chords of 10 degrees, then the end point.
+  EXPECT_EQ(points[3989 + 9], (Point{0, 1000, 0}));
+  EXPECT_EQ(points[3999], (Point{1000, 0, 0}));
+  EXPECT_TRUE(op.Boxes().empty());
+}
+
+TEST_F(PlotReaderTest, AFullStoreStopsTheReading) {
+  std::string file = "PU";
+  for (int i = 1; i <= 4000; ++i) file += (i > 1 ? "," : "") + std::to_string(i) + ",0";
+  ASSERT_TRUE(Load(file + ";"));
+  EXPECT_TRUE(op.Boxes().empty());
+
+  goOn = 1;
+  ASSERT_TRUE(Load(file + ",4001,0;PU;"));
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_NE(op.BoxTexts()[0].find("|Zu viele Vektoren"), std::string::npos);
+  EXPECT_EQ(job.count, 4000);
+  goOn = 0;
+  EXPECT_FALSE(Load(file + ",4001,0;PU;"));
+  EXPECT_EQ(job.count, 4000) << "the records read stay after giving up";
+  EXPECT_EQ(job.extents.maxX, 0.0);
+}
+
+TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
+  struct Case {
+    const char* file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"IP100,200,1100,1200;SC0,10,0,100;PU5,50;", {{600, 700, 0}}},
+      {"IP100,200,1100,1200;PU5,50;", {{5, 50, 0}}},  // IP alone: user units = plotter units
+      {"SC0,10,0,100;PU5,50;", {{1, 1, 0}}},          // 0.5 rounds away from zero
+      {"SC0,10;PU5,0.5;", {{1, 1, 0}}},               // y keeps 0..1
+      {"IP50,50;SC0,10,0,10;PU5,5;", {{51, 51, 0}}},  // P2 follows P1: (51, 51)
+      {"IP100,100,200,200;SC0,100,0,100;IP;PU5,5;", {{5, 5, 0}}},
+      {"SC,20,,20;PU10,10;", {{1, 1, 0}}},
+      {"IP100,100,200,200;SC0,100,0,100;PR10,0;", {{110, 100, 0}}},  // displacements are mapped too
+      {"IP0,0,10,10;SC0,1,0,1;PU0,0;CI1,90;", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {0, -10, 0},
+                                             {10, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, AWindowWithoutWidthOrAValueBeyond32BitsIsASyntaxError) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"SC0,0,0,10;PU5,5;", "PU5,5"},
+      {"IP0,0,0,0;PU5,5;", "PU5,5"},
+      {"SC0,10,3,3;PU5,5;", "PU5,5"},
+      {"IP0,0,0,0;CI5;", "CI5"},
+      {"SC0,10,3,3;AA1,1,90;", "AA1,1,90"},
+      {"SC0,0;PU3000000000,0;", "PU3000000000,0"},
+      {"SC0,1;PU0,-2147483649;", "PU0,-2147483649"},
+      {"SC0,1;PA2000000000,0;PR200000000,0;", "PR200000000,0"},
+      {"SC0,1;PU2000000000,0;CI1000000000;", "CI1000000000"},
+  };
+  goOn = 1;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    const auto boxes = op.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << c.file;
+    EXPECT_NE(boxes[0].find(std::string(":|*") + c.shown + "|Syntax-Fehler"), std::string::npos) << boxes[0];
+  }
+  ASSERT_TRUE(Load("PU2147483647,-2147483648;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{2147483647, -2147483647 - 1, 0}}));
+}
+
+TEST_F(PlotReaderTest, PenNumbersOutOfRangeAndTheFifteenthPen) {
+  goOn = 1;
+  const char* bad[] = {"SP100", "SP001", "SP-1"};
+  for (const char* sp : bad) {
+    ASSERT_TRUE(Load(std::string("SP1;") + sp + ";PD5,5;")) << sp;
+    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(3, sp, "Tool falsch")}) << sp;
+    EXPECT_EQ(Points(), (std::vector<Point>{{5, 5, 1}})) << sp << ": pen 0, no cut";
+    EXPECT_EQ(job.tools[2].name, "--");
+  }
+  ASSERT_TRUE(Load("SP99;PD5,5;SP07;"));
+  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_EQ(job.tools[1].name, "99");
+  EXPECT_EQ(job.tools[2].name, " 7");
+
+  std::string pens;
+  for (int p = 1; p <= 14; ++p) pens += "SP" + std::to_string(p) + ";";
+  ASSERT_TRUE(Load(pens + "PD1,1;SP15;PD2,2;"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(17, "SP15", "Zu viele Tools")});
+  EXPECT_EQ(job.tools[14].name, "14");
+  EXPECT_EQ(Points(), (std::vector<Point>{{1, 1, 14 | kDown}, {2, 2, 14}}));
+}
+
+TEST_F(PlotReaderTest, PensLinkToTheLowestMatchingRowAndFreeSlotsKeepTheirSpindle) {
+  rows[6].name = "02";
+  rows[6].values.depth = 2.0;
+  rows[2].name = "2";
+  rows[2].values.depth = 1.5;
+  rows[2].values.iterations = 3;
+  rows[2].values.feedXY = 800;
+  rows[2].values.feedZ = 150;
+  rows[2].values.spindle = 40000;
+  job.tools[5].values.spindle = 31000;
+  job.tools[5].values.depth = 9.0;
+  ASSERT_TRUE(Load("SP2;PD1,1;"));
+  EXPECT_EQ(job.tools[1].tableRow, 2);
+  EXPECT_DOUBLE_EQ(job.tools[1].values.depth, 1.5);
+  EXPECT_EQ(job.tools[1].values.iterations, 3);
+  EXPECT_EQ(job.tools[1].values.feedXY, 800);
+  EXPECT_EQ(job.tools[1].values.spindle, 40000);
+  const JobTool& free = job.tools[5];
+  EXPECT_EQ(free.name, "--");
+  EXPECT_DOUBLE_EQ(free.values.depth, 0.0);
+  EXPECT_EQ(free.values.iterations, 1);
+  EXPECT_EQ(free.values.feedXY, kMinFeed);
+  EXPECT_EQ(free.values.feedZ, kMinFeed);
+  EXPECT_EQ(free.values.spindle, 31000);
+}
+
+TEST_F(PlotReaderTest, TheFirstCommandIsReportedAsTwo) {
+  goOn = 2;
+  ASSERT_TRUE(Load("PU1;PU2,2;PU3;"));
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(2, "PU1", "Syntax-Fehler"), Box(4, "PU3", "Syntax-Fehler")}));
+}
+
+TEST_F(PlotReaderTest, ExtentsOfPenUpMovesToZero) {
+  ASSERT_TRUE(Load("PU0,0;PU0,0;"));
+  EXPECT_EQ(job.extents.minX, 200000.0);
+  EXPECT_EQ(job.extents.minY, 100000.0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
+  EXPECT_EQ(job.extents.maxY, 0.0);
+
+  ASSERT_TRUE(Load("PU0,0;PD0,0;PU-5,7;PU0,150000;"));
+  EXPECT_EQ(job.extents.minX, -5.0);
+  EXPECT_EQ(job.extents.minY, 0.0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
+  EXPECT_EQ(job.extents.maxY, 150000.0);
+}
+
+TEST_F(PlotReaderTest, GivingUpEndsAfterTheCommandAndClearsTheExtents) {
+  ASSERT_FALSE(Load("SP1;PU10,10;PD20,20,30;PU40,40;"));
+  EXPECT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(Points(), (std::vector<Point>{{10, 10, 1}, {20, 20, 1 | kDown}}));
+  EXPECT_EQ(runtime.firstVector, 1);
+  EXPECT_EQ(runtime.lastVector, 2);
+  EXPECT_EQ(job.extents.minX, 0.0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
+
+  ASSERT_FALSE(Load("PD1;"));
+  EXPECT_EQ(job.count, 0);
+  EXPECT_EQ(runtime.firstVector, 0);
+  EXPECT_EQ(runtime.lastVector, 0);
+}
+
+TEST_F(PlotReaderTest, AFileThatDoesNotOpenKeepsTheRecordsButNotTheExtents) {
+  ASSERT_TRUE(Load("PU10,10;PU20,20;"));
+  op = ScriptedOperator{};
+  FileSpec spec{"*.PLT", "/nonexistent-dir/", "NOFILE", ".PLT"};
+  EXPECT_FALSE(LoadPlotFile(job, spec, rows, runtime, op));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{"|Fehler beim Öffnen der Datei"_cp});
+  EXPECT_EQ(job.count, 2);
+  EXPECT_EQ(job.store.Record(2).x, 20);
+  EXPECT_EQ(job.extents.minX, 200000.0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
+}
+
+TEST_F(PlotReaderTest, EmptyFileGivesAnEmptyJob) {
+  ASSERT_TRUE(Load(""));
+  EXPECT_EQ(job.count, 0);
+  EXPECT_EQ(runtime.lastVector, 0);
+}
+
+}  // namespace
+}  // namespace kant
