@@ -1,0 +1,32 @@
+// The parameter dialog ("~K~onfig." on the main screen): directory and mask of
+// the job files, coordinate unit, chord angle (routing) or hole order
+// (drilling), feeds, ramps, corrections, stroke, spindle delay, automatic tool
+// change; its buttons also load and save the configuration file.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tui/view.h"
+#include "settings/records.h"
+
+namespace kant {
+
+class OperatorApplication;
+
+// Command codes of the dialog's own buttons.
+inline constexpr std::int16_t cmKonfigSichern = 215;
+inline constexpr std::int16_t cmKonfigLaden = 230;
+inline constexpr std::int16_t cmKonfigOk = 231;
+
+// Runs the dialog on values (routing or drilling after the application's
+// product); the feed fields accept 50 to topFeed. Returns 10 (Ok), 11
+// (Abbruch, Esc), 215 (Sichern), 230 (Laden) or 231 (the hidden "!" key);
+// values are written back for every result but 11.
+std::int16_t RunParameterDialog(OperatorApplication& ui, ParameterValues& values,
+                                std::int32_t topFeed);
+
+// The dialog's data record, in the order of its views.
+tui::DataRecord ParameterRecord(const ParameterValues& values, bool drilling);
+void TakeParameterRecord(const tui::DataRecord& record, bool drilling, ParameterValues& values);
+
+}  // namespace kant
