@@ -350,6 +350,16 @@ TEST(ShippedConfiguration, ReadsAndWritesBackUnchanged) {
     TempDir tmp;
     const std::string shipped = ReadBytes(kShippedDir + c.name + c.extension);
     ASSERT_FALSE(shipped.empty()) << c.name;
+    // CP437 text with CR LF line ends.
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+      if (shipped[i] != '\n') continue;
+      ++lineEnds;
+      EXPECT_TRUE(i > 0 && shipped[i - 1] == '\r') << c.name << " at " << i;
+    }
+    EXPECT_EQ(lineEnds, 66u) << c.name;
+    EXPECT_NE(shipped.find("* Prüfstift"_cp), std::string::npos) << c.name;
+    EXPECT_NE(shipped.find("* Bohrerbruchsensor"_cp), std::string::npos) << c.name;
     WriteBytes(tmp.file(c.name + c.extension), shipped);
     FileSpec file = tmp.spec(c.name, c.extension);
     ConfigValues config;
