@@ -249,6 +249,22 @@ TEST_F(ConfigFileTest, SavingUnderANewNameLeavesTheCurrentFileAlone) {
   EXPECT_EQ(Saved("ANDERS.DCF")[28].substr(0, 4), "0555");
 }
 
+// The same file under another directory text is no "same name": it is
+// written from itself, which must not empty it while it is read.
+TEST_F(ConfigFileTest, SavingOverTheSameFileUnderAnotherDirectoryText) {
+  FileSpec configFile = Write();
+  ASSERT_TRUE(ReadConfiguration(configFile, true, kDrillingProduct, config_));
+  config_.params.zRef = 250;
+  ScriptedOperator op;
+  op.AnswerBox(true);
+  op.ChooseFile(tmp_.dir() + "./", "BOHRKANT", ".DCF");
+  ASSERT_TRUE(SaveConfiguration(op, kDrillingProduct, configFile, config_));
+  const std::vector<std::string> saved = Saved();
+  ASSERT_EQ(saved.size(), 66u);
+  EXPECT_EQ(saved[29], "0250           * Z Referenzfahrt");
+  EXPECT_EQ(saved[65], Line(66));
+}
+
 TEST_F(ConfigFileTest, SaveStopsWhenTheOperatorDeclinesOrCancels) {
   FileSpec configFile = Write();
   const std::string before = ReadBytes(tmp_.file("BOHRKANT.DCF"));
