@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/hw/termios_line.h"
 
@@ -33,10 +34,14 @@ PortTable PortTableFromEnvironment(const EnvLookup& lookup) {
   return table;
 }
 
-LineMaker DeviceLineMaker() {
-  return [](const PortEntry& entry) -> std::unique_ptr<SerialLine> {
-    if (entry.kind != PortEntry::Kind::kDevice) return nullptr;
-    return std::make_unique<TermiosLine>(entry.path);
+LineMaker DeviceLineMaker(SimLineMaker simLine) {
+  return [simLine = std::move(simLine)](const PortEntry& entry) -> std::unique_ptr<SerialLine> {
+    switch (entry.kind) {
+      case PortEntry::Kind::kDevice: return std::make_unique<TermiosLine>(entry.path);
+      case PortEntry::Kind::kSim: return simLine ? simLine() : nullptr;
+      case PortEntry::Kind::kNone: break;
+    }
+    return nullptr;
   };
 }
 

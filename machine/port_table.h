@@ -40,7 +40,12 @@ PortTable PortTableFromEnvironment(const EnvLookup& lookup = {});
 // to be had (a kNone entry, or a kSim entry for a maker that has no sim).
 using LineMaker = std::function<std::unique_ptr<SerialLine>(const PortEntry& entry)>;
 
-// A maker for real devices (termios); it answers nullptr for kSim and kNone.
-LineMaker DeviceLineMaker();
+// Makes the line to the simulated control unit (sim/control_unit.h:
+// [&] { return unit.MakeLine(clock); }).
+using SimLineMaker = std::function<std::unique_ptr<SerialLine>()>;
+
+// A maker for real devices (termios) and, when simLine is given, for the
+// simulated control unit; it answers nullptr for kNone and an unserved kSim.
+LineMaker DeviceLineMaker(SimLineMaker simLine = {});
 
 }  // namespace kant

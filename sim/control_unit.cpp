@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "sim/sim_line.h"
 
@@ -67,6 +69,13 @@ ControlUnit::ControlUnit(SimSettings settings) : settings_(std::move(settings)) 
     colletTool_ = settings_.colletTool;
     placeTool_[colletTool_] = kSimNoTool;
   }
+}
+
+void ControlUnit::ApplyConfig(const ConfigValues& config) {
+  kant::ApplyConfig(settings_, config);
+  pos_.x = std::clamp(pos_.x, 0, settings_.limits.x);
+  pos_.y = std::clamp(pos_.y, 0, settings_.limits.y);
+  pos_.z = std::clamp(pos_.z, 0, settings_.limits.z);
 }
 
 std::unique_ptr<SerialLine> ControlUnit::MakeLine(Clock& clock) {
@@ -276,6 +285,34 @@ std::vector<std::uint8_t> ControlUnit::ByteValues() const {
   values.reserve(bytes_.size());
   for (const SimByte& b : bytes_) values.push_back(b.byte);
   return values;
+}
+
+std::string ControlUnit::Report() const {
+  std::ostringstream out;
+  out << "bytes " << bytes_.size() << "\n";
+  out << "position " << pos_.x << ' ' << pos_.y << ' ' << pos_.z << "\n";
+  out << "lost " << lost_.x << ' ' << lost_.y << ' ' << lost_.z << "\n";
+  out << "collet " << colletTool_ << "\n";
+  for (const SimHole& h : holes_) {
+    out << "hole " << h.x << ' ' << h.y << " depth " << h.depth << " tool " << h.tool << " speed "
+        << h.speed << " at " << h.time << "\n";
+  }
+  for (const SimStretch& m : stretches_) {
+    out << "stretch " << m.x0 << ' ' << m.y0 << " to " << m.x1 << ' ' << m.y1 << " depth " << m.depth
+        << " tool " << m.tool << " speed " << m.speed << "\n";
+  }
+  for (const SimError& e : errors_) {
+    out << "error " << ToText(e.kind) << " at " << e.at.x << ' ' << e.at.y << ' ' << e.at.z
+        << " tool " << e.tool << " time " << e.time << "\n";
+  }
+  return out.str();
+}
+
+bool ControlUnit::WriteReport(const std::string& path) const {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << Report();
+  file.close();
+  return static_cast<bool>(file);
 }
 
 }  // namespace kant

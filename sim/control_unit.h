@@ -93,6 +93,10 @@ class ControlUnit {
   // never arrives.
   bool Receive(std::uint8_t byte, Ticks now);
 
+  // Takes the magazine, travel and work surface of a configuration (see
+  // ApplyConfig in sim/sim_settings.h); the axes stay where they are.
+  void ApplyConfig(const ConfigValues& config);
+
   // A line to this unit, timed on clock.
   std::unique_ptr<SerialLine> MakeLine(Clock& clock);
   SimKeys& Keys() { return keys_; }
@@ -126,6 +130,11 @@ class ControlUnit {
   const std::vector<SimError>& Errors() const { return errors_; }
   // The bytes alone, for comparing streams.
   std::vector<std::uint8_t> ByteValues() const;
+  // The record as text, one line per hole, stretch and error, after a summary
+  // of bytes, position and lost steps: for manual trials with the demo.
+  std::string Report() const;
+  // Writes Report() to a file; false when it cannot be written.
+  bool WriteReport(const std::string& path) const;
 
  private:
   void Step(std::uint8_t byte, Ticks now);

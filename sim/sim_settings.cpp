@@ -1,5 +1,6 @@
 #include "sim/sim_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -88,6 +89,16 @@ std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& 
   return places;
 }
 
+void ApplyConfig(SimSettings& settings, const ConfigValues& config) {
+  const ParameterValues& p = config.params;
+  settings.places = PlacesFromConfig(config);
+  settings.limits = SimAxes{StepsOf(config.workAreaX + 60.0, p.korrekturX),
+                            StepsOf(config.workAreaY, p.korrekturY),
+                            std::max(settings.limits.z, StepsOf(p.hubLimit, p.korrekturZ))};
+  settings.surfaceZ =
+      StepsOf(p.hubLimit - config.main.platte - config.main.unterlage + 0.5, p.korrekturZ);
+}
+
 SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
                                        std::vector<std::string>* problems) {
   SimSettings s = std::move(base);
@@ -155,6 +166,7 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
     if (ParseInt(v, value) && value >= 1) s.deadAtByte = static_cast<std::uint64_t>(value);
     else bad("KANT_SIM_DEAD_BYTE");
   }
+  if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;
 }
 

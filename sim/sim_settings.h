@@ -68,6 +68,9 @@ struct SimSettings {
   std::vector<SimKeyPress> keys;
   std::optional<std::uint64_t> deadAtByte;      // this byte and every later one fail
 
+  // Where the demo writes the record at its end (empty: nowhere).
+  std::string reportPath;
+
   static std::array<SimPlace, kMachinePositionRows> DefaultPlaces();
   static std::array<std::int32_t, kSimPlaces> Filled(std::int32_t length);
 };
@@ -75,6 +78,12 @@ struct SimSettings {
 // The magazine and sensor rows of a configuration, converted to steps as the
 // programs do (X and Y with their correction factors, Z without).
 std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& config);
+
+// The machine of a configuration: its magazine and sensor (PlacesFromConfig),
+// its travel (the working area, X with its 60 mm margin, and the full stroke)
+// and the work surface, where the tool tip of a nominal tool stands one
+// clearance below the approach height (hubLimit - platte - unterlage + 0.5 mm).
+void ApplyConfig(SimSettings& settings, const ConfigValues& config);
 
 // Looks up an environment variable: its value, or nullptr when it is not set.
 using SimEnvLookup = std::function<const char*(const char* name)>;

@@ -122,11 +122,10 @@ TEST(MachinePort, OpensAgainstTheSimulatedUnitWithExactTiming) {
   ControlUnit unit;
   PortTable table;
   table.entries[1] = PortEntry{PortEntry::Kind::kSim, {}};
-  MachinePort port(clock, unit.Keys(), table,
-                   [&](const PortEntry& e) -> std::unique_ptr<SerialLine> {
-                     return e.kind == PortEntry::Kind::kSim ? unit.MakeLine(clock) : nullptr;
-                   });
+  MachinePort port(clock, unit.Keys(), table, DeviceLineMaker([&] { return unit.MakeLine(clock); }));
   std::uint8_t speed = 1;
+  EXPECT_FALSE(port.OpenMachinePort(0, speed));  // no port there
+  EXPECT_TRUE(unit.Bytes().empty());
   ASSERT_TRUE(port.OpenMachinePort(1, speed));
   EXPECT_FALSE(unit.Dtr());
   ASSERT_EQ(unit.Bytes().size(), 4u);
@@ -287,6 +286,9 @@ TEST(PortTable, EnvironmentReplacesEntries) {
   EXPECT_EQ(table.entries[2].kind, PortEntry::Kind::kNone);
   EXPECT_EQ(table.entries[3].kind, PortEntry::Kind::kDevice);
   EXPECT_EQ(table.entries[3].path, "/dev/ttyUSB0");
+  // Without a simulated unit to offer, a sim entry gives no line.
+  EXPECT_EQ(DeviceLineMaker()(table.entries[1]), nullptr);
+  EXPECT_EQ(DeviceLineMaker()(table.entries[2]), nullptr);
 }
 
 }  // namespace

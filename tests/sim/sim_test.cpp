@@ -299,6 +299,24 @@ TEST(SimUnit, RecordsHolesStretchesAndPlungesWithoutSpindle) {
   EXPECT_EQ(rig.unit.Errors()[0].kind, SimError::Kind::kPlungeSpindleStopped);
 }
 
+TEST(SimUnit, SlopedLineIsOneStretchAndTheReportListsIt) {
+  SimSettings s = At(100, 100, 0);
+  s.surfaceZ = 10;
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  rig.Send(kSpindleOn);
+  rig.Send(kZDown, 15);
+  // (10, -3) as the stepping makes it: X alone, X and Y together.
+  for (std::uint8_t b : {0x43, 0x47, 0x43, 0x43, 0x47, 0x43, 0x43, 0x47, 0x43, 0x43}) rig.Send(b);
+  rig.Send(kZUp, 15);
+  ASSERT_EQ(rig.unit.Stretches().size(), 1u);
+  const SimStretch& m = rig.unit.Stretches()[0];
+  EXPECT_EQ((std::vector<int>{m.x0, m.y0, m.x1, m.y1, m.depth, m.steps}),
+            (std::vector<int>{100, 100, 110, 97, 5, 10}));
+  EXPECT_NE(rig.unit.Report().find("stretch 100 100 to 110 97 depth 5 tool 0 speed 30000"),
+            std::string::npos);
+}
+
 TEST(SimUnit, DeadLineRefusesBytes) {
   Rig rig;
   rig.unit.KillLine();
@@ -345,6 +363,19 @@ TEST(SimSettings, PlacesFromAConfiguration) {
   EXPECT_EQ(places[3].x, 1000);
   EXPECT_EQ(places[3].y, 200);
   EXPECT_EQ(places[3].depth, 394);
+
+  config.params.hubLimit = 30.0;
+  config.params.korrekturZ = 1.0;
+  config.main.platte = 1.6;
+  config.main.unterlage = 2.0;
+  config.workAreaX = 495.0;
+  config.workAreaY = 325.0;
+  ControlUnit unit(At(30000, 30000, 10));
+  unit.ApplyConfig(config);
+  EXPECT_EQ(unit.Settings().surfaceZ, 1059);  // 26.9 mm
+  EXPECT_EQ(unit.Settings().limits.x, 21850);  // 555 mm
+  EXPECT_EQ(unit.Settings().limits.y, 25591);  // 325 mm, Y correction 2
+  EXPECT_EQ(unit.Position(), (SimAxes{21850, 12795, 10}));  // clamped at power-on already
 }
 
 }  // namespace
