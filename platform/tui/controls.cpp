@@ -584,6 +584,11 @@ void ListBox::Draw(Canvas& canvas) {
   }
 }
 
+void ListBox::FocusChanged(bool focused) {
+  if (focused && !items_.empty() && onFocused) onFocused(cursor_);
+  DrawView();
+}
+
 bool ListBox::CursorAt(Point& local, bool& block) const {
   if (!IsCurrent(*this) || items_.empty()) return false;
   local = Point{1, cursor_ - top_};

@@ -252,9 +252,9 @@ class FrameBox : public View {
 };
 
 // A one-column list of CP437 texts with a cursor, scrolled with Up, Down,
-// PgUp, PgDn, Home and End. Moving the cursor calls onFocused; Enter calls
-// onActivated when set (otherwise Enter travels on to the dialog). A click
-// moves the cursor.
+// PgUp, PgDn, Home and End. Moving the cursor, and gaining the focus, calls
+// onFocused; Enter calls onActivated when set (otherwise Enter travels on to
+// the dialog). A click moves the cursor.
 class ListBox : public View {
  public:
   ListBox(Rect bounds);
@@ -270,6 +270,7 @@ class ListBox : public View {
   void Draw(Canvas& canvas) override;
   void HandleEvent(Event& event) override;
   bool CursorAt(Point& local, bool& block) const override;
+  void FocusChanged(bool focused) override;
 
  private:
   std::vector<std::string> items_;

@@ -1,24 +1,241 @@
 #include "platform/tui/file_dialog.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/tui/application.h"
+
 namespace kant::tui {
 
-bool MatchMask(std::string_view, std::string_view) { return false; }
+namespace fs = std::filesystem;
 
-bool ListDirectory(const std::string&, std::string_view, std::vector<std::string>&) { return false; }
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+// A directory text: absolute, normalised, ending with '/'.
+std::string DirectoryText(const fs::path& path) {
+  std::string text = path.lexically_normal().string();
+  if (text.empty() || text.back() != '/') text.push_back('/');
+  return text;
+}
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// The small "history" icon right of the name line; a click opens the list.
+class HistoryIcon : public View {
+ public:
+  HistoryIcon(Rect bounds, std::function<void()> onClick) : View(bounds), onClick_(std::move(onClick)) {}
+  void Draw(Canvas& canvas) override {
+    const std::uint8_t sides = DialogColor(colors::kHistorySides);
+    canvas.Put(0, 0, 0xDE, sides);
+    canvas.Put(1, 0, 0x19, DialogColor(colors::kHistoryArrow));
+    canvas.Put(2, 0, 0xDD, sides);
+  }
+  void HandleEvent(Event& event) override {
+    if (event.kind == EventKind::Mouse) {
+      event.Clear();
+      onClick_();
+    }
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+constexpr int kWidth = 52;
+constexpr int kHeight = 20;
+
+}  // namespace
+
+bool MatchMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  std::size_t n = 0, m = 0;
+  std::size_t starM = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+bool ListDirectory(const std::string& directory, std::string_view mask, std::vector<std::string>& entries) {
+  std::error_code ec;
+  fs::directory_iterator it(directory, ec);
+  if (ec) return false;
+  std::vector<std::string> files;
+  std::vector<std::string> dirs;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    std::error_code typeError;
+    if (it->is_directory(typeError)) {
+      dirs.push_back(name + "/");
+    } else if (MatchMask(name, mask)) {
+      files.push_back(name);
+    }
+  }
+  std::sort(files.begin(), files.end(), LessNoCase);
+  std::sort(dirs.begin(), dirs.end(), LessNoCase);
+  entries = std::move(files);
+  entries.insert(entries.end(), dirs.begin(), dirs.end());
+  if (fs::path(directory).lexically_normal() != fs::path("/")) entries.push_back("../");
+  return true;
+}
 
 FileDialog::FileDialog(Application& app, FileDialogTexts texts, std::string mask, int historyId)
-    : Dialog(app, Rect{0, 0, 52, 20}, texts.title),
+    : Dialog(app, Rect{0, 0, kWidth, kHeight}, texts.title),
       texts_(std::move(texts)),
       mask_(std::move(mask)),
-      historyId_(historyId) {}
+      historyId_(historyId) {
+  name_ = Insert(std::make_unique<InputLine>(Rect{3, 3, 37, 4}, 255));
+  Insert(std::make_unique<Label>(Rect{2, 2, 24, 3}, texts_.nameLabel, name_));
+  Insert(std::make_unique<HistoryIcon>(Rect{37, 3, 40, 4}, [this] { ShowHistory(); }));
+  list_ = Insert(std::make_unique<ListBox>(Rect{3, 6, 37, 16}));
+  Insert(std::make_unique<Label>(Rect{2, 5, 24, 6}, texts_.filesLabel, list_));
+  info_ = Insert(std::make_unique<StaticText>(Rect{3, 17, kWidth - 3, 18}, ""));
+  Insert(std::make_unique<Button>(Rect{39, 6, 50, 8}, texts_.okButton, kCmOk, true));
+  Insert(std::make_unique<Button>(Rect{39, 9, 50, 11}, texts_.cancelButton, kCmCancel, false));
+  list_->onFocused = [this](int item) { name_->SetText(list_->Items()[static_cast<std::size_t>(item)]); };
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (ec || !ChangeDirectory(DirectoryText(cwd))) directory_ = ec ? "/" : DirectoryText(cwd);
+  name_->SetText(mask_);
+  name_->Focus();
+}
 
-bool FileDialog::Valid(std::uint16_t command) { return Dialog::Valid(command); }
+bool FileDialog::ChangeDirectory(const std::string& directory) {
+  const std::string dir = DirectoryText(fs::path(directory));
+  std::vector<std::string> entries;
+  if (!ListDirectory(dir, mask_, entries)) return false;
+  directory_ = dir;
+  Refresh();
+  return true;
+}
 
-void FileDialog::HandleEvent(Event& event) { Dialog::HandleEvent(event); }
+void FileDialog::Refresh() {
+  std::vector<std::string> entries;
+  if (ListDirectory(directory_, mask_, entries)) list_->SetItems(std::move(entries));
+  std::string info = directory_ + mask_;
+  const auto room = static_cast<std::size_t>(info_->Width());
+  if (info.size() > room) info = info.substr(info.size() - room);
+  info_->SetText(info);
+}
 
-bool FileDialog::ChangeDirectory(const std::string&) { return false; }
-void FileDialog::Refresh() {}
-void FileDialog::ShowHistory() {}
-void FileDialog::ReportBadDirectory() {}
+void FileDialog::ReportBadDirectory() {
+  if (showError) {
+    showError(texts_.badDirectory);
+    return;
+  }
+  Application* app = App();
+  if (app == nullptr) return;
+  auto box = std::make_unique<Dialog>(*app, Rect{0, 0, 40, 8}, "");
+  box->Insert(std::make_unique<StaticText>(Rect{2, 2, 38, 4}, "\x03" + texts_.badDirectory));
+  box->Insert(std::make_unique<Button>(Rect{14, 5, 26, 7}, texts_.okButton, kCmOk, true));
+  app->ExecDialog(std::move(box));
+}
+
+void FileDialog::ShowHistory() {
+  Application* app = App();
+  if (app == nullptr) return;
+  const std::vector<std::string>& entries = app->History(historyId_);
+  if (entries.empty()) return;
+  const Rect line = name_->ScreenBounds();
+  const Rect desk = app->DesktopBounds();
+  const int rows = std::min<int>(static_cast<int>(entries.size()), 8);
+  const int top = std::min(line.bottom - desk.top, desk.Height() - (rows + 2));
+  auto box = std::make_unique<Dialog>(*app, Rect{line.left, top, line.left + line.Width() + 2, top + rows + 2}, "");
+  box->SetCentred(false);
+  box->SetShadow(true);
+  Dialog* raw = box.get();
+  auto* list = box->Insert(std::make_unique<ListBox>(Rect{1, 1, line.Width() + 1, rows + 1}));
+  list->SetItems(entries);
+  int chosen = -1;
+  list->onActivated = [raw, &chosen](int item) {
+    chosen = item;
+    raw->EndModal(kCmOk);
+  };
+  const std::uint16_t result = app->ExecDialog(std::move(box));
+  if (result == kCmOk && chosen >= 0) name_->SetText(entries[static_cast<std::size_t>(chosen)]);
+  name_->Focus();
+}
+
+void FileDialog::HandleEvent(Event& event) {
+  if (event.kind == EventKind::Key && event.key == keys::kDown && Current() == name_) {
+    event.Clear();
+    ShowHistory();
+    return;
+  }
+  Dialog::HandleEvent(event);
+}
+
+bool FileDialog::Valid(std::uint16_t command) {
+  if (command != kCmOk) return Dialog::Valid(command);
+  std::string text = name_->Text();
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) return false;
+  const fs::path typed(text);
+  const fs::path full = typed.is_absolute() ? typed : fs::path(directory_) / typed;
+  std::error_code ec;
+  const std::size_t slash = text.rfind('/');
+  const std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (HasWildcard(last)) {
+    // A new mask, perhaps in another directory: refresh the list.
+    const std::string dirPart = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+    if (!dirPart.empty()) {
+      const fs::path dir = fs::path(dirPart).is_absolute() ? fs::path(dirPart) : fs::path(directory_) / dirPart;
+      if (!fs::is_directory(dir, ec)) {
+        ReportBadDirectory();
+        name_->Focus();
+        return false;
+      }
+      mask_ = last;
+      ChangeDirectory(dir.string());
+    } else {
+      mask_ = last;
+      Refresh();
+    }
+    name_->SetText(mask_);
+    name_->Focus();
+    return false;
+  }
+  if (text.back() == '/' || fs::is_directory(full, ec)) {
+    if (!fs::is_directory(full, ec) || !ChangeDirectory(full.string())) {
+      ReportBadDirectory();
+    } else {
+      name_->SetText(mask_);
+    }
+    name_->Focus();
+    return false;
+  }
+  const fs::path normal = full.lexically_normal();
+  if (!fs::is_directory(normal.parent_path(), ec)) {
+    ReportBadDirectory();
+    name_->Focus();
+    return false;
+  }
+  fileName_ = normal.string();
+  if (Application* app = App()) app->AddHistory(historyId_, fileName_);
+  return Dialog::Valid(command);
+}
 
 }  // namespace kant::tui

@@ -49,6 +49,8 @@ class FileDialog : public Dialog {
   const std::string& Mask() const { return mask_; }
   InputLine& NameLine() { return *name_; }
   ListBox& FileList() { return *list_; }
+  // Lists another directory; false (nothing changed) when it cannot be read.
+  bool ChangeDirectory(const std::string& directory);
 
   // Shows the bad-directory message; by default a small box of the toolkit
   // with the message and the OK button text. A caller may show its own.
@@ -59,7 +61,6 @@ class FileDialog : public Dialog {
   void HandleEvent(Event& event) override;
 
  private:
-  bool ChangeDirectory(const std::string& directory);
   void Refresh();
   void ShowHistory();
   void ReportBadDirectory();
