@@ -35,6 +35,18 @@ char AltLetterOf(KeyCode code) {
   return 0;
 }
 
+KeyCode KeypadKey(char c) {
+  // Keypad 0 to 9 and the decimal point.
+  constexpr std::array<std::uint8_t, 10> kKeypadScan = {0x52, 0x4F, 0x50, 0x51, 0x4B,
+                                                        0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (c >= '0' && c <= '9') {
+    return static_cast<KeyCode>((kKeypadScan[static_cast<std::size_t>(c - '0')] << 8) |
+                                static_cast<std::uint8_t>(c));
+  }
+  if (c == '.') return 0x532E;
+  return kNone;
+}
+
 KeyCode CharKey(unsigned char c) {
   std::uint8_t scan = 0;
   if (c >= 'a' && c <= 'z') scan = kLetterScan[c - 'a'];

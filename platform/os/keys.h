@@ -34,6 +34,9 @@ KeyCode AltLetter(char letter);
 KeyCode CharKey(unsigned char c);
 // The letter of an Alt+letter code, or 0.
 char AltLetterOf(KeyCode code);
+// A keypad key with NumLock on: the keypad key's scan code and its character
+// ('0' to '9' and '.'; keypad 8 is 4838h). kNone for other characters.
+KeyCode KeypadKey(char c);
 
 inline constexpr std::uint8_t ScanCode(KeyCode code) { return static_cast<std::uint8_t>(code >> 8); }
 inline constexpr std::uint8_t CharCode(KeyCode code) { return static_cast<std::uint8_t>(code & 0xFF); }

@@ -1,21 +1,221 @@
 #include "platform/tui/terminal.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <string>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+#include "common/cp437.h"
+#include "platform/tui/terminal_keys.h"
+
 namespace kant::tui {
 
-bool TerminalSize(int&, int&) { return false; }
+// The key codes of the translation are those of this ncurses.
+static_assert(curses_keys::kDown == KEY_DOWN && curses_keys::kUp == KEY_UP);
+static_assert(curses_keys::kLeft == KEY_LEFT && curses_keys::kRight == KEY_RIGHT);
+static_assert(curses_keys::kHome == KEY_HOME && curses_keys::kEnd == KEY_END);
+static_assert(curses_keys::kBackspace == KEY_BACKSPACE && curses_keys::kDel == KEY_DC);
+static_assert(curses_keys::kIns == KEY_IC && curses_keys::kPgDn == KEY_NPAGE);
+static_assert(curses_keys::kPgUp == KEY_PPAGE && curses_keys::kEnter == KEY_ENTER);
+static_assert(curses_keys::kA1 == KEY_A1 && curses_keys::kA3 == KEY_A3 && curses_keys::kB2 == KEY_B2);
+static_assert(curses_keys::kC1 == KEY_C1 && curses_keys::kC3 == KEY_C3);
+static_assert(curses_keys::kBackTab == KEY_BTAB);
+
+namespace {
+
+constexpr int kEscDelayMs = 25;
+
+// PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+}  // namespace
+
+bool TerminalSize(int& columns, int& rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
 TerminalBackend::TerminalBackend() = default;
-TerminalBackend::~TerminalBackend() = default;
-bool TerminalBackend::Start() { return false; }
-void TerminalBackend::Stop() {}
-void TerminalBackend::Present(const Screen&) {}
-bool TerminalBackend::PollEvent(Event&) { return false; }
-bool TerminalBackend::WaitEvent(Event&) { return false; }
-void TerminalBackend::Suspend() {}
-void TerminalBackend::Resume() {}
-void TerminalBackend::SetMouseVisible(bool) {}
-void TerminalBackend::Bell() {}
-bool TerminalBackend::ReadEvent(Event&, bool) { return false; }
-void TerminalBackend::SetupColors() {}
-int TerminalBackend::PairFor(std::uint8_t, bool&) const { return 0; }
+
+TerminalBackend::~TerminalBackend() { Stop(); }
+
+bool TerminalBackend::Start() {
+  if (started_) return true;
+  std::setlocale(LC_ALL, "");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (newterm(nullptr, stdout, stdin) == nullptr) return false;
+  started_ = true;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);  // also switches the keypad to application mode
+  meta(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+  mouseinterval(0);
+  SetupColors();
+  haveShown_ = false;
+  return true;
+}
+
+void TerminalBackend::Stop() {
+  if (!started_) return;
+  curs_set(1);
+  endwin();
+  started_ = false;
+  suspended_ = false;
+}
+
+void TerminalBackend::SetupColors() {
+  if (!has_colors()) return;
+  start_color();
+  colors16_ = COLORS >= 16 && COLOR_PAIRS >= 129;
+  const int foregrounds = colors16_ ? 16 : 8;
+  for (int fg = 0; fg < foregrounds; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      const short cfg = static_cast<short>(fg < 8 ? kPcToCurses[fg] : 8 + kPcToCurses[fg - 8]);
+      init_pair(static_cast<short>(1 + fg * 8 + bg), cfg, kPcToCurses[bg]);
+    }
+  }
+}
+
+int TerminalBackend::PairFor(std::uint8_t attr, bool& bold) const {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  if (colors16_) {
+    bold = false;
+    return 1 + fg * 8 + bg;
+  }
+  bold = fg >= 8;
+  return 1 + (fg & 7) * 8 + bg;
+}
+
+void TerminalBackend::Present(const Screen& screen) {
+  if (!started_ || suspended_) return;
+  for (int y = 0; y < Screen::kRows; ++y) {
+    for (int x = 0; x < Screen::kColumns; ++x) {
+      const Cell cell = screen.At(x, y);
+      if (haveShown_ && shown_.At(x, y) == cell) continue;
+      bool bold = false;
+      const int pair = has_colors() ? PairFor(cell.attr, bold) : 0;
+      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+      if (text[0] == 0) text[0] = L' ';
+      cchar_t cc{};
+      setcchar(&cc, text, bold ? A_BOLD : A_NORMAL, static_cast<short>(pair), nullptr);
+      mvadd_wch(y, x, &cc);
+    }
+  }
+  shown_ = screen;
+  haveShown_ = true;
+  if (screen.cursor.visible) {
+    curs_set(screen.cursor.block ? 2 : 1);
+    move(screen.cursor.row, screen.cursor.column);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+bool TerminalBackend::ReadEvent(Event& event, bool wait) {
+  for (;;) {
+    timeout(wait ? -1 : 0);
+    wint_t ch = 0;
+    const int kind = get_wch(&ch);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES) {
+      if (ch == KEY_MOUSE) {
+        MEVENT me{};
+        if (getmouse(&me) == OK && (me.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) != 0) {
+          event = Event::Click(me.x, me.y);
+          return true;
+        }
+        continue;
+      }
+      if (ch == KEY_RESIZE) {
+        // Show the last screen again on the resized terminal.
+        if (haveShown_) {
+          const Screen last = shown_;
+          haveShown_ = false;
+          erase();
+          Present(last);
+        }
+        if (!wait) return false;
+        continue;
+      }
+      const KeyCode key = TranslateCursesKey(static_cast<int>(ch));
+      if (key != keys::kNone) {
+        event = Event::Key(key);
+        return true;
+      }
+      if (!wait) return false;
+      continue;
+    }
+    KeyCode key = keys::kNone;
+    if (ch == 0x1B) {
+      // Read the rest of an escape sequence: the bytes arrive together.
+      std::string seq;
+      timeout(kEscDelayMs);
+      while (!EscapeComplete(seq) && seq.size() < 8) {
+        wint_t next = 0;
+        const int k = get_wch(&next);
+        if (k != OK || next > 0x7E) break;
+        seq.push_back(static_cast<char>(next));
+      }
+      key = TranslateEscape(seq);
+    } else {
+      key = TranslateCharacter(static_cast<char32_t>(ch));
+    }
+    if (key != keys::kNone) {
+      event = Event::Key(key);
+      return true;
+    }
+    if (!wait) return false;
+  }
+}
+
+bool TerminalBackend::PollEvent(Event& event) {
+  if (!started_ || suspended_) return false;
+  return ReadEvent(event, false);
+}
+
+bool TerminalBackend::WaitEvent(Event& event) {
+  if (!started_ || suspended_) return false;
+  return ReadEvent(event, true);
+}
+
+void TerminalBackend::Suspend() {
+  if (!started_ || suspended_) return;
+  curs_set(1);
+  endwin();
+  suspended_ = true;
+}
+
+void TerminalBackend::Resume() {
+  if (!started_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  haveShown_ = false;
+  refresh();
+}
+
+void TerminalBackend::SetMouseVisible(bool) {
+  // A terminal draws its own pointer; clicks are reported either way.
+}
+
+void TerminalBackend::Bell() {
+  if (started_ && !suspended_) beep();
+}
 
 }  // namespace kant::tui
