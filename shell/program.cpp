@@ -1,0 +1,209 @@
+#include "shell/program.h"
+
+#include <unistd.h>
+
+#include "common/cp437.h"
+#include "settings/config_file.h"
+#include "settings/settings_checks.h"
+#include "settings/tool_table.h"
+#include "shell/main_values.h"
+#include "shell/program_files.h"
+#include "ui/main_screen.h"
+#include "ui/parameter_dialog.h"
+
+namespace kant {
+
+Program::Program(const ProductParts& parts, const ProgramEnvironment& environment)
+    : parts_(parts), env_(environment) {}
+
+Program::~Program() {
+  if (!ended_ && ui_ != nullptr) ExitProgram(0);
+}
+
+int Program::Run() {
+  const int code = StartUp();
+  if (code >= 0) return code;
+  CommandLoop();
+  return ExitProgram(0);
+}
+
+// Returns an exit code when the start-up ends the program, else -1.
+int Program::StartUp() {
+  // There is no DOS version to check here; the step stays and passes.
+
+  // The configuration lies next to the program under its base name; the tool
+  // table and the jobs are found in the current directory.
+  state_.configFile = ConfigFileFor(product(), env_.programPath);
+  state_.toolFile = ToolFileFor(product());
+  state_.jobFile = JobFileFor(product());
+  state_.startDirectory = CurrentDirectory();
+
+  ui_ = std::make_unique<OperatorApplication>(*env_.backend, product());
+
+  if (!job_.store.SizeVectorStore(env_.memoryBudget)) {
+    ui_->MessageBox(BoxKind::Stop, "Nicht genug Speicher! "_cp, "~A~bbruch");
+    return EndEarly(1);
+  }
+  job_.store.AllocateVectorStore();
+  ui_->ShowStartBox(job_.store.capacity());
+
+  if (LoadConfigurationAtStart(*ui_, product(), state_.configFile, config_) == StartLoad::GaveUp) {
+    return EndEarly(1);
+  }
+  if (LoadToolTableAtStart(*ui_, product(), state_.toolFile, toolRows_, job_.tools) ==
+      StartLoad::GaveUp) {
+    return EndEarly(1);
+  }
+
+  ui_->ShowNotice("Suche Verbindung zum Steuergerät..."_cp, "");
+  Clock& clock = *env_.clock;
+  LineMaker makeLine = DeviceLineMaker(
+      env_.simLine ? SimLineMaker([this, &clock] { return env_.simLine(config_, clock); })
+                   : SimLineMaker());
+  port_ = std::make_unique<MachinePort>(clock, ui_->Tui(), env_.ports, std::move(makeLine));
+  if (!port_->OpenMachinePort(config_.portSetting, config_.lineSpeedSetting)) {
+    ui_->CloseNotice();
+    ui_->MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Schnittstelle"_cp, "~A~bbruch");
+    return EndEarly(2);
+  }
+  protocol_ = std::make_unique<ControlProtocol>(*port_);
+  motion_ = std::make_unique<Motion>(*protocol_, config_, runtime_, *ui_, product());
+  motion_->ResetMotion();
+  ui_->CloseNotice();
+  job_.store.ResetOrder();
+  state_.jobFile.name = kNoJobName;
+  state_.jobFile.extension = kNoJobExtension;
+
+  DeriveSettings(*ui_, product(), port_->TopFeed(), config_.params, state_.jobFile, runtime_);
+  ApplyMainValues(config_.main, runtime_);
+  Command() = cmHauptmenu;
+  return -1;
+}
+
+void Program::CommandLoop() {
+  for (;;) {
+    Dispatch(Command());
+    if (state_.quitRequested) {
+      state_.quitRequested =
+          ui_->MessageBox(BoxKind::Stop, "|Programm beenden?", "~J~a", "~N~ein");
+      Command() = cmHauptmenu;
+      if (state_.quitRequested) return;
+    }
+  }
+}
+
+void Program::Dispatch(std::int16_t command) {
+  switch (command) {
+    case cmHauptmenu:
+      ShowMainScreen();
+      break;
+    case cmLaden:
+      LoadJob();
+      break;
+    case cmStart:
+      // The runs are not part of this program yet: the check still guards them.
+      CheckToolZero(*ui_, product(), config_, job_.tools, runtime_);
+      Command() = cmHauptmenu;
+      break;
+    case cmOffset:
+      CheckToolZero(*ui_, product(), config_, job_.tools, runtime_);
+      Command() = cmHauptmenu;
+      break;
+    case cmNutzen:
+      Panels();
+      Command() = cmHauptmenu;
+      break;
+    case cmKonfig:
+      ParameterDialog();
+      break;
+    case cmDosShell:
+      DosShell();
+      Command() = cmHauptmenu;
+      break;
+    case cmEnde:
+      state_.quitRequested = true;
+      break;
+    default:
+      // Commands whose work is not here, and codes left over from dialogs
+      // (10, 231), lead back to the main screen.
+      Command() = cmHauptmenu;
+      break;
+  }
+}
+
+void Program::ShowMainScreen() {
+  RefreshMainValues(state_, job_, runtime_, config_.main);
+  MainScreenLimits limits;
+  limits.workAreaX = config_.workAreaX;
+  limits.workAreaY = config_.workAreaY;
+  limits.noJobLoaded = state_.noJobLoaded;
+  RunMainScreen(*ui_, config_.main, limits);
+  ApplyMainValues(config_.main, runtime_);
+}
+
+void Program::LoadJob() {
+  Command() = cmHauptmenu;
+  if (!ui_->SelectFile(state_.jobFile)) return;
+  const bool loaded = parts_.loadJob && parts_.loadJob(*this);
+  state_.noJobLoaded = !loaded;
+  if (!loaded) return;
+  state_.panelsApplied = false;
+  if (parts_.afterLoad) parts_.afterLoad(*this);
+  state_.toolsChanged = true;
+  Command() = cmTools;
+}
+
+void Program::ParameterDialog() {
+  Command() = RunParameterDialog(*ui_, config_.params, port_->TopFeed());
+  if (Command() == cmCancel) Command() = cmHauptmenu;
+  if (Command() == cmKonfigLaden) {
+    if (LoadConfiguration(*ui_, product(), state_.configFile, config_)) {
+      DeriveSettings(*ui_, product(), port_->TopFeed(), config_.params, state_.jobFile, runtime_);
+      ApplyMainValues(config_.main, runtime_);
+      RestartMachineLink();
+    }
+    Command() = cmKonfig;
+  }
+  if (Command() == cmKonfigSichern) {
+    SaveConfiguration(*ui_, product(), state_.configFile, config_);
+    Command() = cmKonfig;
+  }
+  if (Command() != cmKonfig && Command() != cmCancel) {
+    DeriveSettings(*ui_, product(), port_->TopFeed(), config_.params, state_.jobFile, runtime_);
+    RestartMachineLink();
+  }
+}
+
+void Program::Panels() {
+  // The panels dialog is not part of this program yet.
+}
+
+void Program::DosShell() {
+  ui_->SuspendScreen();
+  RunCommandProcessor(CommandProcessorPath(env_.environment));
+  ui_->ResumeScreen();
+}
+
+void Program::RestartMachineLink() {
+  if (motion_ != nullptr) motion_->ResetMotion();
+}
+
+int Program::ExitProgram(int code) {
+  if (port_ != nullptr) port_->CloseMachinePort();
+  if (!state_.startDirectory.empty() && ::chdir(state_.startDirectory.c_str()) != 0) {
+    // The directory may have gone meanwhile; the program ends all the same.
+  }
+  return EndEarly(code);
+}
+
+int Program::EndEarly(int code) {
+  motion_.reset();
+  protocol_.reset();
+  port_.reset();
+  job_.store.FreeVectorStore();
+  ui_.reset();
+  ended_ = true;
+  return code;
+}
+
+}  // namespace kant
