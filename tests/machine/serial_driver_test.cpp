@@ -2,12 +2,16 @@
 // link test's outcomes, the no-machine mode, line speeds, delays, a dead line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "machine/port_table.h"
 #include "machine/serial_driver.h"
+#include "platform/hw/real_clock.h"
 #include "platform/hw/virtual_clock.h"
 #include "sim/control_unit.h"
 
@@ -289,6 +293,39 @@ TEST(PortTable, EnvironmentReplacesEntries) {
   // Without a simulated unit to offer, a sim entry gives no line.
   EXPECT_EQ(DeviceLineMaker()(table.entries[1]), nullptr);
   EXPECT_EQ(DeviceLineMaker()(table.entries[2]), nullptr);
+}
+
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Never returns early; how late it returns and how much processor time a long
+// wait costs are printed as figures, not asserted.
+TEST(RealClock, WaitsUntilTheTickAndPrintsItsAccuracy) {
+  RealClock clock;
+  Ticks last = clock.Now();
+  for (int k = 0; k < 1000; ++k) {
+    const Ticks now = clock.Now();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+  for (const Ticks wait : {Ticks{1}, Ticks{600}, Ticks{12049}, Ticks{60000}}) {
+    Ticks worst = 0;
+    for (int k = 0; k < 5; ++k) {
+      const Ticks target = clock.Now() + wait;
+      clock.WaitUntil(target);
+      const Ticks now = clock.Now();
+      ASSERT_GE(now, target);
+      worst = std::max(worst, now - target);
+    }
+    std::printf("RealClock: wait %llu ticks, latest return %llu ticks late\n",
+                static_cast<unsigned long long>(wait), static_cast<unsigned long long>(worst));
+  }
+  const double cpuBefore = CpuMs();
+  clock.Wait(kTicksPerSecond / 10);
+  std::printf("RealClock: a 100 ms wait used %.1f ms of processor time\n", CpuMs() - cpuBefore);
 }
 
 }  // namespace
