@@ -1,0 +1,22 @@
+// Fuzzing the tool table reader. The first byte chooses the product and
+// whether the file is read as at start; the rest is the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "settings/tool_table.h"
+#include "tools/fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kant;
+  if (size == 0) return 0;
+  const Product& product = (data[0] & 1) ? kRoutingProduct : kDrillingProduct;
+  const bool initial = (data[0] & 2) != 0;
+  const FileSpec file = FuzzInputFile(data + 1, size - 1);
+  ToolTable rows;
+  JobToolList slots;
+  slots[4].name = "03";
+  ReadToolTable(file, initial, product, rows, slots);
+  std::remove(file.Path().c_str());
+  return 0;
+}

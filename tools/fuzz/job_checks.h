@@ -1,0 +1,28 @@
+// What every load must leave behind, whatever the input: record 0 zero, the
+// points in records 1..count within the store, everything above them zero,
+// the order table the identity and tool slots that the tool bytes can name.
+#pragma once
+
+#include "job/job.h"
+
+namespace kant {
+
+inline void CheckLoadedJob(const Job& job) {
+  const VectorStore& store = job.store;
+  if (job.count > store.capacity()) __builtin_trap();
+  const Vector& zero = store.Record(0);
+  if (zero.x != 0 || zero.y != 0 || zero.tool != 0) __builtin_trap();
+  for (std::uint32_t i = 0; i <= store.capacity(); ++i) {
+    const auto r = static_cast<std::uint16_t>(i);
+    if (store.Order(r) != r) __builtin_trap();
+    const Vector& v = store.Record(r);
+    if ((v.tool & vector_bits::kSlotMask) >= kToolSlots) __builtin_trap();
+    if ((v.tool & (vector_bits::kVisited | vector_bits::kDouble | vector_bits::kClipped)) != 0) __builtin_trap();
+  }
+  for (const JobTool& slot : job.tools) {
+    if (slot.name.size() != 2) __builtin_trap();
+    if (slot.firstIndex > store.capacity() + 1u) __builtin_trap();
+  }
+}
+
+}  // namespace kant
