@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/harness.h"
+#include "ui/fields.h"
+#include "ui/parameter_dialog.h"
+
+namespace kant {
+namespace {
+
+using kant::operator""_cp;
+using testing::UiHarness;
+
+// The dialog (70 x 21) stands at screen column 5, row 2.
+constexpr int kLeft = 5, kTop = 2;
+
+ParameterValues Valid() {
+  ParameterValues p;
+  p.verzeichnis = "./";
+  p.muster = "*.PLT";
+  p.koordinaten = 1;
+  p.kreiswinkel = 5;
+  p.xyMax = 2000;
+  p.xyRef = 1000;
+  p.xyRampe = 200;
+  p.zMax = 500;
+  p.zRef = 300;
+  p.zRampe = 100;
+  p.rampeXY = 10;
+  p.rampeZ = 10;
+  p.korrekturX = 1.0;
+  p.korrekturY = 1.0;
+  p.korrekturZ = 1.0;
+  p.hubLimit = 10.0;
+  p.hubFrei = 2.0;
+  p.spindelVerz = 1.5;
+  p.autoWw = 1;
+  return p;
+}
+
+bool Same(const ParameterValues& a, const ParameterValues& b) {
+  return a.verzeichnis == b.verzeichnis && a.muster == b.muster &&
+         a.koordinaten == b.koordinaten && a.kreiswinkel == b.kreiswinkel &&
+         a.sortierung == b.sortierung && a.xyMax == b.xyMax && a.xyRef == b.xyRef &&
+         a.xyRampe == b.xyRampe && a.zMax == b.zMax && a.zRef == b.zRef &&
+         a.zRampe == b.zRampe && a.rampeXY == b.rampeXY && a.rampeZ == b.rampeZ &&
+         a.korrekturX == b.korrekturX && a.korrekturY == b.korrekturY &&
+         a.korrekturZ == b.korrekturZ && a.hubLimit == b.hubLimit && a.hubFrei == b.hubFrei &&
+         a.spindelVerz == b.spindelVerz && a.autoWw == b.autoWw;
+}
+
+TEST(ParameterDialog, EnterAtOnceCancels) {
+  UiHarness h;
+  ParameterValues p = Valid();
+  std::string focus;
+  h.Then([&] {
+    focus = h.FocusedButton();
+    h.backend.PushKey(keys::AltLetter('P'));  // into the XY Max. field
+    h.backend.PushText("0999");
+    h.backend.PushKey(keys::AltLetter('A'));  // "~A~bbruch"
+  });
+  EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 11);
+  EXPECT_EQ(focus, "~A~bbruch");
+  EXPECT_TRUE(Same(p, Valid()));
+
+  UiHarness h2;
+  h2.backend.PushKey(keys::kEnter);
+  EXPECT_EQ(RunParameterDialog(h2.ui, p, 5600), 11);
+  EXPECT_FALSE(h2.backend.Starved());
+  EXPECT_TRUE(Same(p, Valid()));
+}
+
+TEST(ParameterDialog, FeedAboveTopFeedKeepsTheDialogOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(tui::HeadlessBackend&)> press;
+  };
+  const Case cases[] = {
+      {"Ok", [](auto& b) { b.PushKey(keys::AltLetter('O')); }},
+      {"Laden", [](auto& b) { b.PushKey(keys::AltLetter('L')); }},
+      {"Sichern", [](auto& b) { b.PushClick(kLeft + 24, kTop + 18); }},
+      {"!", [](auto& b) { b.PushText("!"); }},
+  };
+  for (const Case& c : cases) {
+    UiHarness h;
+    ParameterValues p = Valid();
+    p.zRef = 6000;
+    std::string max;
+    h.Then([&] { c.press(h.backend); });
+    h.Then([&] {
+      // The Z Ref. field at 16,15: the box's "Max:" row is two rows below it.
+      max = h.Text(kLeft + 16 + 2, kTop + 15 + 2, 11);
+      h.backend.PushKeys({keys::kEsc, keys::kEsc});
+    });
+    h.ui.nextCommand = 229;
+    EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 11) << c.name;
+    EXPECT_EQ(max, "Max:   5600") << c.name;
+    EXPECT_EQ(h.backend.Bells(), 1) << c.name;
+    EXPECT_EQ(h.ui.nextCommand, 229) << c.name;
+  }
+}
+
+TEST(ParameterDialog, ButtonsReturnTheirCommandsAndWriteBack) {
+  struct Case {
+    const char* name;
+    std::function<void(tui::HeadlessBackend&)> press;
+    std::int16_t command;
+  };
+  const Case cases[] = {
+      {"Ok", [](auto& b) { b.PushKey(keys::AltLetter('O')); }, 10},
+      {"Laden", [](auto& b) { b.PushText("l"); }, 230},
+      {"Sichern", [](auto& b) { b.PushClick(kLeft + 24, kTop + 18); }, 215},
+      {"!", [](auto& b) { b.PushText("!"); }, 231},
+  };
+  for (const Case& c : cases) {
+    UiHarness h;
+    ParameterValues p = Valid();
+    h.backend.PushKey(keys::AltLetter('M'));  // "Ra~m~pe": the XY ramp, which accepts 0
+    h.backend.PushText("00");
+    h.backend.PushKey(keys::AltLetter('3'));
+    c.press(h.backend);
+    h.ui.nextCommand = 229;
+    EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), c.command) << c.name;
+    EXPECT_EQ(p.rampeXY, 0) << c.name;
+    EXPECT_EQ(p.koordinaten, 2) << c.name;
+    EXPECT_EQ(h.ui.nextCommand, c.command == 10 ? 229 : c.command) << c.name;
+  }
+}
+
+TEST(ParameterDialog, SlowLineAcceptsAtMost2800) {
+  UiHarness h;
+  ParameterValues p = Valid();
+  p.xyMax = 2801;
+  h.backend.PushKey(keys::AltLetter('O'));
+  h.Then([&] {
+    h.backend.PushKey(keys::kEnter);  // "Oh"
+    h.backend.PushText("2800");
+    h.backend.PushKey(keys::AltLetter('O'));
+  });
+  EXPECT_EQ(RunParameterDialog(h.ui, p, 2800), 10);
+  EXPECT_EQ(p.xyMax, 2800);
+  EXPECT_EQ(h.backend.Bells(), 1);
+}
+
+TEST(ParameterDialog, AltDigitsChooseTheUnitAndAltDEntersTheDirectory) {
+  for (std::uint16_t unit = 0; unit < 4; ++unit) {
+    UiHarness h;
+    ParameterValues p = Valid();
+    h.backend.PushKey(keys::AltLetter(static_cast<char>('1' + unit)));
+    h.backend.PushKey(keys::AltLetter('O'));
+    EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 10);
+    EXPECT_EQ(p.koordinaten, unit);
+  }
+  UiHarness h;
+  ParameterValues p = Valid();
+  tui::Rect bounds;
+  int cursorColumn = -1, cursorRow = -1;
+  h.Then([&] {
+    h.backend.PushKey(keys::AltLetter('D'));
+  });
+  h.Then([&] {
+    if (auto* line = dynamic_cast<tui::InputLine*>(h.Focused())) bounds = line->Bounds();
+    cursorColumn = h.backend.Cursor().column;
+    cursorRow = h.backend.Cursor().row;
+    h.backend.PushKeys({keys::kEnd});
+    h.backend.PushText("jobs/");
+    h.backend.PushKey(keys::AltLetter('O'));
+  });
+  EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 10);
+  EXPECT_EQ(bounds, (tui::Rect{6, 5, 25, 6}));
+  EXPECT_EQ(cursorColumn, kLeft + 7);
+  EXPECT_EQ(cursorRow, kTop + 5);
+  EXPECT_EQ(p.verzeichnis, "./jobs/");
+}
+
+TEST(ParameterDialog, RoutingShowsTheChordAngleDrillingTheHoleOrder) {
+  UiHarness routing(kRoutingProduct);
+  ParameterValues p = Valid();
+  p.kreiswinkel = -30;
+  std::string angle, caption;
+  routing.Then([&] {
+    angle = routing.Text(kLeft + 51, kTop + 4, 3);
+    caption = routing.Text(kLeft + 49, kTop + 3, 11);
+    routing.backend.PushKey(keys::AltLetter('W'));
+    routing.backend.PushText("+45");
+    routing.backend.PushKey(keys::AltLetter('O'));
+  });
+  EXPECT_EQ(RunParameterDialog(routing.ui, p, 5600), 10);
+  EXPECT_EQ(angle, "-30");
+  EXPECT_EQ(caption, "KreisWinkel");
+  EXPECT_EQ(p.kreiswinkel, 45);
+
+  UiHarness drilling(kDrillingProduct);
+  ParameterValues q = Valid();
+  q.sortierung = 1;
+  int xFirst = -1, special = -1;
+  drilling.Then([&] {
+    xFirst = drilling.backend.Find(kTop + 5, "X zuerst");
+    special = drilling.backend.Find(kTop + 7, "Spezial");
+    drilling.backend.PushKey(keys::AltLetter('S'));  // focus on the hole order
+    drilling.backend.PushClick(kLeft + 52, kTop + 7);  // on "Spezial"
+    drilling.backend.PushKey(keys::AltLetter('O'));
+  });
+  EXPECT_EQ(RunParameterDialog(drilling.ui, q, 5600), 10);
+  EXPECT_GT(xFirst, kLeft + 50);
+  EXPECT_EQ(special, xFirst);
+  EXPECT_EQ(q.sortierung, 3);
+}
+
+}  // namespace
+}  // namespace kant
