@@ -145,16 +145,29 @@ bool ControlUnit::StepAxis(std::int32_t& value, int direction, std::int32_t limi
   return true;
 }
 
+bool ControlUnit::StepDrive(std::int32_t& value, int direction, std::int32_t limit,
+                            std::int32_t& lost, Play& play, std::int32_t backlash) {
+  if (direction != play.direction) {
+    play.direction = direction;
+    play.slack = backlash;
+  }
+  if (play.slack > 0) {
+    --play.slack;  // the motor takes up the play; the carriage stands
+    return false;
+  }
+  return StepAxis(value, direction, limit, lost);
+}
+
 void ControlUnit::Step(std::uint8_t byte, Ticks now) {
   if (!MotionEnable()) return;
   int dx = 0, dy = 0;
   if (byte & kStepX) {
     const int dir = (byte & kXPositive) ? 1 : -1;
-    if (StepAxis(pos_.x, dir, settings_.limits.x, lost_.x)) dx = dir;
+    if (StepDrive(pos_.x, dir, settings_.limits.x, lost_.x, playX_, settings_.backlashX)) dx = dir;
   }
   if (byte & kStepY) {
     const int dir = (byte & kYPositive) ? 1 : -1;
-    if (StepAxis(pos_.y, dir, settings_.limits.y, lost_.y)) dy = dir;
+    if (StepDrive(pos_.y, dir, settings_.limits.y, lost_.y, playY_, settings_.backlashY)) dy = dir;
   }
   if (dx != 0 || dy != 0) AfterXY(dx, dy);
   if (byte & kStepZ) {

@@ -138,7 +138,15 @@ class ControlUnit {
 
  private:
   void Step(std::uint8_t byte, Ticks now);
+  // The play of an X or Y drive: the direction it last turned and the steps
+  // still to be taken up before the carriage follows.
+  struct Play {
+    int direction = -1;
+    std::int32_t slack = 0;
+  };
   bool StepAxis(std::int32_t& value, int direction, std::int32_t limit, std::int32_t& lost);
+  bool StepDrive(std::int32_t& value, int direction, std::int32_t limit, std::int32_t& lost,
+                 Play& play, std::int32_t backlash);
   void SetSpindleRegister(std::uint8_t value, Ticks now);
   void ReleaseTool(Ticks now);
   void GripTool();
@@ -153,6 +161,7 @@ class ControlUnit {
   SimKeys keys_;
   SimAxes pos_;
   SimAxes lost_;
+  Play playX_, playY_;
   bool dtr_ = false, rts_ = false;
   int linkStage_ = 0;  // 0 waiting for 00h, 1 for 10h, 2 linked
   std::uint8_t spindle_ = 0x80, aux_ = 0xC0;

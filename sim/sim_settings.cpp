@@ -83,8 +83,10 @@ std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& 
   std::array<SimPlace, kMachinePositionRows> places{};
   for (int k = 0; k < kMachinePositionRows; ++k) {
     const MachinePosition& row = config.machinePositions[k];
+    const double depthMil = static_cast<double>(StepsOf(row.z, 1.0));
     places[k] = SimPlace{StepsOf(row.x, config.params.korrekturX),
-                         StepsOf(row.y, config.params.korrekturY), StepsOf(row.z, 1.0)};
+                         StepsOf(row.y, config.params.korrekturY),
+                         static_cast<std::int32_t>(std::lround(depthMil * config.params.korrekturZ))};
   }
   return places;
 }
@@ -95,6 +97,8 @@ void ApplyConfig(SimSettings& settings, const ConfigValues& config) {
   settings.limits = SimAxes{StepsOf(config.workAreaX + 60.0, p.korrekturX),
                             StepsOf(config.workAreaY, p.korrekturY),
                             std::max(settings.limits.z, StepsOf(p.hubLimit, p.korrekturZ))};
+  settings.backlashX = config.backlashX;
+  settings.backlashY = config.backlashY;
   settings.surfaceZ =
       StepsOf(p.hubLimit - config.main.platte - config.main.unterlage + 0.5, p.korrekturZ);
 }
@@ -122,6 +126,14 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
   axes("KANT_SIM_START", s.start);
   axes("KANT_SIM_LIMITS", s.limits);
 
+  if (const char* v = text("KANT_SIM_BACKLASH")) {
+    if (ParseList(v, list) && list.size() == 2 && list[0] >= 0 && list[1] >= 0) {
+      s.backlashX = static_cast<std::int32_t>(list[0]);
+      s.backlashY = static_cast<std::int32_t>(list[1]);
+    } else {
+      bad("KANT_SIM_BACKLASH");
+    }
+  }
   if (const char* v = text("KANT_SIM_SURFACE")) {
     if (ParseInt(v, value)) s.surfaceZ = static_cast<std::int32_t>(value);
     else bad("KANT_SIM_SURFACE");

@@ -44,6 +44,9 @@ struct SimSettings {
   // The far ends of the axes: X and Y run from 0 (home corner) to these, Z
   // from 0 (upper stop) down to its lowest point.
   SimAxes limits{21850, 12795, 1969};
+  // Play in the X and Y drives: after a reversal the motor turns this many
+  // steps before the carriage follows. At power-on both last moved negative.
+  std::int32_t backlashX = 0, backlashY = 0;
   // Z at which the tip of a tool of the nominal length meets the work surface.
   std::int32_t surfaceZ = 1200;
 
@@ -76,12 +79,13 @@ struct SimSettings {
 };
 
 // The magazine and sensor rows of a configuration, converted to steps as the
-// programs do (X and Y with their correction factors, Z without).
+// programs do: X and Y with their correction factors; the depth first to whole
+// mils and then, as a relative Z move does, with the Z correction factor.
 std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& config);
 
 // The machine of a configuration: its magazine and sensor (PlacesFromConfig),
-// its travel (the working area, X with its 60 mm margin, and the full stroke)
-// and the work surface, where the tool tip of a nominal tool stands one
+// its travel (the working area, X with its 60 mm margin, and the full stroke),
+// the backlash the programs compensate, and the work surface, where the tool tip of a nominal tool stands one
 // clearance below the approach height (hubLimit - platte - unterlage + 0.5 mm).
 void ApplyConfig(SimSettings& settings, const ConfigValues& config);
 

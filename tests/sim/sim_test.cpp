@@ -81,6 +81,25 @@ TEST(SimUnit, StepsAgainstAHardStopAreLost) {
   EXPECT_EQ(rig.unit.LostSteps(), (SimAxes{3, 7, 5}));
 }
 
+TEST(SimUnit, BacklashIsTakenUpAfterAReversal) {
+  SimSettings s = At(1000, 1000, 0);
+  s.backlashX = 5;
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  const struct {
+    std::uint8_t byte;
+    int count;
+    std::int32_t x;
+  } moves[] = {{kXPlus, 105, 1100}, {kXPlus, 100, 1200}, {kXMinus, 105, 1100}, {kXMinus, 10, 1090}};
+  for (const auto& m : moves) {
+    rig.Send(m.byte, m.count);
+    EXPECT_EQ(rig.unit.Position().x, m.x);
+  }
+  rig.Send(kYPlus, 3);  // no play in Y
+  EXPECT_EQ(rig.unit.Position().y, 1003);
+  EXPECT_EQ(rig.unit.LostSteps(), (SimAxes{}));
+}
+
 TEST(SimUnit, HomeSignalOnlyAtTheCorner) {
   Rig rig(At(1, 1, 0));
   rig.Send(kMotionOn);
@@ -358,11 +377,12 @@ TEST(SimSettings, PlacesFromAConfiguration) {
   ConfigValues config;
   config.params.korrekturX = 1.0;
   config.params.korrekturY = 2.0;
+  config.params.korrekturZ = 1.1;
   config.machinePositions[3] = MachinePosition{25.4, 2.54, 10.0};
   const auto places = PlacesFromConfig(config);
   EXPECT_EQ(places[3].x, 1000);
   EXPECT_EQ(places[3].y, 200);
-  EXPECT_EQ(places[3].depth, 394);
+  EXPECT_EQ(places[3].depth, 433);  // 394 mils, lowered by nearest(394 x 1.1) steps
 
   config.params.hubLimit = 30.0;
   config.params.korrekturZ = 1.0;
@@ -370,12 +390,14 @@ TEST(SimSettings, PlacesFromAConfiguration) {
   config.main.unterlage = 2.0;
   config.workAreaX = 495.0;
   config.workAreaY = 325.0;
+  config.backlashX = 4;
   ControlUnit unit(At(30000, 30000, 10));
   unit.ApplyConfig(config);
   EXPECT_EQ(unit.Settings().surfaceZ, 1059);  // 26.9 mm
   EXPECT_EQ(unit.Settings().limits.x, 21850);  // 555 mm
   EXPECT_EQ(unit.Settings().limits.y, 25591);  // 325 mm, Y correction 2
   EXPECT_EQ(unit.Position(), (SimAxes{21850, 12795, 10}));  // clamped at power-on already
+  EXPECT_EQ(unit.Settings().backlashX, 4);
 }
 
 }  // namespace
