@@ -13,6 +13,7 @@ namespace {
 // A byte takes about half a millisecond; a transmitter that has not emptied
 // after this long is taken as dead.
 constexpr long long kDrainLimitNs = 1000000000LL;
+constexpr long long kSpinNs = 2000000LL;
 
 long long MonotonicNs() {
   timespec ts{};
@@ -65,6 +66,8 @@ bool TermiosLine::Open(int baud) {
     return false;
   }
   ::tcflush(fd_, TCIOFLUSH);
+  unsigned int lsr = 0;
+  hasLineStatus_ = ::ioctl(fd_, TIOCSERGETLSR, &lsr) == 0;
   // A device without modem lines (a pseudo-terminal) refuses these; the link
   // test then finds no control unit.
   SetDtr(false);
@@ -98,16 +101,35 @@ bool TermiosLine::ReadStatus(std::uint8_t& status) {
 }
 
 bool TermiosLine::WaitTransmitterEmpty() {
-  const long long limit = MonotonicNs() + kDrainLimitNs;
+  const long long start = MonotonicNs();
+  // Spin for the first stretch (a byte takes half a millisecond), then poll
+  // gently up to the limit.
+  auto pause = [start]() {
+    const long long waited = MonotonicNs() - start;
+    if (waited > kDrainLimitNs) return false;
+    if (waited > kSpinNs) {
+      const timespec gap{0, 100000};
+      ::nanosleep(&gap, nullptr);
+    }
+    return true;
+  };
   for (;;) {
     int queued = 0;
     if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) break;  // no queue to watch: rely on tcdrain
     if (queued == 0) break;
-    if (MonotonicNs() > limit) return false;
-    const timespec pause{0, 20000};
-    ::nanosleep(&pause, nullptr);
+    if (!pause()) return false;
   }
-  // The queue is empty: this returns once the last byte has left the shift register.
+  // The queue is empty. A UART that reports its line status tells when the
+  // last byte has left the shift register; tcdrain would sleep at least a
+  // scheduler tick for that, longer than a step at the top feed.
+  if (hasLineStatus_) {
+    for (;;) {
+      unsigned int lsr = 0;
+      if (::ioctl(fd_, TIOCSERGETLSR, &lsr) != 0) break;
+      if (lsr & TIOCSER_TEMT) return true;
+      if (!pause()) return false;
+    }
+  }
   while (::tcdrain(fd_) != 0) {
     if (errno != EINTR) return false;
   }

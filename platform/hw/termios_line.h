@@ -30,6 +30,7 @@ class TermiosLine : public SerialLine {
 
   std::string path_;
   int fd_ = -1;
+  bool hasLineStatus_ = false;  // the driver reports the UART's line status
   termios saved_{};
 };
 
