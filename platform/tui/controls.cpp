@@ -405,6 +405,7 @@ Cluster::Cluster(Rect bounds, std::vector<std::string> items) : View(bounds), it
 
 void Cluster::SetValueRaw(std::uint16_t value) {
   value_ = value;
+  sel_ = std::clamp(CursorForValue(sel_), 0, std::max(0, ItemCount() - 1));
   DrawView();
 }
 
@@ -507,9 +508,8 @@ void Cluster::HandleEvent(Event& event) {
 }
 
 void Cluster::SetValue(const FieldValue& value) {
-  if (const auto* v = std::get_if<std::uint16_t>(&value)) value_ = *v;
-  else if (const auto* i = std::get_if<std::int32_t>(&value)) value_ = static_cast<std::uint16_t>(*i);
-  DrawView();
+  if (const auto* v = std::get_if<std::uint16_t>(&value)) SetValueRaw(*v);
+  else if (const auto* i = std::get_if<std::int32_t>(&value)) SetValueRaw(static_cast<std::uint16_t>(*i));
 }
 
 void Cluster::GetValue(FieldValue& value) const { value = value_; }
@@ -522,6 +522,8 @@ bool RadioButtons::Marked(int item) const { return value_ == item; }
 void RadioButtons::Press(int item) { value_ = static_cast<std::uint16_t>(item); }
 
 void RadioButtons::MovedTo(int item) { value_ = static_cast<std::uint16_t>(item); }
+
+int RadioButtons::CursorForValue(int) const { return value_; }
 
 CheckBoxes::CheckBoxes(Rect bounds, std::vector<std::string> items) : Cluster(bounds, std::move(items)) {}
 

@@ -196,6 +196,8 @@ class Cluster : public View {
   virtual void Press(int item) = 0;
   // Moving the cursor onto an item (radio buttons choose it).
   virtual void MovedTo(int item) { (void)item; }
+  // Where the cursor goes when a value is loaded (radio buttons: the chosen item).
+  virtual int CursorForValue(int cursor) const { return cursor; }
   virtual std::string_view Icon() const = 0;  // " ( ) " or " [ ] "
   virtual std::uint8_t MarkChar() const = 0;  // drawn at column 2 of a marked item
 
@@ -219,6 +221,7 @@ class RadioButtons : public Cluster {
   bool Marked(int item) const override;
   void Press(int item) override;
   void MovedTo(int item) override;
+  int CursorForValue(int cursor) const override;
   std::string_view Icon() const override { return " ( ) "; }
   std::uint8_t MarkChar() const override { return 0x07; }
 };

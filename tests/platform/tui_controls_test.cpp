@@ -206,6 +206,7 @@ TEST_F(ControlsTest, RadioButtonsAndCheckBoxes) {
   EXPECT_EQ(AttrAt(d, 12, 2), 0x3E);
   // The fourth item lies in a second column beyond the rectangle: not drawn, but it works.
   EXPECT_EQ(At(d, 2, 5, 5), std::string(5, ' '));
+  EXPECT_EQ(radio->Cursor(), 1);  // on the loaded choice
   backend.PushKeys({keys::AltLetter('4'), keys::kEsc});
   app.ExecView(*d);
   EXPECT_EQ(radio->Value(), 3);
