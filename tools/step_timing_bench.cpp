@@ -6,7 +6,9 @@
 // Prints name: value lines: feed_ratio (achieved over requested step rate of
 // the long move), period_error_p50/p99/max_ticks (|actual - requested| period
 // per step of the long move), cpu_share_slow_feed (process CPU time over wall
-// time during the slow move), sleep_only_p99_ticks.
+// time during the slow move), sleep_only_p99_ticks, and stalls_over_1ms (steps
+// of the long move that came more than 1 ms late). With --no-realtime it runs
+// under ordinary scheduling.
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,8 +60,8 @@ double Percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::min(i, sorted.size() - 1)];
 }
 
-int Run() {
-  const bool realtime = RequestRealtimeScheduling();
+int Run(bool askRealtime) {
+  const bool realtime = askRealtime && RequestRealtimeScheduling();
 
   RealClock clock;
   SimSettings settings;
@@ -92,6 +95,8 @@ int Run() {
   const double achievedRate = (kLongSteps - 1) / span;  // steps per tick
   const double feedRatio = achievedRate * requestedTop;
   const std::vector<double> errors = PeriodErrors(bytes, first, requestedTop);
+  const double oneMs = kTicksPerSecond / 1000.0;
+  const auto stalls = std::count_if(errors.begin(), errors.end(), [&](double e) { return e > oneMs; });
 
   // The slow move: how much of the processor the waits take.
   protocol.SetRampSettings(RampSettings{1, kSlowFeed}, RampSettings{1, kSlowFeed});
@@ -122,10 +127,14 @@ int Run() {
   std::printf("period_error_max_ticks: %.0f\n", errors.empty() ? 0.0 : errors.back());
   std::printf("cpu_share_slow_feed: %.3f\n", cpuShare);
   std::printf("sleep_only_p99_ticks: %.0f\n", Percentile(sleepErrors, 0.99));
+  std::printf("stalls_over_1ms: %ld\n", static_cast<long>(stalls));
   return ok ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace kant
 
-int main() { return kant::Run(); }
+int main(int argc, char** argv) {
+  const bool realtime = !(argc > 1 && std::string_view(argv[1]) == "--no-realtime");
+  return kant::Run(realtime);
+}
