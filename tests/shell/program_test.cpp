@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "job/drill_reader.h"
+#include "prep/coordinate_sort.h"
+#include "shell/main_values.h"
+#include "shell/program_files.h"
+#include "tests/shell/program_harness.h"
+
+namespace kant {
+namespace {
+
+using keys::CharKey;
+
+ProductParts DrillParts() {
+  ProductParts parts;
+  parts.product = &kDrillingProduct;
+  parts.loadJob = [](Program& p) {
+    return LoadDrillFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui());
+  };
+  parts.afterLoad = [](Program& p) {
+    SortHoles(p.job(), p.runtime().holeOrder, p.runtime().milPerFileUnit, false, p.ui(), nullptr);
+  };
+  return parts;
+}
+
+ProductParts RouteParts() {
+  ProductParts parts;
+  parts.product = &kRoutingProduct;
+  parts.loadJob = [](Program&) { return false; };
+  return parts;
+}
+
+std::string CurrentDir() {
+  char here[4096];
+  return ::getcwd(here, sizeof here) != nullptr ? here : "";
+}
+
+TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
+  ProgramHarness h(kDrillingProduct);
+  const std::string start = CurrentDir();
+  h.Then("Max. Bohrungen: 16000", {keys::kEnter})
+      .Then("Bohrkant V4.6 ATC", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('N')})     // "~N~ein": back to the main screen
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_TRUE(h.Done());
+  EXPECT_EQ(CurrentDir(), start);
+  // The port was closed with its closing bytes, the last one clearing the
+  // auxiliary register.
+  ASSERT_NE(h.unit, nullptr);
+  const std::vector<std::uint8_t> bytes = h.unit->ByteValues();
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 3, bytes.end()),
+            (std::vector<std::uint8_t>{0x00, 0x10, 0xC0}));
+}
+
+TEST(Program, GivingUpAMissingConfigurationEndsWithCodeOne) {
+  ProgramHarness h(kRoutingProduct);
+  std::filesystem::remove(h.Dir() + "bin/FRASKANT.RCF");
+  h.Then("Max. Vektoren: 16000", {keys::kEnter})
+      .Then("Konfigurationsdatei", {CharKey('A')});
+  EXPECT_EQ(h.Run(RouteParts()), 1);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, GivingUpAMissingToolTableEndsWithCodeOne) {
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::remove(h.Dir() + "work/BOHRKANT.DTD");
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Werkzeugdatei nicht", {CharKey('A')});
+  EXPECT_EQ(h.Run(DrillParts()), 1);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, APortThatDoesNotOpenEndsWithCodeTwo) {
+  ProgramHarness h(kDrillingProduct);
+  h.env.ports.entries[0] = PortEntry{};  // COM1: no port
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("der Schnittstelle", {keys::kEnter});
+  EXPECT_EQ(h.Run(DrillParts()), 2);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, TooLittleMemoryEndsWithCodeOne) {
+  ProgramHarness h(kDrillingProduct);
+  h.env.memoryBudget = 64012;
+  h.Then("Speicher!", {keys::kEnter});
+  EXPECT_EQ(h.Run(DrillParts()), 1);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, LoadingAJobShowsItsCountAndName) {
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(std::string(KANT_SOURCE_DIR) + "/tools/demo/PLATINE.NCD",
+                             h.Dir() + "work/PLATINE.NCD");
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})  // the first file of the list
+      .Then("PLATINE.NCD", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, EscOnTheMainScreenDropsItsEdits) {
+  ProgramHarness h(kDrillingProduct);
+  // Board thickness: type 0250 into the "Platte" field, then Esc.
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Vektoren", {keys::AltLetter('P')})
+      .Type({CharKey('0'), CharKey('2'), CharKey('.'), CharKey('5'), keys::kEsc})
+      .Then("01.60", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(ProgramFiles, ConfigurationNextToTheProgramUnderItsBaseName) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("cnc"));
+  std::ofstream(dir.file("cnc/X.DCF")) << "x";
+  const FileSpec own = ConfigFileFor(kDrillingProduct, dir.file("cnc/x"));
+  EXPECT_EQ(own.directory, dir.file("cnc/"));
+  EXPECT_EQ(own.name + own.extension, "X.DCF");
+  const FileSpec bohrkant = ConfigFileFor(kDrillingProduct, dir.file("cnc/bohrkant"));
+  EXPECT_EQ(bohrkant.name + bohrkant.extension, "bohrkant.DCF");  // none there: its own name
+  const FileSpec unknown = ConfigFileFor(kRoutingProduct, "");
+  EXPECT_EQ(unknown.Path(), "./FRASKANT.RCF");
+  // The tool table is looked for in the current directory, under the product's name.
+  EXPECT_EQ(ToolFileFor(kRoutingProduct).directory, "./");
+}
+
+TEST(MainValues, RefreshAndApplyMoveValuesBetweenScreenAndRuntime) {
+  ProgramState state;
+  state.noJobLoaded = true;
+  state.jobFile.name = "--------";
+  state.jobFile.extension = ".---";
+  Job job;
+  RuntimeValues runtime;
+  runtime.mmPerFileUnit = 0.0254;
+  runtime.offsetXMil = 1000;
+  runtime.firstVector = 3;
+  runtime.lastVector = 9;
+  job.extents = {100, 200, 500, 1000};
+  MainValues main;
+  RefreshMainValues(state, job, runtime, main);
+  EXPECT_EQ(main.jobNameText, "--------.---");
+  EXPECT_DOUBLE_EQ(main.offsetX, 25.4);
+  EXPECT_EQ(main.vektorenVon, 0);  // no job: the range shows 0 to 0
+  EXPECT_EQ(main.xMaxText, "012.70");
+
+  main.gesamt = 30;
+  main.vektorenVon = 0;
+  main.vektorenBis = 0;
+  main.platte = 1.6;
+  main.unterlage = 2.0;
+  main.clipX = 25.4;
+  ApplyMainValues(main, runtime);
+  EXPECT_EQ(main.vektorenVon, 1);
+  EXPECT_EQ(main.vektorenBis, 1);
+  EXPECT_NEAR(runtime.clipXMil, 1000.0, 1e-9);
+  EXPECT_NEAR(runtime.zSurfaceMm, 3.1, 1e-12);
+}
+
+}  // namespace
+}  // namespace kant
