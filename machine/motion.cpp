@@ -156,7 +156,9 @@ void Motion::LiftZ() {
   control_.port().DelayMs(100);
   ok = true;
   MoveZ(second, runtime_.zRefFeed, false, ok);
-  zPosition_ = 0;
+  // Nothing stops a lift but a line that takes no more bytes; then the steps
+  // that did not go out are still to be lifted.
+  zPosition_ = -(first + second);
 }
 
 void Motion::MoveZRel(std::int32_t dzMil, bool& ok) {

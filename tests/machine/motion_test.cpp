@@ -414,6 +414,15 @@ TEST_F(MotionTest, ADeadLineDuringATravelOpensTheInterruptionDialog) {
   EXPECT_EQ(drill.positions().position, (StepXY{5, 0}));
 }
 
+// A lift that the line cuts short keeps the steps still to be lifted.
+TEST_F(MotionTest, ALiftCutShortByADeadLineKeepsItsRest) {
+  drill.setZPosition(700);
+  rp.script.deadAfter = 300;
+  drill.LiftZ();
+  EXPECT_EQ(rp.Bytes().size(), 300u);
+  EXPECT_EQ(drill.zPosition(), 400);
+}
+
 TEST_F(MotionTest, ResetMotionCalibratesAndClears) {
   drill.SetTargetXY(5, 5, true);
   drill.ResetMotion();

@@ -7,10 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/control_protocol.h"
-#include "machine/motion.h"
-#include "machine/serial_driver.h"
-#include "machine/tool_changer.h"
+#include "machine/machine_link.h"
 #include "platform/hw/virtual_clock.h"
 #include "sim/control_unit.h"
 #include "tests/support/scripted_operator.h"
@@ -56,7 +53,7 @@ struct SimMachine {
         rv(SimRuntimeValues(settings)),
         port(clock, unit.Keys(), SimPortTable(),
              [this](const PortEntry&) { return unit.MakeLine(clock); }),
-        motion(protocol, config, rv, op, product) {
+        link(port, config, rv, op, product) {
     std::uint8_t speed = 2;
     opened = port.OpenMachinePort(0, speed);
     motion.ResetMotion();
@@ -80,9 +77,10 @@ struct SimMachine {
   RuntimeValues rv;
   ScriptedOperator op;
   MachinePort port;
-  ControlProtocol protocol{port};
-  Motion motion;
-  ToolChanger changer{motion};
+  MachineLink link;
+  ControlProtocol& protocol = link.protocol;
+  Motion& motion = link.motion;
+  ToolChanger& changer = link.changer;
   bool opened = false;
   std::size_t mark = 0;
 };
