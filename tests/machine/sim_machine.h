@@ -37,7 +37,7 @@ inline RuntimeValues SimRuntimeValues(const SimSettings& sim) {
   rv.zRampFeed = 600;
   rv.strokeLimitMil = 1500;
   rv.clearanceMil = 40;
-  rv.toolZeroMil = 1000;
+  rv.toolZeroMil = 1160;  // one clearance above the simulated work surface (1200)
   rv.fullDepthMil = 150;
   rv.spindleDelayMs = 500;
   for (int k = 0; k < kMachinePositionRows; ++k) {

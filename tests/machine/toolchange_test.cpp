@@ -191,6 +191,35 @@ TEST(ToolChanger, SelectSlotsStowsIntoThePinPlace) {
   EXPECT_EQ(m.changer.fetchSlot().x, m.rv.positionSteps[3].x);
 }
 
+TEST(Drilling, AHoleWhereThePreparedVectorPoints) {
+  SimMachine m;
+  StartRun(m);
+  ASSERT_TRUE(m.motion.ConfirmHome());
+  m.motion.PrepareMotion();
+  JobTool tool;
+  tool.values.spindle = 50000;
+  bool ok = true;
+  m.motion.StartToolSpindle(tool, ok);
+  std::uint8_t kind = 0;
+  std::int32_t xs = 0, ys = 0;
+  double length = 0;
+  m.motion.PrepareVector(Vector{4000, 3000, 1}, kind, xs, ys, length);
+  m.motion.TravelXY(ok);
+  m.motion.LowerToApproach(ok);
+  double depth = 0;
+  m.motion.DrillStroke(ok, depth);
+  m.motion.LiftZ();
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(m.unit.Holes().size(), 1u);
+  const SimHole& hole = m.unit.Holes()[0];
+  EXPECT_EQ(hole.x, 4000);
+  EXPECT_EQ(hole.y, 3000);
+  EXPECT_EQ(hole.depth, 150);  // full depth below the surface
+  EXPECT_EQ(hole.speed, 50000);
+  EXPECT_EQ(hole.tool, 0);
+  EXPECT_TRUE(m.unit.Errors().empty());
+}
+
 // A dead line during a travel ends in the interruption dialog and the travel
 // fails: nothing reports success while nothing moved.
 TEST(DeadLine, DuringATravelEndsInTheInterruptionDialog) {
