@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "prep/panels_dialog.h"
 #include "settings/config_file.h"
 #include "settings/settings_checks.h"
 #include "settings/tool_table.h"
@@ -175,7 +176,14 @@ void Program::ParameterDialog() {
 }
 
 void Program::Panels() {
-  // The panels dialog is not part of this program yet.
+  const WorkArea area{config_.workAreaX, config_.workAreaY};
+  const auto dialog = [this, area](PanelValues& values) {
+    return RunPanelsDialog(*ui_, values, PanelDialogLimits(panels_, area, state_.panelsApplied));
+  };
+  if (RunPanels(panels_, job_, runtime_, area, state_.panelsApplied, *ui_, dialog) &&
+      parts_.afterPanels) {
+    parts_.afterPanels(*this);
+  }
 }
 
 void Program::DosShell() {

@@ -107,6 +107,25 @@ TEST(Program, LoadingAJobShowsItsCountAndName) {
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
+TEST(Program, PanelsMultiplyTheLoadedJob) {
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(std::string(KANT_SOURCE_DIR) + "/tools/demo/PLATINE.NCD",
+                             h.Dir() + "work/PLATINE.NCD");
+  // 30 holes on a board of 37.97 x 27.94 mm with 1 mm gaps: 12 x 11 panels
+  // fit the working area of 495 x 325 mm.
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Gesamt 00030", {CharKey('N')})
+      .Then("Nutzen definieren", {keys::kEnter})  // the focus starts on "~O~k"
+      .Then("Gesamt 03960", {CharKey('N')})
+      .Then("Nutzen definieren", {keys::kEnter, keys::kEsc})  // made once: only Esc closes
+      .Then("Gesamt 03960", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
 TEST(Program, EscOnTheMainScreenDropsItsEdits) {
   ProgramHarness h(kDrillingProduct);
   // Board thickness: type 0250 into the "Platte" field, then Esc.
