@@ -109,6 +109,7 @@ std::uint16_t Application::ExecView(View& window) {
   View* previous = desktop_->Current();
   if (window.Owner() == desktop_.get()) desktop_->SetCurrent(&window);
   modal_.push_back(&frame);
+  Invalidate();  // the cursor follows the modal window
   for (;;) {
     while (!frame.ended) {
       Event event;

@@ -271,6 +271,11 @@ void InputLine::SetText(std::string text) {
   text_ = std::move(text);
   curPos_ = 0;
   firstPos_ = 0;
+  selected_ = selectOnFocus_ && IsCurrent(*this) && !text_.empty();
+  if (selected_) {
+    curPos_ = static_cast<int>(text_.size());
+    AdjustScroll();
+  }
   DrawView();
 }
 
@@ -297,7 +302,8 @@ void InputLine::AdjustScroll() {
 
 void InputLine::Draw(Canvas& canvas) {
   const int w = Width();
-  const std::uint8_t attr = DialogColor(colors::kInputNormal);
+  const std::uint8_t attr =
+      DialogColor(selected_ && IsCurrent(*this) ? colors::kInputSelected : colors::kInputNormal);
   const std::uint8_t arrows = DialogColor(colors::kInputArrows);
   canvas.Fill(Rect{0, 0, w, Height()}, ' ', attr);
   const int visible = std::max(0, w - 2);
@@ -319,9 +325,15 @@ bool InputLine::CursorAt(Point& local, bool& block) const {
 }
 
 void InputLine::FocusChanged(bool focused) {
+  selected_ = false;
   if (focused) {
     curPos_ = 0;
     firstPos_ = 0;
+    if (selectOnFocus_ && !text_.empty()) {
+      selected_ = true;
+      curPos_ = static_cast<int>(text_.size());
+      AdjustScroll();
+    }
   }
   DrawView();
 }
@@ -331,12 +343,32 @@ bool InputLine::FilterKey(Event&) { return true; }
 void InputLine::HandleEvent(Event& event) {
   if (event.kind == EventKind::Mouse) {
     const Rect r = ScreenBounds();
+    selected_ = false;
     SetCursorPos(firstPos_ + event.column - r.left - 1);
     event.Clear();
     return;
   }
   if (event.kind != EventKind::Key || !IsCurrent(*this)) return;
   if (!FilterKey(event) || event.kind != EventKind::Key) return;
+  if (selected_) {
+    const bool typed = keys::CharCode(event.key) >= 0x20;
+    if (typed || event.key == keys::kDel || event.key == keys::kBackspace) {
+      // The selected text goes; a typed character takes its place.
+      text_.clear();
+      curPos_ = 0;
+      firstPos_ = 0;
+      selected_ = false;
+      if (!typed) {
+        Changed();
+        DrawView();
+        event.Clear();
+        return;
+      }
+    } else if (event.key == keys::kLeft || event.key == keys::kRight || event.key == keys::kHome ||
+               event.key == keys::kEnd || event.key == keys::kIns) {
+      selected_ = false;
+    }
+  }
   const int len = static_cast<int>(text_.size());
   bool changed = false;
   switch (event.key) {

@@ -126,7 +126,8 @@ class Button : public View {
 // for n characters is n + 2 wide. Insert mode (default) or overwrite mode
 // (block cursor); Ins toggles. Home, End, Left, Right, Del, Backspace and
 // typed characters (CP437 bytes 20h and up) edit. The cursor goes to the
-// start when the line gains the focus. Its data is the text (std::string).
+// start when the line gains the focus (to the end when it selects its text,
+// see SetSelectOnFocus). Its data is the text (std::string).
 class InputLine : public View {
  public:
   InputLine(Rect bounds, int maxLength);
@@ -140,6 +141,12 @@ class InputLine : public View {
   int FirstPos() const { return firstPos_; }
   bool Overwrite() const { return overwrite_; }
   void SetOverwrite(bool on);
+  // Select the whole text when the line gains the focus (and when its text is
+  // set while it has the focus): the first typed character then replaces it,
+  // Backspace or Del clear it, a cursor key only ends the selection. Off by
+  // default; the file dialog's name line uses it.
+  void SetSelectOnFocus(bool on) { selectOnFocus_ = on; }
+  bool AllSelected() const { return selected_; }
 
   void Draw(Canvas& canvas) override;
   void HandleEvent(Event& event) override;
@@ -166,6 +173,8 @@ class InputLine : public View {
   int curPos_ = 0;
   int firstPos_ = 0;
   bool overwrite_ = false;
+  bool selectOnFocus_ = false;
+  bool selected_ = false;
 };
 
 // Radio buttons and check boxes: a vertical list of items with hot letters,

@@ -107,6 +107,7 @@ FileDialog::FileDialog(Application& app, FileDialogTexts texts, std::string mask
       mask_(std::move(mask)),
       historyId_(historyId) {
   name_ = Insert(std::make_unique<InputLine>(Rect{3, 3, 37, 4}, 255));
+  name_->SetSelectOnFocus(true);
   Insert(std::make_unique<Label>(Rect{2, 2, 24, 3}, texts_.nameLabel, name_));
   Insert(std::make_unique<HistoryIcon>(Rect{37, 3, 40, 4}, [this] { ShowHistory(); }));
   list_ = Insert(std::make_unique<ListBox>(Rect{3, 6, 37, 16}));

@@ -152,6 +152,38 @@ TEST_F(ControlsTest, InputLineScrollsWithMarkersAndShowsTheCursor) {
   EXPECT_TRUE(backend.Cursor().block);
 }
 
+TEST_F(ControlsTest, SelectOnFocusReplacesOrClearsTheWholeText) {
+  struct Case {
+    std::vector<KeyCode> keys;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {{keys::CharKey('x')}, "x"},
+      {{keys::kBackspace}, ""},
+      {{keys::kDel, keys::CharKey('y')}, "y"},
+      {{keys::kLeft, keys::CharKey('x')}, "*.NCxD"},
+      {{keys::kHome, keys::CharKey('x')}, "x*.NCD"},
+  };
+  for (const Case& c : cases) {
+    auto dlg = MakeDialog(30, 6);
+    auto* line = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 12, 3}, 20));
+    dlg->Insert(std::make_unique<Button>(Rect{14, 2, 24, 4}, "~O~k", kCmOk, true));
+    line->SetSelectOnFocus(true);
+    line->SetText("*.NCD");
+    Dialog* d = Open(std::move(dlg));
+    EXPECT_FALSE(line->AllSelected());
+    line->Focus();
+    EXPECT_TRUE(line->AllSelected());
+    EXPECT_EQ(AttrAt(d, 3, 2), 0x2F);  // drawn selected
+    for (KeyCode k : c.keys) backend.PushKey(k);
+    backend.PushKey(keys::kEsc);
+    app.ExecView(*d);
+    EXPECT_EQ(line->Text(), c.text);
+    EXPECT_FALSE(line->AllSelected());
+    app.Close(d);
+  }
+}
+
 // A field that lets only digits in and turns Enter into Tab; other characters
 // travel on to the buttons.
 class DigitsLine : public InputLine {

@@ -140,9 +140,9 @@ TEST_F(FileDialogTest, ABadDirectoryShowsTheMessageAndKeepsTheDialog) {
   EXPECT_TRUE(sawBox);
 }
 
-TEST_F(FileDialogTest, TypedNameAndHistory) {
+TEST_F(FileDialogTest, TypedNameReplacesTheSelectedMaskAndGoesIntoTheHistory) {
   FileDialog* d = Open();
-  ClearName();
+  EXPECT_TRUE(d->NameLine().AllSelected());
   backend.PushText("neu.NCD");
   backend.PushKey(keys::kEnter);
   EXPECT_EQ(app.ExecView(*d), kCmOk);
