@@ -108,11 +108,20 @@ void TerminalBackend::Present(const Screen& screen) {
       const Cell cell = screen.At(x, y);
       if (haveShown_ && shown_.At(x, y) == cell) continue;
       bool bold = false;
-      const int pair = has_colors() ? PairFor(cell.attr, bold) : 0;
+      int pair = 0;
+      attr_t attrs = A_NORMAL;
+      if (has_colors()) {
+        pair = PairFor(cell.attr, bold);
+      } else {
+        // Without colours: light backgrounds (the dialogs) in reverse video.
+        bold = (cell.attr & 0x08) != 0;
+        if ((cell.attr & 0x70) >= 0x40) attrs |= A_REVERSE;
+      }
+      if (bold) attrs |= A_BOLD;
       wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
       if (text[0] == 0) text[0] = L' ';
       cchar_t cc{};
-      setcchar(&cc, text, bold ? A_BOLD : A_NORMAL, static_cast<short>(pair), nullptr);
+      setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
       mvadd_wch(y, x, &cc);
     }
   }
@@ -153,7 +162,11 @@ bool TerminalBackend::ReadEvent(Event& event, bool wait) {
         if (!wait) return false;
         continue;
       }
-      const KeyCode key = TranslateCursesKey(static_cast<int>(ch));
+      KeyCode key = TranslateCursesKey(static_cast<int>(ch));
+      if (key == keys::kNone) {
+        const char* name = keyname(static_cast<int>(ch));
+        if (name != nullptr) key = TranslateCursesKeyName(name);
+      }
       if (key != keys::kNone) {
         event = Event::Key(key);
         return true;

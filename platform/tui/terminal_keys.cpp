@@ -29,6 +29,24 @@ KeyCode TranslateCursesKey(int code) {
   }
 }
 
+KeyCode TranslateCursesKeyName(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    char keypad;
+  };
+  static constexpr Named kKeypad[] = {
+      {"ka1", '7'}, {"ka2", '8'}, {"ka3", '9'}, {"kb1", '4'},   {"kb2", '5'},  {"kb3", '6'},
+      {"kc1", '1'}, {"kc2", '2'}, {"kc3", '3'}, {"kpZRO", '0'}, {"kpDOT", '.'},
+  };
+  for (const Named& n : kKeypad) {
+    if (n.name == name) return keys::KeypadKey(n.keypad);
+  }
+  if (name == "kpADD") return 0x4E2B;
+  if (name == "kpSUB") return 0x4A2D;
+  if (name == "kpMUL") return 0x372A;
+  return keys::kNone;
+}
+
 KeyCode TranslateCharacter(char32_t ch) {
   switch (ch) {
     case 0x0D:

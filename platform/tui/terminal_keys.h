@@ -36,6 +36,12 @@ inline constexpr int kEnd = 0550;
 // not used. The keypad codes (A1, A3, B2, C1, C3) count as keypad digits.
 KeyCode TranslateCursesKey(int code);
 
+// An ncurses key known only by its terminfo name (the extended keypad keys of
+// xterm-like terminals: "ka2" keypad 8, "kb1" 4, "kb3" 6, "kc2" 2, "kpZRO" 0,
+// "kpDOT" '.', ...; the standard ones "ka1", "ka3", "kb2", "kc1", "kc3" too)
+// as the BIOS code of the keypad key with NumLock on; keys::kNone otherwise.
+KeyCode TranslateCursesKeyName(std::string_view name);
+
 // A typed character (a Unicode code point; control characters as they come:
 // 0Dh/0Ah Enter, 09h Tab, 08h/7Fh Backspace, 1Bh Esc, other control
 // characters Ctrl+letter) as a BIOS code. A character that code page 437

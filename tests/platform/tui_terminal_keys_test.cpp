@@ -60,6 +60,19 @@ TEST(TranslateCursesKey, FunctionKeys) {
   for (const Case& c : cases) EXPECT_EQ(TranslateCursesKey(c.code), c.key) << c.code;
 }
 
+TEST(TranslateCursesKeyName, ExtendedKeypadKeys) {
+  struct Case {
+    const char* name;
+    KeyCode key;
+  };
+  const Case cases[] = {
+      {"ka1", 0x4737}, {"ka2", 0x4838}, {"ka3", 0x4939}, {"kb1", 0x4B34}, {"kb2", 0x4C35},
+      {"kb3", 0x4D36}, {"kc1", 0x4F31}, {"kc2", 0x5032}, {"kc3", 0x5133}, {"kpZRO", 0x5230},
+      {"kpDOT", 0x532E}, {"kpADD", 0x4E2B}, {"kUP5", keys::kNone}, {"", keys::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TranslateCursesKeyName(c.name), c.key) << c.name;
+}
+
 TEST(TranslateCharacter, TypedCharacters) {
   struct Case {
     char32_t ch;
