@@ -62,6 +62,17 @@ std::int16_t OperatorApplication::ExecuteDialog(std::unique_ptr<CommandDialog> d
   return result;
 }
 
+std::int16_t OperatorApplication::ExecuteOpenDialog(CommandDialog& dialog,
+                                                    tui::DataRecord* data) {
+  tui_.ShowMouse();
+  if (data != nullptr) dialog.SetData(*data);
+  tui_.Invalidate();
+  const auto result = static_cast<std::int16_t>(tui_.ExecView(dialog));
+  if (result != cmCancel && data != nullptr) dialog.GetData(*data);
+  if (mouseHidden_) tui_.HideMouse();
+  return result;
+}
+
 CommandDialog* OperatorApplication::OpenWindow(std::unique_ptr<CommandDialog> window) {
   if (window == nullptr || !window->Valid(tui::kCmValid)) {
     OutOfMemoryBox();

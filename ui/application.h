@@ -49,6 +49,11 @@ class OperatorApplication : public Operator {
   std::int16_t ExecuteDialog(std::unique_ptr<CommandDialog> dialog,
                              tui::DataRecord* data = nullptr);
 
+  // Runs a dialog that is already open (built once, run again and again, as
+  // the positioning and spindle dialogs are): loads data, runs it modally,
+  // reads data back unless the result is 11. The dialog stays open.
+  std::int16_t ExecuteOpenDialog(CommandDialog& dialog, tui::DataRecord* data = nullptr);
+
   // A window kept on screen without running it (run status window). Open
   // returns it, or null after the out-of-memory box; Update loads data and
   // redraws; Close destroys it and clears the pointer. Both do nothing for null.
