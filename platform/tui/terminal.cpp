@@ -176,12 +176,22 @@ bool TerminalBackend::ReadEvent(Event& event, bool wait) {
     }
     KeyCode key = keys::kNone;
     if (ch == 0x1B) {
-      // Read the rest of an escape sequence: the bytes arrive together.
+      // Read the rest of an escape sequence. ncurses hands out a lone ESC only
+      // after its escape delay, or as soon as the following bytes match no key
+      // it knows; either way those bytes are already waiting.
       std::string seq;
-      timeout(kEscDelayMs);
+      timeout(0);
       while (!EscapeComplete(seq) && seq.size() < 8) {
         wint_t next = 0;
         const int k = get_wch(&next);
+        if (k == KEY_CODE_YES) {
+          ungetch(static_cast<int>(next));  // a whole key: the next event
+          break;
+        }
+        if (k == OK && next == 0x1B) {
+          unget_wch(static_cast<wchar_t>(next));  // the start of the next key
+          break;
+        }
         if (k != OK || next > 0x7E) break;
         seq.push_back(static_cast<char>(next));
       }
