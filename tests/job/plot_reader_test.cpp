@@ -159,6 +159,24 @@ TEST_F(PlotReaderTest, ALongTokenWithoutCommasIsHandledOnceAndReadingGoesOn) {
   EXPECT_EQ(points[1], (Point{2, 2, 1 | kDown}));
 }
 
+TEST_F(PlotReaderTest, LongTokensOfAnyShapeAreReadOnce) {
+  goOn = 2000;
+  const std::string files[] = {
+      ",," + std::string(300, '1') + ";PU7,7;",
+      std::string(500, ',') + ";PU7,7;",
+      "PD" + std::string(400, ',') + "PU7,7;",
+      "PU1," + std::string(300, '2') + "," + std::string(300, '3') + ";PU7,7;",
+      std::string(300, 'p') + "u7,7;PU7,7;",
+      std::string(1000, ';') + "PU7,7;",
+  };
+  for (const std::string& file : files) {
+    Load(file);
+    ASSERT_FALSE(Points().empty()) << file.substr(0, 20);
+    EXPECT_EQ(Last(), (Point{7, 7, 0})) << file.substr(0, 20);
+    EXPECT_LT(op.Boxes().size(), 20u) << file.substr(0, 20);
+  }
+}
+
 TEST_F(PlotReaderTest, ArcsRunThroughTheirSweepInChords) {
   ASSERT_TRUE(Load("PU1000,0;AA0,0,95;"));
   auto points = Points();
