@@ -22,9 +22,6 @@ namespace kant {
 // colour 4Eh (yellow on red).
 extern const tui::Palette kOperatorPalette;
 
-// The command loop's resting command: show the main screen.
-inline constexpr std::int16_t cmHauptmenu = 229;
-
 // History list of the name line of every file selection.
 inline constexpr int kFileHistoryId = 100;
 

@@ -9,16 +9,11 @@
 
 #include "platform/tui/controls.h"
 #include "platform/tui/dialog.h"
+#include "ui/commands.h"
 
 namespace kant {
 
 class OperatorApplication;
-
-// Command codes that end dialogs without reaching the command loop.
-inline constexpr std::int16_t cmOk = 10;
-inline constexpr std::int16_t cmCancel = 11;
-inline constexpr std::int16_t cmYes = 12;
-inline constexpr std::int16_t cmNo = 13;
 
 // A dialog window, movable only, centred in the desktop unless told otherwise.
 // Down and Up become Tab and Shift+Tab; every command the standard dialog

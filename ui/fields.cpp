@@ -4,14 +4,9 @@
 
 #include "ui/application.h"
 #include "ui/command_dialog.h"
+#include "ui/commands.h"
 
 namespace kant {
-namespace {
-
-constexpr std::uint16_t cmEndeUnchecked = 254;
-
-}  // namespace
-
 NumericField::NumericField(tui::Rect bounds, int length) : tui::InputLine(bounds, length) {
   SetOverwrite(true);
 }
@@ -38,9 +33,9 @@ bool NumericField::FilterKey(tui::Event& event) {
 }
 
 bool NumericField::Valid(std::uint16_t command) {
-  if (command == tui::kCmValid || command == tui::kCmCancel || command == cmEndeUnchecked) {
-    return true;
-  }
+  // "~E~nde" leaves without checks, as does cancel.
+  const auto ende = static_cast<std::uint16_t>(cmEnde);
+  if (command == tui::kCmValid || command == tui::kCmCancel || command == ende) return true;
   if (CheckValue()) return true;
   if (tui::Application* app = App()) app->Bell();
   Focus();

@@ -7,21 +7,11 @@
 
 #include "platform/tui/view.h"
 #include "settings/records.h"
+#include "ui/commands.h"
 
 namespace kant {
 
 class OperatorApplication;
-
-// Command codes of the main screen's buttons.
-inline constexpr std::int16_t cmLaden = 201;
-inline constexpr std::int16_t cmStart = 202;
-inline constexpr std::int16_t cmTools = 204;
-inline constexpr std::int16_t cmOffset = 205;
-inline constexpr std::int16_t cmNutzen = 206;
-inline constexpr std::int16_t cmKonfig = 208;
-inline constexpr std::int16_t cmSpindel = 226;
-inline constexpr std::int16_t cmDosShell = 232;
-inline constexpr std::int16_t cmEnde = 254;
 
 // What the screen reads besides the record when it is built.
 struct MainScreenLimits {

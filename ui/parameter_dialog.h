@@ -8,15 +8,11 @@
 
 #include "platform/tui/view.h"
 #include "settings/records.h"
+#include "ui/commands.h"
 
 namespace kant {
 
 class OperatorApplication;
-
-// Command codes of the dialog's own buttons.
-inline constexpr std::int16_t cmKonfigSichern = 215;
-inline constexpr std::int16_t cmKonfigLaden = 230;
-inline constexpr std::int16_t cmKonfigOk = 231;
 
 // Runs the dialog on values (routing or drilling after the application's
 // product); the feed fields accept 50 to topFeed. Returns 10 (Ok), 11

@@ -1,0 +1,37 @@
+// The command codes of both programs. 10 to 13 end dialogs without reaching
+// the command loop; every other code that ends a dialog becomes the loop's
+// next command.
+#pragma once
+
+#include <cstdint>
+
+namespace kant {
+
+inline constexpr std::int16_t cmOk = 10;
+inline constexpr std::int16_t cmCancel = 11;  // also Esc
+inline constexpr std::int16_t cmYes = 12;     // first message-box button
+inline constexpr std::int16_t cmNo = 13;      // second message-box button
+
+inline constexpr std::int16_t cmLaden = 201;
+inline constexpr std::int16_t cmStart = 202;
+inline constexpr std::int16_t cmTools = 204;
+inline constexpr std::int16_t cmOffset = 205;
+inline constexpr std::int16_t cmNutzen = 206;
+inline constexpr std::int16_t cmKonfig = 208;
+inline constexpr std::int16_t cmKonfigSichern = 215;
+inline constexpr std::int16_t cmRechnen = 220;
+inline constexpr std::int16_t cmNutzenOk = 221;
+inline constexpr std::int16_t cmSpannzangeAuf = 222;
+inline constexpr std::int16_t cmSpannzangeZu = 223;
+inline constexpr std::int16_t cmSpindelAus = 224;
+inline constexpr std::int16_t cmSpindelEin = 225;
+inline constexpr std::int16_t cmSpindel = 226;
+inline constexpr std::int16_t cmToolsSichern = 227;
+inline constexpr std::int16_t cmToolsLaden = 228;
+inline constexpr std::int16_t cmHauptmenu = 229;  // the loop's resting command: main screen
+inline constexpr std::int16_t cmKonfigLaden = 230;
+inline constexpr std::int16_t cmKonfigOk = 231;
+inline constexpr std::int16_t cmDosShell = 232;
+inline constexpr std::int16_t cmEnde = 254;
+
+}  // namespace kant
