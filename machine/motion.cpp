@@ -249,8 +249,10 @@ void Motion::EndMotion() { control_.SetMotionEnable(false); }
 
 void Motion::ResetMotion() {
   SyncRampSettings();
+  op_.HideMouse();
   control_.CalibrateStepTiming();
   control_.SetMotionEnable(false);
+  op_.ShowMouse();
   ClearPositions();
 }
 

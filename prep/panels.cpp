@@ -46,7 +46,7 @@ PanelFieldLimits PanelDialogLimits(const PanelState& state, WorkArea area, bool 
 std::int32_t ComputePanels(PanelState& state, std::uint16_t command, WorkArea area, Operator& op) {
   using kant::operator""_cp;
   PanelValues& v = state.values;
-  if (command == panel_commands::kRechnen) {
+  if (command == cmRechnen) {
     v.countX = PanelsAlong(area.x, v.plateX, v.spacingX);
     v.countY = PanelsAlong(area.y, v.plateY, v.spacingY);
   }
@@ -119,24 +119,24 @@ bool RunPanels(PanelState& state, Job& job, RuntimeValues& runtime, WorkArea are
     state.plateYMin = job.extents.minY * m;
     v.spacingX = 1.0;
     v.spacingY = 1.0;
-    ComputePanels(state, panel_commands::kRechnen, area, op);
+    ComputePanels(state, cmRechnen, area, op);
   } else {
     ComputePanels(state, 0, area, op);
   }
   if (state.total == 0) return false;
 
-  std::uint16_t command = panel_commands::kCancel;
+  std::uint16_t command = cmCancel;
   for (;;) {
     command = dialog(state.values);
-    if (command == panel_commands::kCancel) return false;
+    if (command == cmCancel) return false;
     ComputePanels(state, command, area, op);
-    if (command == panel_commands::kRechnen) continue;
+    if (command == cmRechnen) continue;
     // No panel fits with the values taken over: the dialog stays open.
-    if (command == panel_commands::kNutzenOk && state.total == 0) continue;
+    if (command == cmNutzenOk && state.total == 0) continue;
     break;
   }
   // Only "~O~k" makes panels, and only once per job.
-  if (command != panel_commands::kNutzenOk || panelsApplied) return false;
+  if (command != cmNutzenOk || panelsApplied) return false;
   if (!ApplyPanels(state, job, m)) return false;
   panelsApplied = true;
   runtime.lastVector = job.count;

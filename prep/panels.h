@@ -10,16 +10,10 @@
 
 #include "job/job.h"
 #include "settings/runtime.h"
+#include "ui/commands.h"
 #include "ui/operator.h"
 
 namespace kant {
-
-// The commands of the panels dialog.
-namespace panel_commands {
-inline constexpr std::uint16_t kCancel = 11;       // "~A~bbruch", Esc
-inline constexpr std::uint16_t kRechnen = 220;     // "~R~echnen": compute the counts again
-inline constexpr std::uint16_t kNutzenOk = 221;    // "~O~k": make the panels
-}  // namespace panel_commands
 
 // The record of the panels dialog, in the order of its fields.
 struct PanelValues {

@@ -31,13 +31,13 @@ std::unique_ptr<CommandDialog> BuildPanelsDialog(OperatorApplication& ui,
 
   // Once the panels are made the dialog only shows them.
   tui::Application& app = ui.Tui();
-  for (const std::uint16_t command : {panel_commands::kRechnen, panel_commands::kNutzenOk}) {
+  for (const std::uint16_t command : {cmRechnen, cmNutzenOk}) {
     if (limits.computeAndOkEnabled) app.EnableCommand(command);
     else app.DisableCommand(command);
   }
-  Add<tui::Button>(*d, Rect{17, 15, 28, 17}, "~A~bbruch", panel_commands::kCancel, false);
-  Add<tui::Button>(*d, Rect{5, 15, 16, 17}, "~O~k", panel_commands::kNutzenOk, false);
-  Add<tui::Button>(*d, Rect{5, 10, 16, 12}, "~R~echnen", panel_commands::kRechnen, true);
+  Add<tui::Button>(*d, Rect{17, 15, 28, 17}, "~A~bbruch", cmCancel, false);
+  Add<tui::Button>(*d, Rect{5, 15, 16, 17}, "~O~k", cmNutzenOk, false);
+  Add<tui::Button>(*d, Rect{5, 10, 16, 12}, "~R~echnen", cmRechnen, true);
   // Start on "~O~k", one step back from "~R~echnen".
   d->SelectNext(true);
   return d;

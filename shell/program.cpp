@@ -9,6 +9,7 @@
 #include "settings/tool_table.h"
 #include "shell/main_values.h"
 #include "shell/program_files.h"
+#include "ui/commands.h"
 #include "ui/main_screen.h"
 #include "ui/parameter_dialog.h"
 
@@ -67,9 +68,8 @@ int Program::StartUp() {
     ui_->MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Schnittstelle"_cp, "~A~bbruch");
     return EndEarly(2);
   }
-  protocol_ = std::make_unique<ControlProtocol>(*port_);
-  motion_ = std::make_unique<Motion>(*protocol_, config_, runtime_, *ui_, product());
-  motion_->ResetMotion();
+  machine_ = std::make_unique<MachineLink>(*port_, config_, runtime_, *ui_, product());
+  machine_->motion.ResetMotion();
   ui_->CloseNotice();
   job_.store.ResetOrder();
   state_.jobFile.name = kNoJobName;
@@ -193,7 +193,7 @@ void Program::DosShell() {
 }
 
 void Program::RestartMachineLink() {
-  if (motion_ != nullptr) motion_->ResetMotion();
+  if (machine_ != nullptr) machine_->motion.ResetMotion();
 }
 
 int Program::ExitProgram(int code) {
@@ -205,8 +205,7 @@ int Program::ExitProgram(int code) {
 }
 
 int Program::EndEarly(int code) {
-  motion_.reset();
-  protocol_.reset();
+  machine_.reset();
   port_.reset();
   job_.store.FreeVectorStore();
   ui_.reset();

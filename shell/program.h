@@ -10,8 +10,7 @@
 
 #include "common/product.h"
 #include "job/job.h"
-#include "machine/control_protocol.h"
-#include "machine/motion.h"
+#include "machine/machine_link.h"
 #include "machine/port_table.h"
 #include "machine/serial_driver.h"
 #include "platform/hw/clock.h"
@@ -74,7 +73,8 @@ class Program {
   ToolTable& toolRows() { return toolRows_; }
   ProgramState& state() { return state_; }
   MachinePort* port() { return port_.get(); }
-  Motion* motion() { return motion_.get(); }
+  // The machine link above the port; there once the port is open.
+  MachineLink* machine() { return machine_.get(); }
 
  private:
   int StartUp();
@@ -103,8 +103,7 @@ class Program {
   PanelState panels_;
   std::unique_ptr<OperatorApplication> ui_;
   std::unique_ptr<MachinePort> port_;
-  std::unique_ptr<ControlProtocol> protocol_;
-  std::unique_ptr<Motion> motion_;
+  std::unique_ptr<MachineLink> machine_;
   bool ended_ = false;
 };
 

@@ -74,8 +74,8 @@ class OperatorApplication : public Operator {
 
   // The mouse pointer while the machine moves: hidden or shown, with the flag
   // that dialogs and boxes consult when they finish.
-  void HideMouse();
-  void ShowMouse();
+  void HideMouse() override;
+  void ShowMouse() override;
   bool MouseHidden() const { return mouseHidden_; }
 
   // Around the DOS shell: give the terminal back, take it again and redraw

@@ -26,6 +26,10 @@ class Operator {
   virtual void CloseNotice() = 0;
   // The file dialog on spec; true and spec updated when a file was chosen.
   virtual bool SelectFile(FileSpec& spec) = 0;
+  // The mouse pointer is hidden while the machine moves and shown again
+  // afterwards; an operator without a pointer has nothing to do here.
+  virtual void HideMouse() {}
+  virtual void ShowMouse() {}
 };
 
 }  // namespace kant

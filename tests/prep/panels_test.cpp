@@ -17,7 +17,6 @@ using prep_test::CloseCount;
 using prep_test::NoticeOpen;
 using prep_test::Notices;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
-using namespace panel_commands;
 
 constexpr double kMmPerMil = 0.0254;  // the 1 mil coordinate unit
 constexpr WorkArea kArea{495.0, 325.0};
@@ -31,7 +30,7 @@ struct ScriptedDialog {
     return [this](PanelValues& v) -> std::uint16_t {
       const std::size_t call = shown.size();
       shown.push_back(v);
-      return call < steps.size() ? steps[call](v) : kCancel;
+      return call < steps.size() ? steps[call](v) : cmCancel;
     };
   }
 };
@@ -52,7 +51,7 @@ TEST(ComputePanels, CountsWhatFitsOnTheWorkingArea) {
   state.maxPanels = 16000;
   state.values = {100.0, 80.0, 1.0, 1.0, 1, 1};
   ScriptedOperator op;
-  EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), 16);
+  EXPECT_EQ(ComputePanels(state, cmRechnen, kArea, op), 16);
   EXPECT_EQ(state.values.countX, 4);  // trunc(496 / 101)
   EXPECT_EQ(state.values.countY, 4);  // trunc(326 / 81)
   EXPECT_TRUE(op.Boxes().empty());
@@ -68,7 +67,7 @@ TEST(ComputePanels, TheStoreBoundsTheCounts) {
     state.maxPanels = c.maxPanels;
     state.values = {100.0, 80.0, 1.0, 1.0, 1, 1};
     ScriptedOperator op;
-    EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), c.countX * c.countY);
+    EXPECT_EQ(ComputePanels(state, cmRechnen, kArea, op), c.countX * c.countY);
     EXPECT_EQ(state.values.countX, c.countX) << c.maxPanels;
     EXPECT_EQ(state.values.countY, c.countY) << c.maxPanels;
   }
@@ -85,7 +84,7 @@ TEST(ComputePanels, APlateTooBigOrOfNoSizeFitsNone) {
     state.maxPanels = 100;
     state.values = {c.plateX, 80.0, c.spacingX, 1.0, 7, 7};
     ScriptedOperator op;
-    EXPECT_EQ(ComputePanels(state, kRechnen, kArea, op), 0) << c.plateX;
+    EXPECT_EQ(ComputePanels(state, cmRechnen, kArea, op), 0) << c.plateX;
     EXPECT_EQ(state.total, 0);
     EXPECT_EQ(state.values.countX, 1);
     EXPECT_EQ(state.values.countY, 4);
@@ -107,7 +106,7 @@ TEST(RunPanels, ExactRowOffsetOfTwoThousandUnits) {
     v.spacingY = 0.0;
     v.countX = 1;
     v.countY = 3;
-    return kNutzenOk;
+    return cmNutzenOk;
   }};
   ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, {495.0, 1000.0}, applied, op, script.Dialog()));
@@ -158,9 +157,9 @@ TEST(RunPanels, FiveThousandHolesGiveThreePanelsInOneColumn) {
   script.steps = {[](PanelValues& v) {
                     v.plateX = 100.0;
                     v.plateY = 80.0;
-                    return kRechnen;
+                    return cmRechnen;
                   },
-                  Press(kNutzenOk)};
+                  Press(cmNutzenOk)};
   ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(state.maxPanels, 3);
@@ -186,14 +185,14 @@ TEST(RunPanels, LoweredCountsMakeFewerColumnsRowsFirst) {
   script.steps = {[](PanelValues& v) {
     v.plateX = 100.0;
     v.plateY = 80.0;
-    return kRechnen;
+    return cmRechnen;
   },
                   [](PanelValues& v) {
                     EXPECT_EQ(v.countX, 4);
                     EXPECT_EQ(v.countY, 4);
                     v.countX = 2;
                     v.countY = 2;
-                    return kNutzenOk;
+                    return cmNutzenOk;
                   }};
   ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
@@ -218,13 +217,13 @@ TEST(RunPanels, OnceMadeTheDialogOnlyShowsTheValues) {
   first.steps = {[](PanelValues& v) {
     v.countX = 2;
     v.countY = 1;
-    return kNutzenOk;
+    return cmNutzenOk;
   }};
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, first.Dialog()));
   ASSERT_EQ(job->count, 2);
   const XY made = Ordered(*job);
 
-  for (std::uint16_t closing : {kCancel, kNutzenOk, kRechnen}) {
+  for (std::uint16_t closing : {cmCancel, cmNutzenOk, cmRechnen}) {
     ScriptedDialog again;
     again.steps = {Press(closing)};
     EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, again.Dialog()));
@@ -262,14 +261,14 @@ TEST(RunPanels, APlateTooBigEndsBeforeTheDialogAndKeepsItOpenAfterRechnen) {
     script.steps = {[](PanelValues& v) {
                       v.plateX = 0.0;  // no size at all
                       v.spacingX = 0.0;
-                      return kRechnen;
+                      return cmRechnen;
                     },
                     [](PanelValues& v) {
                       v.plateX = 600.0;
                       v.spacingX = 1.0;
-                      return kRechnen;
+                      return cmRechnen;
                     },
-                    Press(kCancel)};
+                    Press(cmCancel)};
     ScriptedOperator op;
     EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
     ASSERT_EQ(script.shown.size(), 3u);
@@ -287,7 +286,7 @@ TEST(RunPanels, AJobWithoutPointsMakesNoPanels) {
   PanelState state;
   bool applied = false;
   ScriptedDialog script;
-  script.steps = {Press(kNutzenOk)};
+  script.steps = {Press(cmNutzenOk)};
   ScriptedOperator op;
   EXPECT_FALSE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_TRUE(script.shown.empty());
@@ -310,9 +309,9 @@ TEST(RunPanels, AJobOfOneHoleFillsTheWorkingArea) {
                     v.plateY = 10.0;
                     v.spacingX = 0.0;
                     v.spacingY = 0.0;
-                    return kRechnen;
+                    return cmRechnen;
                   },
-                  Press(kNutzenOk)};
+                  Press(cmNutzenOk)};
   ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(state.maxPanels, 4000);
