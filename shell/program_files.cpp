@@ -31,6 +31,13 @@ std::string SpellingInDirectory(const std::string& directory, const std::string&
   return exact ? wanted : found;
 }
 
+// Name and extension of spec as a file of its directory spells them.
+void TakeSpelling(FileSpec& spec) {
+  const std::string file = SpellingInDirectory(spec.directory, spec.name + spec.extension);
+  spec.name = file.substr(0, file.size() - spec.extension.size());
+  spec.extension = file.substr(spec.name.size());
+}
+
 }  // namespace
 
 FileSpec ConfigFileFor(const Product& product, const std::string& programPath) {
@@ -50,10 +57,9 @@ FileSpec ConfigFileFor(const Product& product, const std::string& programPath) {
   if (const auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
   if (base.empty()) return spec;
 
-  const std::string file = SpellingInDirectory(directory, base + spec.extension);
   spec.directory = directory;
-  spec.name = file.substr(0, file.size() - spec.extension.size());
-  spec.extension = file.substr(spec.name.size());
+  spec.name = base;
+  TakeSpelling(spec);
   return spec;
 }
 
@@ -63,9 +69,7 @@ FileSpec ToolFileFor(const Product& product) {
   spec.directory = "./";
   spec.name = std::string(product.baseName);
   spec.extension = std::string(product.toolExt);
-  const std::string file = SpellingInDirectory("./", spec.name + spec.extension);
-  spec.name = file.substr(0, file.size() - spec.extension.size());
-  spec.extension = file.substr(spec.name.size());
+  TakeSpelling(spec);
   return spec;
 }
 

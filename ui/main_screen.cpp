@@ -105,45 +105,40 @@ std::string FrameBottom() {
                BorderRow('\xC0', '\xD9')});
 }
 
-template <class T, class... Args>
-T* Add(CommandDialog& dialog, Args&&... args) {
-  return dialog.Insert(std::make_unique<T>(std::forward<Args>(args)...));
-}
-
 std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const MainValues& values,
                                                const MainScreenLimits& limits) {
   auto d = std::make_unique<CommandDialog>(ui, Rect{1, 0, 79, 21}, "");
-  Add<tui::StaticText>(*d, Rect{4, 2, 77, 5}, NameBox(ui.GetProduct()));
-  Add<tui::StaticText>(*d, Rect{4, 6, 77, 9}, FrameTop());
-  Add<tui::StaticText>(*d, Rect{4, 9, 77, 11}, FrameMiddle());
-  Add<tui::StaticText>(*d, Rect{4, 11, 77, 15}, FrameBottom());
+  d->Add<tui::StaticText>(Rect{4, 2, 77, 5}, NameBox(ui.GetProduct()));
+  d->Add<tui::StaticText>(Rect{4, 6, 77, 9}, FrameTop());
+  d->Add<tui::StaticText>(Rect{4, 9, 77, 11}, FrameMiddle());
+  d->Add<tui::StaticText>(Rect{4, 11, 77, 15}, FrameBottom());
 
   const double x = limits.workAreaX;
   const double y = limits.workAreaY;
   const std::int32_t vectors = values.gesamt > 0 ? values.gesamt : 0;
-  auto* scaleX = Add<RealField>(*d, Rect{11, 9, 19, 10}, 6, 0.0, 9.9999, 4);
-  Add<tui::Label>(*d, Rect{10, 7, 19, 8}, "Sc~a~le", scaleX);
-  Add<RealField>(*d, Rect{11, 10, 19, 11}, 6, 0.0, 9.9999, 4);
-  auto* offsetX = Add<RealField>(*d, Rect{21, 9, 30, 10}, 7, -x, x, 2);
-  Add<tui::Label>(*d, Rect{20, 7, 27, 8}, "O~f~fset", offsetX);
-  Add<RealField>(*d, Rect{21, 10, 30, 11}, 7, -y, y, 2);
-  auto* clipX = Add<RealField>(*d, Rect{32, 9, 40, 10}, 6, 0.0, x, 2);
-  Add<tui::Label>(*d, Rect{31, 7, 37, 8}, "~C~lip", clipX);
-  Add<RealField>(*d, Rect{32, 10, 40, 11}, 6, 0.0, y, 2);
-  auto* from = Add<IntField>(*d, Rect{46, 9, 53, 10}, 5, 0, vectors);
-  Add<tui::Label>(*d, Rect{41, 7, 50, 8}, "~V~ektoren", from);
-  Add<IntField>(*d, Rect{46, 10, 53, 11}, 5, 0, vectors);
-  auto* board = Add<RealField>(*d, Rect{11, 13, 18, 14}, 5, 0.0, 25.0, 2);
-  Add<tui::Label>(*d, Rect{10, 12, 18, 13}, "~P~latte", board);
-  auto* underlay = Add<RealField>(*d, Rect{21, 13, 28, 14}, 5, 0.5, 25.0, 2);
-  Add<tui::Label>(*d, Rect{20, 12, 28, 13}, "~U~nterl.", underlay);
-  Add<NumberDisplay>(*d, Rect{68, 9, 75, 10}, 5);
-  Add<NumberDisplay>(*d, Rect{68, 10, 75, 11}, 5);
-  Add<TextDisplay>(*d, Rect{32, 12, 38, 13});
-  Add<TextDisplay>(*d, Rect{32, 13, 38, 14});
-  Add<TextDisplay>(*d, Rect{47, 12, 53, 13});
-  Add<TextDisplay>(*d, Rect{47, 13, 53, 14});
-  Add<TextDisplay>(*d, Rect{61, 13, 73, 14});
+  auto* scaleX = d->Add<RealField>(Rect{11, 9, 19, 10}, 6, 0.0, 9.9999, 4);
+  d->Add<tui::Label>(Rect{10, 7, 19, 8}, "Sc~a~le", scaleX);
+  d->Add<RealField>(Rect{11, 10, 19, 11}, 6, 0.0, 9.9999, 4);
+  auto* offsetX = d->Add<RealField>(Rect{21, 9, 30, 10}, 7, -x, x, 2);
+  d->Add<tui::Label>(Rect{20, 7, 27, 8}, "O~f~fset", offsetX);
+  d->Add<RealField>(Rect{21, 10, 30, 11}, 7, -y, y, 2);
+  auto* clipX = d->Add<RealField>(Rect{32, 9, 40, 10}, 6, 0.0, x, 2);
+  d->Add<tui::Label>(Rect{31, 7, 37, 8}, "~C~lip", clipX);
+  d->Add<RealField>(Rect{32, 10, 40, 11}, 6, 0.0, y, 2);
+  auto* from = d->Add<IntField>(Rect{46, 9, 53, 10}, 5, 0, vectors);
+  d->Add<tui::Label>(Rect{41, 7, 50, 8}, "~V~ektoren", from);
+  d->Add<IntField>(Rect{46, 10, 53, 11}, 5, 0, vectors);
+  auto* board = d->Add<RealField>(Rect{11, 13, 18, 14}, 5, 0.0, 25.0, 2);
+  d->Add<tui::Label>(Rect{10, 12, 18, 13}, "~P~latte", board);
+  auto* underlay = d->Add<RealField>(Rect{21, 13, 28, 14}, 5, 0.5, 25.0, 2);
+  d->Add<tui::Label>(Rect{20, 12, 28, 13}, "~U~nterl.", underlay);
+  d->Add<NumberDisplay>(Rect{68, 9, 75, 10}, 5);
+  d->Add<NumberDisplay>(Rect{68, 10, 75, 11}, 5);
+  d->Add<TextDisplay>(Rect{32, 12, 38, 13});
+  d->Add<TextDisplay>(Rect{32, 13, 38, 14});
+  d->Add<TextDisplay>(Rect{47, 12, 53, 13});
+  d->Add<TextDisplay>(Rect{47, 13, 53, 14});
+  d->Add<TextDisplay>(Rect{61, 13, 73, 14});
 
   // A job must be loaded before it can be run or repeated in panels.
   tui::Application& app = ui.Tui();
@@ -152,25 +147,20 @@ std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const Ma
     if (limits.noJobLoaded) app.DisableCommand(code);
     else app.EnableCommand(code);
   }
-  Add<tui::Button>(*d, Rect{0, 0, 0, 0}, "~\xF8~", cmDosShell, false);
-  Add<tui::Button>(*d, Rect{0, 0, 0, 0}, "~^~", cmSpindel, false);
-  Add<tui::Button>(*d, Rect{5, 16, 19, 18}, "~K~onfig.", cmKonfig, false);
-  Add<tui::Button>(*d, Rect{5, 18, 19, 20}, "~N~utzen", cmNutzen, false);
-  Add<tui::Button>(*d, Rect{23, 16, 37, 18}, "~T~ools", cmTools, false);
-  Add<tui::Button>(*d, Rect{23, 18, 37, 20}, "~O~ffset", cmOffset, false);
-  Add<tui::Button>(*d, Rect{41, 16, 55, 18}, "~S~tart", cmStart, false);
-  Add<tui::Button>(*d, Rect{41, 18, 55, 20}, "~E~nde", cmEnde, false);
-  Add<tui::Button>(*d, Rect{60, 16, 74, 18}, "~L~aden", cmLaden, false);
+  d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~\xF8~", cmDosShell, false);
+  d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~^~", cmSpindel, false);
+  d->Add<tui::Button>(Rect{5, 16, 19, 18}, "~K~onfig.", cmKonfig, false);
+  d->Add<tui::Button>(Rect{5, 18, 19, 20}, "~N~utzen", cmNutzen, false);
+  d->Add<tui::Button>(Rect{23, 16, 37, 18}, "~T~ools", cmTools, false);
+  d->Add<tui::Button>(Rect{23, 18, 37, 20}, "~O~ffset", cmOffset, false);
+  d->Add<tui::Button>(Rect{41, 16, 55, 18}, "~S~tart", cmStart, false);
+  d->Add<tui::Button>(Rect{41, 18, 55, 20}, "~E~nde", cmEnde, false);
+  d->Add<tui::Button>(Rect{60, 16, 74, 18}, "~L~aden", cmLaden, false);
   if (limits.noJobLoaded) {
     d->SelectNext(true);
     d->SelectNext(true);
   }
   return d;
-}
-
-template <class T>
-void Take(const tui::FieldValue& value, T& out) {
-  if (const auto* v = std::get_if<T>(&value)) out = *v;
 }
 
 }  // namespace
@@ -184,23 +174,23 @@ tui::DataRecord MainRecord(const MainValues& v) {
 
 void TakeMainRecord(const tui::DataRecord& r, MainValues& v) {
   if (r.size() < 17) return;
-  Take(r[0], v.scaleX);
-  Take(r[1], v.scaleY);
-  Take(r[2], v.offsetX);
-  Take(r[3], v.offsetY);
-  Take(r[4], v.clipX);
-  Take(r[5], v.clipY);
-  Take(r[6], v.vektorenVon);
-  Take(r[7], v.vektorenBis);
-  Take(r[8], v.platte);
-  Take(r[9], v.unterlage);
-  Take(r[10], v.gesamt);
-  Take(r[11], v.fertig);
-  Take(r[12], v.xMinText);
-  Take(r[13], v.yMinText);
-  Take(r[14], v.xMaxText);
-  Take(r[15], v.yMaxText);
-  Take(r[16], v.jobNameText);
+  tui::TakeValue(r[0], v.scaleX);
+  tui::TakeValue(r[1], v.scaleY);
+  tui::TakeValue(r[2], v.offsetX);
+  tui::TakeValue(r[3], v.offsetY);
+  tui::TakeValue(r[4], v.clipX);
+  tui::TakeValue(r[5], v.clipY);
+  tui::TakeValue(r[6], v.vektorenVon);
+  tui::TakeValue(r[7], v.vektorenBis);
+  tui::TakeValue(r[8], v.platte);
+  tui::TakeValue(r[9], v.unterlage);
+  tui::TakeValue(r[10], v.gesamt);
+  tui::TakeValue(r[11], v.fertig);
+  tui::TakeValue(r[12], v.xMinText);
+  tui::TakeValue(r[13], v.yMinText);
+  tui::TakeValue(r[14], v.xMaxText);
+  tui::TakeValue(r[15], v.yMaxText);
+  tui::TakeValue(r[16], v.jobNameText);
 }
 
 std::int16_t RunMainScreen(OperatorApplication& ui, MainValues& values,

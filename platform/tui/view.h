@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,12 @@ class Group;
 // numbers, 16-bit cluster values, CP437 texts.
 using FieldValue = std::variant<std::int32_t, double, std::uint16_t, std::string>;
 using DataRecord = std::vector<FieldValue>;
+
+// Copies value into out when it holds a T; out keeps its value otherwise.
+template <class T>
+void TakeValue(const FieldValue& value, T& out) {
+  if (const auto* v = std::get_if<T>(&value)) out = *v;
+}
 
 class View {
  public:
@@ -129,6 +136,11 @@ class Group : public View {
     return raw;
   }
   View* InsertView(std::unique_ptr<View> view);
+  // Builds a view of type T from args and inserts it.
+  template <class T, class... Args>
+  T* Add(Args&&... args) {
+    return Insert(std::make_unique<T>(std::forward<Args>(args)...));
+  }
   // Takes a view out and hands it back (null when it is not a child).
   std::unique_ptr<View> Remove(View* view);
 
