@@ -65,12 +65,12 @@ def config_lines(drilling):
         value("5.00", "Freihub über der Platte (mm)"),
         value("2.00", "Spindelverzögerung (s, 0.5 bis 9.9)"),
         "* Koordinaten: 0 = 1/10 mil, 1 = 1 mil, 2 = 0,025 mm, 3 = 0,010 mm",
-        value("0", "Koordinaten"),
+        value("0" if drilling else "2", "Koordinaten"),
     ]
     if drilling:
         lines += [
             "* Sortierung der Bohrungen: 0 keine, 1 X zuerst, 2 Y zuerst, 3 Spezial",
-            value("1", "Sortierung"),
+            value("3", "Sortierung"),
         ]
     else:
         lines += [

@@ -44,7 +44,7 @@ TEST_F(ConfigFileTest, ReadsEveryValueOfTheShippedFile) {
   EXPECT_EQ(p.zRampe, 100);
   EXPECT_EQ(p.rampeZ, 5);
   EXPECT_DOUBLE_EQ(p.spindelVerz, 2.0);
-  EXPECT_EQ(p.sortierung, 1);
+  EXPECT_EQ(p.sortierung, 3);
   EXPECT_EQ(config_.portSetting, 0);
   EXPECT_EQ(config_.lineSpeedSetting, 2);
   EXPECT_EQ(p.autoWw, 1);
