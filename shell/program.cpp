@@ -84,6 +84,8 @@ int Program::StartUp() {
 void Program::CommandLoop() {
   for (;;) {
     Dispatch(Command());
+    // Without a terminal nobody can answer: the program ends as if asked to.
+    if (ui_->Tui().GetBackend().Lost()) return;
     if (state_.quitRequested) {
       state_.quitRequested =
           ui_->MessageBox(BoxKind::Stop, "|Programm beenden?", "~J~a", "~N~ein");

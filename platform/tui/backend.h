@@ -27,6 +27,9 @@ class Backend {
   virtual void SetMouseVisible(bool visible) = 0;
   // Sounds the bell.
   virtual void Bell() = 0;
+  // True once the display is gone for good (the terminal hung up): no event
+  // will ever come again, and every modal dialog ends as cancelled.
+  virtual bool Lost() const { return false; }
 };
 
 }  // namespace kant::tui

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <string>
 
@@ -140,8 +141,16 @@ bool TerminalBackend::ReadEvent(Event& event, bool wait) {
   for (;;) {
     timeout(wait ? -1 : 0);
     wint_t ch = 0;
+    errno = 0;
     const int kind = get_wch(&ch);
-    if (kind == ERR) return false;
+    if (kind == ERR) {
+      if (!wait) return false;
+      // A signal only interrupted the wait; anything else while waiting means
+      // the terminal has gone (hang-up, end of input).
+      if (errno == EINTR) continue;
+      lost_ = true;
+      return false;
+    }
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_MOUSE) {
         MEVENT me{};
@@ -213,7 +222,7 @@ bool TerminalBackend::PollEvent(Event& event) {
 }
 
 bool TerminalBackend::WaitEvent(Event& event) {
-  if (!started_ || suspended_) return false;
+  if (!started_ || suspended_ || lost_) return false;
   return ReadEvent(event, true);
 }
 

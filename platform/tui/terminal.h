@@ -34,6 +34,7 @@ class TerminalBackend : public Backend {
   void Resume() override;
   void SetMouseVisible(bool visible) override;
   void Bell() override;
+  bool Lost() const override { return lost_; }
 
  private:
   bool ReadEvent(Event& event, bool wait);
@@ -42,6 +43,7 @@ class TerminalBackend : public Backend {
 
   bool started_ = false;
   bool suspended_ = false;
+  bool lost_ = false;
   bool colors16_ = false;
   Screen shown_;
   bool haveShown_ = false;
