@@ -5,6 +5,7 @@
 
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
+#include "shell/command_processor.h"
 #include "shell/main_values.h"
 #include "shell/program_files.h"
 #include "tests/shell/program_harness.h"
@@ -136,6 +137,91 @@ TEST(Program, EscOnTheMainScreenDropsItsEdits) {
       .Then("Programm beenden?", {CharKey('J')});
   EXPECT_EQ(h.Run(DrillParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, AFailedLoadShowsTheReaderBoxAndAnEmptyRange) {
+  ProgramHarness h(kDrillingProduct);
+  std::ofstream(h.Dir() + "work/LEER.NCD") << "M48\r\nT01C0.8\r\n";  // no start mark
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Startmarke fehlt", {keys::kEnter})
+      .Then("von  00000", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, TheHiddenShellKeyHandsTheTerminalOverAndShowsTheMainScreenAgain) {
+  ProgramHarness h(kRoutingProduct);
+  h.env.environment = [](const char* name) -> const char* {
+    return std::string(name) == "COMSPEC" ? "/bin/true" : nullptr;
+  };
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("Vektoren", {CharKey(0xF8)})
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RouteParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_FALSE(h.backend.Suspended());
+}
+
+TEST(Program, InconsistentSpeedsAreReportedAtStartAndRepairedForGood) {
+  ProgramHarness h(kRoutingProduct);
+  // XY ramp start 3000 above the XY maximum 2000: inconsistent.
+  const std::string config = h.Dir() + "bin/FRASKANT.RCF";
+  std::vector<std::string> lines = ReadLines(config);
+  ASSERT_GE(lines.size(), 28u);
+  lines[27] = "3000" + lines[27].substr(4);
+  WriteLines(config, lines);
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("Widersprüchliche", {keys::kEnter})  // at start
+      .Then("Vektoren", {CharKey('K')})
+      // The start repaired the values: ramp start 2000, reference 2000.
+      .Then("Parameter", {keys::kEnter})  // "~A~bbruch" is the default
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RouteParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+TEST(Program, SavingTheConfigurationKeepsABackupAndReopensTheDialog) {
+  ProgramHarness h(kDrillingProduct);
+  const std::string config = h.Dir() + "bin/BOHRKANT.DCF";
+  const std::string before = ReadBytes(config);
+  // Two steps back from "~A~bbruch", where the dialog opens, is "Sichern".
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Vektoren", {CharKey('K')})
+      .Then("Parameter", {keys::kShiftTab, keys::kShiftTab, keys::kEnter})
+      .Then("speichern?", {CharKey('J')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})  // BOHRKANT.DCF, the file itself
+      .Then("Parameter", {keys::kEsc})
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_EQ(ReadBytes(h.Dir() + "bin/BOHRKANT.BAK"), before);
+  EXPECT_EQ(ReadLines(config).size(), 66u);
+}
+
+TEST(CommandProcessor, ComspecFirstThenShellThenNothing) {
+  struct Case {
+    const char* comspec;
+    const char* shell;
+    std::string program;
+  };
+  const Case cases[] = {
+      {"/bin/dash", "/bin/bash", "/bin/dash"},
+      {nullptr, "/bin/bash", "/bin/bash"},
+      {"", "/bin/bash", "/bin/bash"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const auto lookup = [&c](const char* name) -> const char* {
+      return std::string(name) == "COMSPEC" ? c.comspec : c.shell;
+    };
+    EXPECT_EQ(CommandProcessorPath(lookup), c.program);
+  }
 }
 
 TEST(ProgramFiles, ConfigurationNextToTheProgramUnderItsBaseName) {
