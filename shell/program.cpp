@@ -8,6 +8,7 @@
 #include "settings/settings_checks.h"
 #include "settings/tool_table.h"
 #include "shell/main_values.h"
+#include "shell/manual_spindle.h"
 #include "shell/program_files.h"
 #include "ui/commands.h"
 #include "ui/main_screen.h"
@@ -118,6 +119,13 @@ void Program::Dispatch(std::int16_t command) {
       break;
     case cmKonfig:
       ParameterDialog();
+      break;
+    case cmSpindel:
+      if (machine_ != nullptr) {
+        ManualSpindleControl(*ui_, machine_->motion, state_.colletOpen, ManualSpindleHeading(),
+                             KeptToolText());
+      }
+      Command() = cmHauptmenu;
       break;
     case cmDosShell:
       DosShell();

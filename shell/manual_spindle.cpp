@@ -1,0 +1,64 @@
+#include "shell/manual_spindle.h"
+
+#include <cstdint>
+
+#include "common/cp437.h"
+#include "machine/motion.h"
+#include "ui/application.h"
+#include "ui/spindle_dialog.h"
+
+namespace kant {
+
+std::string ManualSpindleHeading() { return "Manuelle Spindelsteuerung"; }
+
+std::string KeptToolText() {
+  return "Das Programm setzt beim  │  Spindel\r"
+         "nächsten Start voraus,   │\r"
+         "daß das momentane Werk-  │                     1/min\r"
+         "zeug eingespannt bleibt! │"_cp;
+}
+
+std::string InsertPinText() {
+  return "Bitte entnehmen Sie das  │  Spindel\r"
+         "Werkzeug und setzen Sie  │\r"
+         "den Stift (Platz Nr. 0)  │                     1/min\r"
+         "in die Spannzange ein!   │"_cp;
+}
+
+void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletOpen,
+                          std::string_view heading, std::string_view text) {
+  SpindleDialog dialog;
+  BuildSpindleDialog(dialog, ui, heading, text);
+  for (;;) {
+    std::int32_t speed = motion.manualSpindleSpeed();
+    const std::int16_t answer = RunSpindleDialog(dialog, speed, colletOpen);
+    motion.setManualSpindleSpeed(speed);
+    if (answer == cmCancel) break;
+    switch (answer) {
+      case cmSpannzangeAuf:
+        colletOpen = true;
+        motion.SpindleCommand(1);
+        break;
+      case cmSpannzangeZu:
+        colletOpen = false;
+        motion.SpindleCommand(0);
+        break;
+      case cmSpindelAus:
+        motion.SpindleCommand(2);
+        motion.setManualSpindleSpeed(0);
+        break;
+      case cmSpindelEin:
+        // The dialog offers "~E~IN" only with the collet closed.
+        if (motion.manualSpindleSpeed() < kManualStartSpeed) {
+          motion.setManualSpindleSpeed(kManualStartSpeed);
+        }
+        motion.SpindleCommand(3);
+        break;
+      default:
+        break;
+    }
+  }
+  CloseSpindleDialog(dialog);
+}
+
+}  // namespace kant
