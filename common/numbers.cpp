@@ -87,6 +87,18 @@ void TextToReal(std::string_view text, double& value) {
 }
 
 std::string FixedText(double x, int w, int d) {
+  // A zero is written without a sign, whatever sign it carries.
+  if (x == 0.0) x = 0.0;
+  // Halves are rounded away from zero, as everywhere in these programs, where
+  // printf would round an exact half to even. x lies exactly halfway at d
+  // decimals when x * 2^(d+1) is an odd whole number; one step away from zero
+  // then makes printf round it up.
+  if (d >= 0 && std::isfinite(x)) {
+    const double a = std::ldexp(x, d + 1);
+    if (std::isfinite(a) && a == std::trunc(a) && std::fmod(a, 2.0) != 0.0) {
+      x = std::nextafter(x, x > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+  }
   char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%*.*f", w, d, x);
   std::string s(buffer);
@@ -101,6 +113,7 @@ std::string ZeroPaddedFixed(double x, int w, int d) {
   }
   const std::size_t n = d > 0 ? static_cast<std::size_t>(w + 1 + d) : static_cast<std::size_t>(w);
   s = std::string(15, '0') + s;
+  if (s.size() < n) s.insert(0, n - s.size(), '0');  // more decimals than 15 zeros cover
   return s.substr(s.size() - n);
 }
 

@@ -9,12 +9,16 @@ TEST(ZeroPaddedFixed, FormatsToExactWidth) {
   struct Case {
     double x;
     int w, d;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
       {1.5, 2, 1, "01.5"},    {12.7, 3, 2, "012.70"}, {7, 2, 0, "07"},
       {123.4, 2, 1, "23.4"},  {-0.5, 3, 2, "0-0.50"}, {0, 3, 2, "000.00"},
       {1.0, 1, 4, "1.0000"},  {30000, 5, 0, "30000"},
+      // Exact halves round away from zero; a zero has no sign.
+      {0.125, 1, 2, "0.13"},  {-0.125, 3, 2, "0-0.13"}, {1.25, 2, 1, "01.3"},
+      {2.5, 2, 0, "03"},      {-2.5, 3, 0, "0-3"},      {0.25, 1, 2, "0.25"},
+      {2.675, 1, 2, "2.67"},  {-0.0, 3, 2, "000.00"},   {1.5, 20, 16, std::string(19, '0') + "1.5" + std::string(15, '0')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ZeroPaddedFixed(c.x, c.w, c.d), c.text) << c.x << " " << c.w << " " << c.d;

@@ -66,7 +66,7 @@ TEST(ToolRowLine, WritesTheFixedWidthsOfEachProgram) {
   EXPECT_EQ(ToolRowLine(kDrillingProduct, Row("07", 0.8, 60, 50000)), "07 0.8 0060 50000");
   // A value too wide for its field, or negative, is written whole so that it
   // reads back as it was.
-  EXPECT_EQ(ToolRowLine(kDrillingProduct, Row("07", 12.25, 60, 123456)), "07 12.2 0060 123456");
+  EXPECT_EQ(ToolRowLine(kDrillingProduct, Row("07", 12.25, 60, 123456)), "07 12.3 0060 123456");
   EXPECT_EQ(ToolRowLine(kDrillingProduct, Row("07", -0.5, 60, -1)), "07 -0.5 0060 -1");
 }
 
