@@ -294,9 +294,11 @@ void InputLine::AdjustScroll() {
   const int visible = std::max(1, Width() - 2);
   const int len = static_cast<int>(text_.size());
   if (curPos_ < firstPos_) firstPos_ = curPos_;
-  if (curPos_ - firstPos_ > visible - 1) firstPos_ = curPos_ - (visible - 1);
+  // The cursor may stand on the right marker column, just after the last
+  // visible character: a full line of n characters shows all of them.
+  if (curPos_ - firstPos_ > visible) firstPos_ = curPos_ - visible;
   // Do not leave the right part empty while text is scrolled out on the left.
-  const int fill = std::max(len - visible, curPos_ - (visible - 1));
+  const int fill = len - visible;
   if (firstPos_ > fill) firstPos_ = std::max(0, fill);
 }
 

@@ -143,9 +143,10 @@ TEST_F(ControlsTest, InputLineScrollsWithMarkersAndShowsTheCursor) {
   EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 3);
   backend.PushKeys({keys::kEnd, keys::kEsc});
   app.ExecView(*d);
-  EXPECT_EQ(line->FirstPos(), 4);
-  EXPECT_EQ(At(d, 2, 2, 6), "\x11" "efg  ");
-  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 2 + 4);
+  // The cursor after the last character stands on the right marker column.
+  EXPECT_EQ(line->FirstPos(), 3);
+  EXPECT_EQ(At(d, 2, 2, 6), "\x11" "defg ");
+  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 2 + 5);
   backend.PushKeys({keys::kHome, keys::kIns, keys::kEsc});
   app.ExecView(*d);
   EXPECT_EQ(At(d, 2, 2, 6), " abcd\x10");

@@ -77,6 +77,23 @@ TEST(IntField, NegativeMinimumShowsSignAndTakesBlank) {
   EXPECT_EQ(typed, " -000");  // overwrite mode: blank and sign typed over the first two
 }
 
+TEST(IntField, TypingOverEveryDigitKeepsThemAllInView) {
+  UiHarness h;
+  FieldDialog d(h, std::make_unique<IntField>(Rect{5, 2, 11, 3}, 4, 50, 5600));
+  std::string shown;
+  int cursorColumn = 0;
+  h.Then([&] { h.backend.PushText("9999"); });
+  h.Then([&] {
+    shown = h.Text(kLeft + 5, kTop + 2, 6);
+    cursorColumn = h.backend.Cursor().column;
+    h.backend.PushKey(keys::kEsc);
+  });
+  tui::DataRecord record{std::int32_t{2000}};
+  h.ui.ExecuteDialog(std::move(d.dialog), &record);
+  EXPECT_EQ(shown, " 9999 ");  // no scroll marker, the first digit stays
+  EXPECT_EQ(cursorColumn, kLeft + 5 + 5);
+}
+
 TEST(RealField, CommaBecomesPointAndEmptyIsInvalid) {
   UiHarness h;
   FieldDialog d(h, std::make_unique<RealField>(Rect{5, 2, 12, 3}, 5, 0.0, 25.0, 2));
