@@ -38,9 +38,9 @@ std::string IntFieldText(std::int32_t value, int length, std::int32_t minimum) {
 }
 
 std::string RealFieldText(double value, int length, int decimals, double minimum) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return PadWithSign(buffer, length, 7, minimum < 0);
+  // Halves away from zero and a zero without sign, as every decimal the
+  // programs write.
+  return PadWithSign(FixedText(value, 0, decimals), length, 7, minimum < 0);
 }
 
 std::string TextDisplayText(std::string_view text, int width) {

@@ -35,6 +35,9 @@ TEST(FieldText, RealFieldIsZeroPaddedWithSignColumn) {
       {1.5, 5, 2, 0.0, "01.50"},       {-12.5, 7, 2, -495.0, "-012.50"},
       {120.0, 6, 2, 0.0, "120.00"},    {-495.0, 7, 2, -495.0, "-495.00"},
       {0.5, 3, 1, 0.5, "0.5"},         {9.9999, 6, 4, 0.0, "9.9999"},
+      // An exact half rounds away from zero; a zero typed as "-0" has no sign.
+      {0.125, 5, 2, 0.0, "00.13"},     {-1.125, 7, 2, -495.0, "-001.13"},
+      {-0.0, 7, 2, -495.0, "+000.00"}, {-0.0, 6, 2, 0.0, "000.00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RealFieldText(c.value, c.length, c.decimals, c.minimum), c.text) << c.value;
