@@ -53,8 +53,9 @@ std::string MilToMmText5(double mil);
 // The integer nearest to x, halves away from zero; bounded to 32 bits.
 std::int32_t Nearest(double x);
 
-// x in fixed-point notation with d decimals, right-aligned in at least w
-// characters, blank-padded (as the settings lines write decimals).
+// x in fixed-point notation with d decimals (halves rounded away from zero, a
+// zero without sign), right-aligned in at least w characters, blank-padded
+// (as the settings lines write decimals).
 std::string FixedText(double x, int w, int d);
 
 }  // namespace kant
