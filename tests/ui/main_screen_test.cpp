@@ -85,6 +85,48 @@ TEST(MainScreen, RightAfterStartWithoutJob) {
   EXPECT_EQ(h.ui.nextCommand, 229);
 }
 
+TEST(MainScreen, NameBoxFrameCaptionsAndLabelsStandInTheirColumns) {
+  struct Place {
+    int row, column;  // in the window
+    std::string text;
+  };
+  const std::string line(19, '\xC4');
+  const std::vector<Place> places = {
+      {2, 30, "\xDA" + line + "\xBF"},
+      {3, 30, "\xB3 Bohrkant V4.6 ATC \xB3"},
+      {4, 30, "\xC0" + line + "\xD9"},
+      {6, 4, "\xDA" + std::string(51, '\xC4') + "\xBF"},
+      {7, 4, "\xB3"}, {7, 11, "Scale"}, {7, 21, "Offset"}, {7, 32, "Clip"},
+      {7, 42, "Vektoren"}, {7, 56, "\xB3"}, {7, 61, "Anzahl"},
+      {8, 21, "mm"}, {8, 32, "mm"},
+      {9, 7, "X:"}, {9, 42, "von"}, {9, 61, "Gesamt"},
+      {10, 7, "Y:"}, {10, 42, "bis"}, {10, 61, "Fertig"},
+      {11, 4, "\xB3"}, {11, 56, "\xB3"},
+      {12, 11, "Platte"}, {12, 21, "Unterl."}, {12, 39, "<"}, {12, 42, "X"},
+      {12, 45, "<"}, {12, 61, "Datei:"},
+      {13, 7, "Z:"}, {13, 29, "mm"}, {13, 39, "<"}, {13, 42, "Y"}, {13, 45, "<"},
+      {14, 4, "\xC0" + std::string(51, '\xC4') + "\xD9"},
+  };
+  UiHarness h(kDrillingProduct);
+  MainValues v = StartValues();
+  std::vector<std::string> seen;
+  std::vector<std::string> emptyRows;
+  h.Then([&] {
+    for (const Place& p : places) {
+      seen.push_back(h.Text(kLeft + p.column, kTop + p.row, static_cast<int>(p.text.size())));
+    }
+    emptyRows.push_back(h.Text(kLeft + 1, kTop + 2, 29) + h.Text(kLeft + 51, kTop + 2, 26));
+    emptyRows.push_back(h.Text(kLeft + 1, kTop + 5, 76));
+    h.backend.PushKey(keys::kEsc);
+  });
+  RunMainScreen(h.ui, v, NoJob());
+  ASSERT_EQ(seen.size(), places.size());
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    EXPECT_EQ(seen[k], places[k].text) << "row " << places[k].row << ", column " << places[k].column;
+  }
+  for (const std::string& row : emptyRows) EXPECT_EQ(row, std::string(row.size(), ' '));
+}
+
 TEST(MainScreen, AfterALoadFocusOnLadenAndStartWorks) {
   UiHarness h;
   MainValues v = StartValues();

@@ -48,6 +48,43 @@ bool Same(const ParameterValues& a, const ParameterValues& b) {
          a.spindelVerz == b.spindelVerz && a.autoWw == b.autoWw;
 }
 
+TEST(ParameterDialog, CaptionsLabelsAndFieldsStandInTheirColumns) {
+  struct Place {
+    int row, column;  // in the dialog
+    const char* text;
+  };
+  const Place places[] = {
+      {1, 29, "Parameter"},
+      {3, 5, "Datei"}, {3, 30, "Koordinaten"}, {3, 49, "KreisWinkel"},
+      {4, 6, "Verzeichnis"}, {4, 36, "1/10 mil"}, {4, 51, "+05"},
+      {5, 7, "./"}, {6, 6, "Muster"}, {7, 7, "*.PLT"}, {7, 36, "0.010 mm"},
+      {9, 5, "Speed (mm/min)"}, {9, 30, "Rampe (dv/dt)"}, {9, 49, "Hub (mm)"},
+      {10, 6, "XY Max."}, {10, 17, "2000"}, {10, 31, "XY"}, {10, 36, "10"},
+      {10, 50, "Limit"}, {10, 58, "10.00"},
+      {11, 6, "XY Ref."}, {11, 17, "1000"}, {11, 31, "Z"}, {11, 50, "Frei"}, {11, 58, "02.00"},
+      {12, 6, "XY Rampe"}, {12, 17, "0200"},
+      {13, 30, "Korrektur"}, {13, 49, "Spindel"},
+      {14, 6, "Z  Max."}, {14, 17, "0500"}, {14, 31, "X"}, {14, 36, "1.0000"},
+      {14, 50, "Verz."}, {14, 58, "1.5"}, {14, 63, "s"},
+      {15, 6, "Z  Ref."}, {15, 31, "Y"}, {16, 6, "Z  Rampe"}, {16, 31, "Z"}, {16, 54, "Auto-Ww"},
+  };
+  UiHarness h;
+  ParameterValues p = Valid();
+  std::vector<std::string> seen;
+  h.Then([&] {
+    for (const Place& place : places) {
+      seen.push_back(h.Text(kLeft + place.column, kTop + place.row,
+                            static_cast<int>(std::string(place.text).size())));
+    }
+    h.backend.PushKey(keys::kEsc);
+  });
+  RunParameterDialog(h.ui, p, 5600);
+  ASSERT_EQ(seen.size(), std::size(places));
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    EXPECT_EQ(seen[k], places[k].text) << "row " << places[k].row << ", column " << places[k].column;
+  }
+}
+
 TEST(ParameterDialog, EnterAtOnceCancels) {
   UiHarness h;
   ParameterValues p = Valid();
