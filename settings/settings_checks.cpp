@@ -11,15 +11,13 @@ namespace {
 constexpr std::size_t kMusterLength = 12;
 constexpr double kMagazineReachX = 60.0;  // mm beyond the X working-area limit
 
-// The directory setting loses every blank and control character, as the mask
-// does, but keeps its case (file names are case-sensitive here). A blank could
-// not survive the file anyway: its line is read only up to the first blank.
-std::string NoBlanks(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) > ' ') out += c;
-  }
-  return out;
+// The directory setting keeps its case and inner blanks: only blanks and
+// control characters at its ends go.
+std::string TrimEnds(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
 }
 
 // The job file selection starts in this directory; it ends with '/', and an
@@ -47,7 +45,7 @@ void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed,
   }
   r.coordinateUnit = p.koordinaten;
 
-  p.verzeichnis = NoBlanks(p.verzeichnis);
+  p.verzeichnis = TrimEnds(p.verzeichnis);
   if (p.verzeichnis.size() > kDirectoryLength) p.verzeichnis.resize(kDirectoryLength);
   p.muster = UpperNoBlanks(p.muster);
   if (p.muster.size() > kMusterLength) p.muster.resize(kMusterLength);

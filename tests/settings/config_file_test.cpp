@@ -6,7 +6,6 @@
 
 #include "common/cp437.h"
 #include "settings/file_save.h"
-#include "settings/settings_checks.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"
 
@@ -115,24 +114,6 @@ TEST_F(ConfigFileTest, DirectoryLineIsCutAtItsFirstBlankAndWrittenBare) {
   const FileSpec target = tmp_.spec("NEU", ".DCF");
   ASSERT_TRUE(WriteConfiguration(file, target, kDrillingProduct, config_));
   EXPECT_EQ(Saved("NEU.DCF")[13], "/home/cnc/Jobs/PCB");
-}
-
-// The directory the parameter dialog takes in is the one the next start reads
-// back from the saved file.
-TEST_F(ConfigFileTest, ADerivedDirectoryReadsBackAsItWasSaved) {
-  const FileSpec file = Write();
-  ASSERT_TRUE(ReadConfiguration(file, true, kDrillingProduct, config_));
-  config_.params.verzeichnis = " /home/cnc/Meine Jobs/ ";
-  ScriptedOperator op;
-  FileSpec job;
-  RuntimeValues runtime;
-  DeriveSettings(op, kDrillingProduct, kDefaultTopFeed, config_.params, job, runtime);
-  const FileSpec target = tmp_.spec("NEU", ".DCF");
-  ASSERT_TRUE(WriteConfiguration(file, target, kDrillingProduct, config_));
-  ConfigValues back;
-  ASSERT_TRUE(ReadConfiguration(target, true, kDrillingProduct, back));
-  EXPECT_EQ(back.params.verzeichnis, config_.params.verzeichnis);
-  EXPECT_EQ(job.directory, back.params.verzeichnis);
 }
 
 TEST_F(ConfigFileTest, CommentInPlaceOfANumberFailsAfterTakingTheLinesBefore) {

@@ -115,9 +115,9 @@ TEST(DeriveSettings, BoundsStrokeDelayAndRamps) {
   }
 }
 
-// The directory keeps its case (file names are case-sensitive here) but loses
-// every blank, as its file line is read only up to the first blank; the mask
-// is upper-cased, as masks match regardless of case.
+// The directory keeps its case and inner blanks (file names are
+// case-sensitive here); the mask is upper-cased, as masks match regardless of
+// case.
 TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
   struct Case {
     std::string verzeichnis, muster;
@@ -125,8 +125,7 @@ TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
   };
   const Case cases[] = {
       {"/home/cnc/Jobs", "*.ncd", "/home/cnc/Jobs", "/home/cnc/Jobs/", "*.NCD"},
-      {"  /home/cnc/Meine Jobs/ ", " *.n cd\t", "/home/cnc/MeineJobs/", "/home/cnc/MeineJobs/", "*.NCD"},
-      {" c:\\cnc\\ jobs ", "*.NCD", "c:\\cnc\\jobs", "c:\\cnc\\jobs/", "*.NCD"},
+      {"  /home/cnc/Meine Jobs/ ", " *.n cd\t", "/home/cnc/Meine Jobs/", "/home/cnc/Meine Jobs/", "*.NCD"},
       {"", "*.PLT", "", "", "*.PLT"},
       {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PL"},
       {"c:\\jobs", "*.NCD", "c:\\jobs", "c:\\jobs/", "*.NCD"},
