@@ -246,7 +246,10 @@ bool DrillReader::Read() {
     LineError("Zu viele Bohrungen");
   }
   if (!aborted_) {
-    runtime_.firstVector = 1;
+    // A file without a single hole gives the range 0 to 0: a first vector of
+    // 1 beyond a count of 0 would make every main-screen command but "~E~nde"
+    // fail its range check, and the operator could not even load another file.
+    runtime_.firstVector = n_ > 0 ? 1 : 0;
     runtime_.lastVector = n_;
     job_.count = n_;
     job_.doneCount = 0;

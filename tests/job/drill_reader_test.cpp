@@ -58,6 +58,18 @@ TEST_F(DrillReaderTest, SkipsTheHeaderUpToTheStartMark) {
   EXPECT_TRUE(op.Boxes().empty());
 }
 
+TEST_F(DrillReaderTest, AFileWithoutHolesGivesTheRangeZeroToZero) {
+  runtime.firstVector = 5;
+  runtime.lastVector = 9;
+  EXPECT_TRUE(Load("M48\r\n%\r\nT01\r\nM30\r\n"));
+  EXPECT_EQ(job.count, 0);
+  EXPECT_EQ(runtime.firstVector, 0);
+  EXPECT_EQ(runtime.lastVector, 0);
+  EXPECT_TRUE(Load("%\nX1Y1\nX2Y2\n"));
+  EXPECT_EQ(runtime.firstVector, 1);
+  EXPECT_EQ(runtime.lastVector, 2);
+}
+
 TEST_F(DrillReaderTest, ShowsTheWaitNoticeWhileItReads) {
   Load("%\nX1\n");
   ASSERT_GE(op.calls.size(), 2u);
