@@ -14,6 +14,14 @@ inline constexpr std::int32_t kMinFeed = 50;        // mm/min
 inline constexpr double kMaxStroke = 50.0;          // mm
 inline constexpr std::int32_t kMinSpindle = 30000;  // 1/min
 
+// The size of one file unit for each coordinate unit setting (koordinaten
+// 0 to 3: 1/10 mil, 1 mil, 0.025 mm, 0.010 mm).
+struct CoordinateUnit {
+  double milPerFileUnit, mmPerFileUnit;
+};
+inline constexpr CoordinateUnit kCoordinateUnits[] = {
+    {0.1, 0.00254}, {1.0, 0.0254}, {0.9842519685, 0.025}, {0.3937007874, 0.010}};
+
 struct StepPosition {
   std::int32_t x = 0, y = 0, z = 0;
 };

@@ -28,12 +28,6 @@ std::string JobDirectory(const std::string& verzeichnis) {
   return d + '/';
 }
 
-struct UnitFactors {
-  double milPerFileUnit, mmPerFileUnit;
-};
-constexpr UnitFactors kUnitFactors[] = {
-    {0.1, 0.00254}, {1.0, 0.0254}, {0.9842519685, 0.025}, {0.3937007874, 0.010}};
-
 }  // namespace
 
 void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed,
@@ -72,9 +66,9 @@ void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed,
   ClampReal(p.hubLimit, 0.0, kMaxStroke);
   ClampReal(p.spindelVerz, 0.5, 9.9);
 
-  if (p.koordinaten < std::size(kUnitFactors)) {
-    r.milPerFileUnit = kUnitFactors[p.koordinaten].milPerFileUnit;
-    r.mmPerFileUnit = kUnitFactors[p.koordinaten].mmPerFileUnit;
+  if (p.koordinaten < std::size(kCoordinateUnits)) {
+    r.milPerFileUnit = kCoordinateUnits[p.koordinaten].milPerFileUnit;
+    r.mmPerFileUnit = kCoordinateUnits[p.koordinaten].mmPerFileUnit;
   }
   r.xyMaxFeed = p.xyMax;
   r.xyRefFeed = p.xyRef;

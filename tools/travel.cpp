@@ -29,14 +29,8 @@ namespace {
 
 using kant::Job;
 
-struct Unit {
-  const char* name;
-  double milPerFileUnit, mmPerFileUnit;
-};
-constexpr Unit kUnits[] = {{"1/10 mil", 0.1, 0.00254},
-                           {"1 mil", 1.0, 0.0254},
-                           {"0.025 mm", 0.9842519685, 0.025},
-                           {"0.010 mm", 0.3937007874, 0.010}};
+using Unit = kant::CoordinateUnit;
+constexpr const char* kUnitNames[] = {"1/10 mil", "1 mil", "0.025 mm", "0.010 mm"};
 
 // Answers every box with its first button ("~W~eiter": skip the faulty line)
 // and shows it on standard error.
@@ -121,12 +115,12 @@ int main(int argc, char** argv) {
     unitIndex = std::atoi(argv[unitArg]);
     if (unitIndex < 0 || unitIndex > 3) return Usage();
   }
-  const Unit& unit = kUnits[unitIndex];
+  const Unit& unit = kant::kCoordinateUnits[unitIndex];
 
   auto job = std::make_unique<Job>();
   if (random) {
     MakeRandomJob(*job, std::atoi(argv[2]), unit);
-    std::printf("Zufall: %d Bohrungen, Koordinaten %s\n", job->count, unit.name);
+    std::printf("Zufall: %d Bohrungen, Koordinaten %s\n", job->count, kUnitNames[unitIndex]);
   } else {
     job->store.SizeVectorStore();
     job->store.AllocateVectorStore();
@@ -139,7 +133,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "travel: %s not loaded\n", argv[1]);
       return 1;
     }
-    std::printf("%s: %d Bohrungen, Koordinaten %s\n", argv[1], job->count, unit.name);
+    std::printf("%s: %d Bohrungen, Koordinaten %s\n", argv[1], job->count, kUnitNames[unitIndex]);
   }
 
   std::printf("%-12s %14s %12s\n", "Reihenfolge", "Weg (mm)", "Zeit (ms)");

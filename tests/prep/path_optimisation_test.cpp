@@ -9,13 +9,7 @@
 namespace kant {
 namespace {
 
-using prep_test::Hole;
-using prep_test::MakeJob;
-using prep_test::Ordered;
-using prep_test::OrderEntries;
-using prep_test::CloseCount;
-using prep_test::NoticeOpen;
-using prep_test::Notices;
+using namespace prep_test;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr std::uint16_t kSpecial = 3;
