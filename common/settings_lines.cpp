@@ -97,7 +97,8 @@ std::string RealLineValue(double x, int w, int d) { return FixedText(x, w, d); }
 
 std::string IntLineValue(std::int32_t n, int w) {
   std::string s = IntToText(n);
-  if (s.size() < static_cast<std::size_t>(w)) s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
+  if (s.size() < static_cast<std::size_t>(w))
+    s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
   for (char& c : s) {
     if (c == ' ') c = '0';
   }

@@ -75,7 +75,8 @@ std::string_view FieldText(const std::string& line, std::size_t letter, std::siz
 
 class DrillReader {
  public:
-  DrillReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op, JobFileBytes& in)
+  DrillReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
+              JobFileBytes& in)
       : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
 
   bool Read();
@@ -117,8 +118,8 @@ void DrillReader::ResetJob() {
 }
 
 void DrillReader::LineError(std::string_view message) {
-  std::string text = "Fehler in Bohr-|Datei, Zeile " + IntToText(lineCount_) + ":|*" + line_.substr(0, 15) +
-                     "|" + std::string(message);
+  std::string text = "Fehler in Bohr-|Datei, Zeile " + IntToText(lineCount_) + ":|*" +
+                     line_.substr(0, 15) + "|" + std::string(message);
   if (!op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch")) aborted_ = true;
 }
 

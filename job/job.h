@@ -16,10 +16,10 @@ struct JobExtents {
 
 struct Job {
   VectorStore store;
-  std::uint16_t count = 0;      // job count: the points are records 1..count
+  std::uint16_t count = 0;  // job count: the points are records 1..count
   JobExtents extents;
-  JobToolList tools;            // slots 0..14; slot k is tool-byte value k
-  std::int32_t doneCount = 0;   // items finished by the last run, modulo 99999
+  JobToolList tools;           // slots 0..14; slot k is tool-byte value k
+  std::int32_t doneCount = 0;  // items finished by the last run, modulo 99999
 };
 
 }  // namespace kant

@@ -15,7 +15,7 @@ namespace kant {
 
 namespace {
 
-constexpr std::size_t kLongToken = 127;  // a longer token is cut
+constexpr std::size_t kLongToken = 127;         // a longer token is cut
 constexpr unsigned kLastSlot = kToolSlots - 1;  // 14
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinXStart = 200000.0;
@@ -54,8 +54,10 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value, bo
   if (number.front() == '.') number.insert(number.begin(), '0');
   if (number.back() == '.') number.push_back('0');
   double v = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
-  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v)) return i;
+  const auto result =
+      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v))
+    return i;
   value = negative ? -v : v;
   ok = true;
   return i;
@@ -77,7 +79,8 @@ std::vector<std::string_view> SplitParameters(std::string_view text) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t comma = text.find(',', from);
-    fields.push_back(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    fields.push_back(
+        text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
@@ -93,7 +96,8 @@ bool RoundTo32(double v, std::int64_t& out) {
 
 class PlotReader {
  public:
-  PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op, JobFileBytes& in)
+  PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
+             JobFileBytes& in)
       : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
 
   bool Read();
@@ -149,8 +153,8 @@ void PlotReader::ResetJob() {
 }
 
 void PlotReader::CommandError(std::string_view message) {
-  std::string text = "Fehler in Fräs-|Datei, Zeile "_cp + IntToText(counter_) + ":|*" + command_.substr(0, 15) +
-                     "|" + std::string(message);
+  std::string text = "Fehler in Fräs-|Datei, Zeile "_cp + IntToText(counter_) + ":|*" +
+                     command_.substr(0, 15) + "|" + std::string(message);
   if (!op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch")) aborted_ = true;
 }
 
@@ -232,7 +236,8 @@ PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
     const Vector& last = job_.store.Record(n_);
     ix += last.x;
     iy += last.y;
-    if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX) return Stored::OutOfRange;
+    if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX)
+      return Stored::OutOfRange;
   }
   ++n_;
   std::uint8_t tool = static_cast<std::uint8_t>((nextSlot_ - 1) & vector_bits::kSlotMask);

@@ -49,8 +49,8 @@ bool ControlProtocol::CheckSignals() {
 }
 
 StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
-                                     std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
-                                     bool stopOnSignal) {
+                                         std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
+                                         bool stopOnSignal) {
   StepLineResult res;
   std::int32_t nudged = 0;
   const std::int32_t m = DecelerationStart(n, ramp);
@@ -84,8 +84,8 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
   return res;
 }
 
-void ControlProtocol::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed, bool stopOnSignal,
-                         bool& ok) {
+void ControlProtocol::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed,
+                             bool stopOnSignal, bool& ok) {
   if (!ok) return;
   if (dx == 0 && dy == 0) {
     ok = true;
@@ -147,8 +147,7 @@ void ControlProtocol::CalibrateStepTiming() {
   MoveZ(dz, kCalibrationFeed, false, ok);
   const std::uint32_t elapsed = port_.ReadStopwatch();
 
-  const std::int32_t offset =
-      Nearest(static_cast<double>(elapsed) / kCalibrationSteps - period);
+  const std::int32_t offset = Nearest(static_cast<double>(elapsed) / kCalibrationSteps - period);
   timingOffset_ = offset < 0 ? 0 : offset;
 
   SetRampSettings(savedXY, savedZ);
@@ -187,7 +186,8 @@ bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
     port_.DelayMs(100);
     spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);
     if (!Send(spindleImage_)) return false;
-    const std::uint16_t runUp = static_cast<std::uint16_t>(static_cast<std::uint16_t>(wait * 3) / 10);
+    const std::uint16_t runUp =
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(wait * 3) / 10);
     for (int pass = 0; pass < 11; ++pass) {
       port_.DelayMs(runUp);
       if (CheckSignals()) return false;

@@ -27,8 +27,8 @@ inline constexpr std::uint8_t kHomeAndOverload = 0xC0;
 inline constexpr std::uint8_t kOverload = 0x80;
 }  // namespace signal_mask
 
-inline constexpr std::int32_t kSpindleMin = 30000;   // 1/min, speed level 0
-inline constexpr std::int32_t kSpindleMax = 60000;   // 1/min
+inline constexpr std::int32_t kSpindleMin = 30000;  // 1/min, speed level 0
+inline constexpr std::int32_t kSpindleMax = 60000;  // 1/min
 inline constexpr std::int32_t kSpindleLevelStep = 2000;
 
 // The outcome of one timed line.
@@ -56,8 +56,9 @@ class ControlProtocol {
   // (0 to 1). The byte of a step on both axes is main | extra. XY lines carry
   // the Z nudge. A send that fails ends the line with the line-fault state,
   // whatever stopOnSignal says: nothing moves on a dead line.
-  StepLineResult StepLine(std::int32_t n, double slope, const RampRecord& ramp, std::uint8_t mainByte,
-                          std::uint8_t extraByte, bool xyLine, bool stopOnSignal);
+  StepLineResult StepLine(std::int32_t n, double slope, const RampRecord& ramp,
+                          std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
+                          bool stopOnSignal);
 
   // Measures the per-step overhead with 500 steps up at 1500 mm/min.
   void CalibrateStepTiming();

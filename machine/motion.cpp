@@ -217,8 +217,7 @@ void Motion::DrillStroke(bool& ok, double& depthMm) {
     control_.setMachineState(saved);
     if (!down) {
       goOn = HandleInterruption();
-      if (goOn)
-        down = !op_.MessageBox(BoxKind::Caution, "|Bohrung|wiederholen?", "~J~a", "~N~ein");
+      if (goOn) down = !op_.MessageBox(BoxKind::Caution, "|Bohrung|wiederholen?", "~J~a", "~N~ein");
     }
   } while (!down && goOn);
   depthMm = levels_.fullDepth * kMmPerMil;
@@ -321,10 +320,18 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
 bool Motion::HandleInterruption() {
   std::string message;
   switch (control_.machineState()) {
-    case machine_state::kHome: message = "HOME Signal erkannt"; break;
-    case machine_state::kOverload: message = "Spindel überlastet"_cp; break;
-    case machine_state::kLineFault: message = "Allgemeiner Fehler"; break;
-    case machine_state::kEscape: message = "ESC-Taste gedrückt"_cp; break;
+    case machine_state::kHome:
+      message = "HOME Signal erkannt";
+      break;
+    case machine_state::kOverload:
+      message = "Spindel überlastet"_cp;
+      break;
+    case machine_state::kLineFault:
+      message = "Allgemeiner Fehler";
+      break;
+    case machine_state::kEscape:
+      message = "ESC-Taste gedrückt"_cp;
+      break;
     default:
       message = "Allgemeiner Fehler|#  " + IntToText(control_.machineState());
       break;

@@ -21,7 +21,7 @@ namespace kant {
 // The Z axis's named levels, in steps.
 struct ZLevels {
   std::int32_t strokeLimit = 0;
-  std::int32_t approach = 0;   // tool tip one clearance above the work
+  std::int32_t approach = 0;  // tool tip one clearance above the work
   std::int32_t clearance = 0;
   std::int32_t fullDepth = 0;
   std::int32_t passDepth = 0;  // routing: the depth of the current pass

@@ -37,9 +37,12 @@ PortTable PortTableFromEnvironment(const EnvLookup& lookup) {
 LineMaker DeviceLineMaker(SimLineMaker simLine) {
   return [simLine = std::move(simLine)](const PortEntry& entry) -> std::unique_ptr<SerialLine> {
     switch (entry.kind) {
-      case PortEntry::Kind::kDevice: return std::make_unique<TermiosLine>(entry.path);
-      case PortEntry::Kind::kSim: return simLine ? simLine() : nullptr;
-      case PortEntry::Kind::kNone: break;
+      case PortEntry::Kind::kDevice:
+        return std::make_unique<TermiosLine>(entry.path);
+      case PortEntry::Kind::kSim:
+        return simLine ? simLine() : nullptr;
+      case PortEntry::Kind::kNone:
+        break;
     }
     return nullptr;
   };

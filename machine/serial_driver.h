@@ -14,7 +14,7 @@
 
 namespace kant {
 
-inline constexpr std::uint8_t kNoMachinePort = 4;        // port setting of the no-machine mode
+inline constexpr std::uint8_t kNoMachinePort = 4;             // port setting of the no-machine mode
 inline constexpr std::uint16_t kTicksPerDelayPeriod = 12049;  // one DelayMs period (~10.1 ms)
 
 class MachinePort {

@@ -16,7 +16,7 @@ inline constexpr std::uint8_t kZStep = 0x10;
 inline constexpr std::uint8_t kZUp = 0x20;
 inline constexpr std::uint8_t kPositive = 0x40;  // the stepping axis moves positive
 
-inline constexpr std::uint8_t kZDown = 0x50;  // one Z step down, towards the work
+inline constexpr std::uint8_t kZDown = 0x50;    // one Z step down, towards the work
 inline constexpr std::uint8_t kZUpStep = 0x30;  // one Z step up
 }  // namespace step_bits
 

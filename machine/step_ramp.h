@@ -12,19 +12,19 @@ inline constexpr double kTicksPerStepAtUnitFeed = 1818132.0;
 
 // The ramp settings of one axis group.
 struct RampSettings {
-  std::int32_t increment = 1;   // feed gained per step, 1 to 99
+  std::int32_t increment = 1;  // feed gained per step, 1 to 99
   std::int32_t startFeed = 1400;
 };
 
 // What a line at one feed needs: the products that, divided by the feed of a
 // step, give its wait, and the ramp's shape.
 struct RampRecord {
-  std::int32_t base = 0;      // A: v x T
-  std::int32_t diagonal = 0;  // B: nearest(A x 1.41), for a step on both axes
-  std::int32_t increment = 1; // C
-  std::int32_t startFeed = 0; // D: min(ramp start feed, v)
-  std::int32_t length = 0;    // E: ramp length in steps, (v - D) div C
-  std::int32_t feed = 0;      // v; 0 marks a record that must be computed
+  std::int32_t base = 0;       // A: v x T
+  std::int32_t diagonal = 0;   // B: nearest(A x 1.41), for a step on both axes
+  std::int32_t increment = 1;  // C
+  std::int32_t startFeed = 0;  // D: min(ramp start feed, v)
+  std::int32_t length = 0;     // E: ramp length in steps, (v - D) div C
+  std::int32_t feed = 0;       // v; 0 marks a record that must be computed
 };
 
 // The step period T at feed v less the measured per-step overhead, never negative.

@@ -11,7 +11,9 @@ namespace kant {
 
 namespace {
 
-void ShowSortNotice(Operator& op) { op.ShowNotice("Sortiere Koordinaten", "Bitte etwas Geduld..."); }
+void ShowSortNotice(Operator& op) {
+  op.ShowNotice("Sortiere Koordinaten", "Bitte etwas Geduld...");
+}
 
 bool SlotTaken(const JobTool& slot) { return slot.name != kFreeToolName; }
 
@@ -28,7 +30,8 @@ void GroupByTool(Job& job, bool routing) {
   const SortKey toolKey = routing ? SortKey::ToolSlot : SortKey::ToolByte;
   SortByTwoKeys(job.store, 1, n, toolKey, SortKey::RecordNumber);
   if (routing) {
-    for (int k = 2; k < kToolSlots; ++k) job.tools[k].firstIndex = static_cast<std::uint16_t>(n + 1);
+    for (int k = 2; k < kToolSlots; ++k)
+      job.tools[k].firstIndex = static_cast<std::uint16_t>(n + 1);
   }
   for (int p = 2; p <= n; ++p) {
     if (KeyAt(job.store, p, toolKey) != KeyAt(job.store, p - 1, toolKey)) {

@@ -27,8 +27,10 @@ std::unique_ptr<CommandDialog> BuildPanelsDialog(OperatorApplication& ui,
   // Once the panels are made the dialog only shows them.
   tui::Application& app = ui.Tui();
   for (const std::uint16_t command : {cmRechnen, cmNutzenOk}) {
-    if (limits.computeAndOkEnabled) app.EnableCommand(command);
-    else app.DisableCommand(command);
+    if (limits.computeAndOkEnabled)
+      app.EnableCommand(command);
+    else
+      app.DisableCommand(command);
   }
   d->Add<tui::Button>(Rect{17, 15, 28, 17}, "~A~bbruch", cmCancel, false);
   d->Add<tui::Button>(Rect{5, 15, 16, 17}, "~O~k", cmNutzenOk, false);

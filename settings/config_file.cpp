@@ -58,10 +58,10 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   for (int line = 1; line <= 11; ++line) in.SkipLine();
   config.line12 = in.ReadChars(kLine12Length);
   in.SkipLine();
-  in.SkipLine();                                           // 13
+  in.SkipLine();                                               // 13
   p.verzeichnis = FirstWord(in.ReadLine(), kDirectoryLength);  // 14
   p.muster = FirstWord(in.ReadLine(), kMusterLength);          // 15
-  in.SkipLine();                                           // 16
+  in.SkipLine();                                               // 16
   m.scaleX = ReadRealLine(in);
   m.scaleY = ReadRealLine(in);
   m.offsetX = ReadRealLine(in);
@@ -110,7 +110,7 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   config.lineSpeedSetting = static_cast<std::uint8_t>(ReadIntLine(in));
   in.SkipLine();  // 47
   p.autoWw = static_cast<std::uint16_t>(ReadIntLine(in));
-  in.SkipLine();  // 49
+  in.SkipLine();                                          // 49
   for (MachinePosition& row : config.machinePositions) {  // 50 to 65
     in.ReadChars(2);
     row.x = in.ReadReal();
@@ -133,11 +133,11 @@ bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Pro
 
   for (int line = 1; line <= 11; ++line) CopyLine(t, out);
   WriteTextLine(t, out, config.line12, static_cast<int>(kLine12Length));
-  CopyLine(t, out);                       // 13
-  t.ReadLine();                           // 14: the directory alone, no comment
+  CopyLine(t, out);  // 13
+  t.ReadLine();      // 14: the directory alone, no comment
   out.WriteLine(p.verzeichnis);
   WriteTextLine(t, out, p.muster, static_cast<int>(kMusterLength));
-  CopyLine(t, out);                       // 16
+  CopyLine(t, out);  // 16
   WriteRealLine(t, out, m.scaleX, 1, 4);
   WriteRealLine(t, out, m.scaleY, 1, 4);
   WriteRealLine(t, out, m.offsetX, 3, 2);
@@ -146,7 +146,7 @@ bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Pro
   WriteRealLine(t, out, m.clipY, 3, 2);
   WriteRealLine(t, out, m.platte, 2, 2);
   WriteRealLine(t, out, m.unterlage, 2, 2);
-  CopyLine(t, out);                       // 25
+  CopyLine(t, out);  // 25
   WriteIntLine(t, out, p.xyMax, 4);
   WriteIntLine(t, out, p.xyRef, 4);
   WriteIntLine(t, out, p.xyRampe, 4);
@@ -161,9 +161,9 @@ bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Pro
   WriteRealLine(t, out, p.hubLimit, 2, 2);
   WriteRealLine(t, out, p.hubFrei, 2, 2);
   WriteRealLine(t, out, p.spindelVerz, 2, 2);
-  CopyLine(t, out);                       // 40
+  CopyLine(t, out);  // 40
   WriteIntLine(t, out, p.koordinaten, 1);
-  CopyLine(t, out);                       // 42
+  CopyLine(t, out);  // 42
   if (product.routing()) {
     WriteIntLine(t, out, p.kreiswinkel, 2);
   } else {

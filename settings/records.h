@@ -24,11 +24,11 @@ struct MainValues {
 
 // Edited by the parameter dialog, in the order of its fields.
 struct ParameterValues {
-  std::string verzeichnis;         // up to 67 characters
-  std::string muster;              // up to 12 characters
-  std::uint16_t koordinaten = 0;   // 0 1/10 mil, 1 1 mil, 2 0.025 mm, 3 0.010 mm
-  std::int32_t kreiswinkel = 0;    // routing: chord angle, degrees
-  std::uint16_t sortierung = 0;    // drilling: 0 none, 1 X first, 2 Y first, 3 special
+  std::string verzeichnis;        // up to 67 characters
+  std::string muster;             // up to 12 characters
+  std::uint16_t koordinaten = 0;  // 0 1/10 mil, 1 1 mil, 2 0.025 mm, 3 0.010 mm
+  std::int32_t kreiswinkel = 0;   // routing: chord angle, degrees
+  std::uint16_t sortierung = 0;   // drilling: 0 none, 1 X first, 2 Y first, 3 special
   std::int32_t xyMax = 0, xyRef = 0, xyRampe = 0;  // mm/min
   std::int32_t zMax = 0, zRef = 0, zRampe = 0;     // mm/min
   std::int32_t rampeXY = 1, rampeZ = 1;            // ramp increment dv/dt
@@ -50,10 +50,10 @@ inline constexpr int kMachinePositionRows = 16;
 struct ConfigValues {
   MainValues main;
   ParameterValues params;
-  std::string line12;  // 13 characters, read and written back unchanged
+  std::string line12;                         // 13 characters, read and written back unchanged
   std::int32_t backlashX = 0, backlashY = 0;  // steps
-  std::uint8_t portSetting = 0;       // 0..3 COM1..COM4, 4 no machine
-  std::uint8_t lineSpeedSetting = 1;  // 1 19200 baud, 2 38400 baud
+  std::uint8_t portSetting = 0;               // 0..3 COM1..COM4, 4 no machine
+  std::uint8_t lineSpeedSetting = 1;          // 1 19200 baud, 2 38400 baud
   std::array<MachinePosition, kMachinePositionRows> machinePositions{};
   // The machine working area; reading a file may raise it.
   double workAreaX = 495.0, workAreaY = 325.0;  // mm

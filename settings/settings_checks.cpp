@@ -30,8 +30,8 @@ std::string JobDirectory(const std::string& verzeichnis) {
 
 }  // namespace
 
-void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed,
-                    ParameterValues& p, FileSpec& jobFile, RuntimeValues& r) {
+void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed, ParameterValues& p,
+                    FileSpec& jobFile, RuntimeValues& r) {
   if (product.routing()) {
     r.chordAngle = p.kreiswinkel;
   } else {

@@ -9,7 +9,8 @@ bool ToolNamesMatch(std::string_view a, std::string_view b) { return TextToInt(a
 std::uint8_t FindLinkedRow(const ToolTable& rows, std::string_view name) {
   std::uint8_t found = 0;
   for (int k = kToolSlots - 1; k >= 1; --k) {
-    if (ToolNamesMatch(rows[static_cast<std::size_t>(k)].name, name)) found = static_cast<std::uint8_t>(k);
+    if (ToolNamesMatch(rows[static_cast<std::size_t>(k)].name, name))
+      found = static_cast<std::uint8_t>(k);
   }
   return found;
 }
@@ -17,7 +18,8 @@ std::uint8_t FindLinkedRow(const ToolTable& rows, std::string_view name) {
 std::uint8_t FindMatchingSlot(const JobToolList& slots, std::string_view name) {
   std::uint8_t found = 0;
   for (int t = 1; t < kToolSlots; ++t) {
-    if (ToolNamesMatch(slots[static_cast<std::size_t>(t)].name, name)) found = static_cast<std::uint8_t>(t);
+    if (ToolNamesMatch(slots[static_cast<std::size_t>(t)].name, name))
+      found = static_cast<std::uint8_t>(t);
   }
   return found;
 }

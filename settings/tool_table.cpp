@@ -106,7 +106,8 @@ bool WriteToolTable(const FileSpec& templ, const FileSpec& target, const Product
   for (int line = 1; line <= kToolHeadingLines; ++line) CopyLine(t, out);
   for (int j = 1; j < kToolSlots; ++j) {
     ToolTableRow& row = rows[static_cast<std::size_t>(j)];
-    if (const std::uint8_t s = FindMatchingSlot(slots, row.name); s != 0) row.values = slots[s].values;
+    if (const std::uint8_t s = FindMatchingSlot(slots, row.name); s != 0)
+      row.values = slots[s].values;
     out.WriteLine(ToolRowLine(product, row));
   }
   const bool read = t.Close();

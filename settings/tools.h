@@ -14,15 +14,15 @@ inline constexpr const char* kFreeToolName = "--";
 
 struct ToolValues {
   // routing
-  double depth = 0.0;            // mm
-  std::uint8_t iterations = 1;   // passes
-  std::uint16_t feedXY = 50;     // mm/min
-  std::uint16_t feedZ = 50;      // mm/min
+  double depth = 0.0;           // mm
+  std::uint8_t iterations = 1;  // passes
+  std::uint16_t feedXY = 50;    // mm/min
+  std::uint16_t feedZ = 50;     // mm/min
   // drilling
-  double extraStroke = 0.0;      // mm beyond the board thickness
-  std::uint16_t feed = 0;        // mm/min
+  double extraStroke = 0.0;  // mm beyond the board thickness
+  std::uint16_t feed = 0;    // mm/min
   // both
-  std::int32_t spindle = 0;      // 1/min
+  std::int32_t spindle = 0;  // 1/min
 };
 
 struct ToolTableRow {
@@ -36,7 +36,7 @@ struct JobTool {
   std::uint16_t firstIndex = 0;  // job position of the first point of this slot
   double path = 0.0;             // mm, when no row is linked
   ToolValues values;
-  std::uint8_t tableRow = 0;     // linked row 1..14, 0 none
+  std::uint8_t tableRow = 0;  // linked row 1..14, 0 none
   std::uint8_t slotNumber = 0;
 };
 

@@ -88,8 +88,7 @@ void Program::CommandLoop() {
     // Without a terminal nobody can answer: the program ends as if asked to.
     if (ui_->Tui().GetBackend().Lost()) return;
     if (state_.quitRequested) {
-      state_.quitRequested =
-          ui_->MessageBox(BoxKind::Stop, "|Programm beenden?", "~J~a", "~N~ein");
+      state_.quitRequested = ui_->MessageBox(BoxKind::Stop, "|Programm beenden?", "~J~a", "~N~ein");
       Command() = cmHauptmenu;
       if (state_.quitRequested) return;
     }

@@ -41,9 +41,12 @@ bool FitsLine(const StepKind& axial, const StepKind& diagonal, const StepKind& s
 
 std::string ToText(SimError::Kind kind) {
   switch (kind) {
-    case SimError::Kind::kPlungeSpindleStopped: return "plunge with the spindle stopped";
-    case SimError::Kind::kToolDroppedOutside: return "tool dropped outside the magazine";
-    case SimError::Kind::kTwoToolsInPlace: return "two tools in one place";
+    case SimError::Kind::kPlungeSpindleStopped:
+      return "plunge with the spindle stopped";
+    case SimError::Kind::kToolDroppedOutside:
+      return "tool dropped outside the magazine";
+    case SimError::Kind::kTwoToolsInPlace:
+      return "two tools in one place";
   }
   return "?";
 }
@@ -63,7 +66,8 @@ ControlUnit::ControlUnit(SimSettings settings) : settings_(std::move(settings)) 
   pos_.z = std::clamp(settings_.start.z, 0, settings_.limits.z);
   for (int k = 0; k < kSimPlaces; ++k) {
     placeTool_[k] = k;
-    toolLength_[k] = settings_.toolLength[k] - (settings_.broken[k] ? settings_.brokenShortening : 0);
+    toolLength_[k] =
+        settings_.toolLength[k] - (settings_.broken[k] ? settings_.brokenShortening : 0);
   }
   if (settings_.colletTool >= 0 && settings_.colletTool < kSimPlaces) {
     colletTool_ = settings_.colletTool;
@@ -135,7 +139,8 @@ bool ControlUnit::Receive(std::uint8_t byte, Ticks now) {
   return true;
 }
 
-bool ControlUnit::StepAxis(std::int32_t& value, int direction, std::int32_t limit, std::int32_t& lost) {
+bool ControlUnit::StepAxis(std::int32_t& value, int direction, std::int32_t limit,
+                           std::int32_t& lost) {
   const std::int32_t next = value + direction;
   if (next < 0 || next > limit) {
     ++lost;  // against the hard stop: the motor stalls
@@ -268,7 +273,7 @@ void ControlUnit::AfterXY(int dx, int dy) {
   StepKind diagonal{stretchDiagDx_, stretchDiagDy_};
   if (!stretchOpen_ || !FitsLine(axial, diagonal, step)) {
     CloseStretch();
-    stretch_ = SimStretch{pos_.x - dx, pos_.y - dy, pos_.x, pos_.y,
+    stretch_ = SimStretch{pos_.x - dx,       pos_.y - dy, pos_.x,         pos_.y,
                           TipBelowSurface(), colletTool_, SpindleSpeed(), 0};
     stretchOpen_ = true;
     axial = diagonal = StepKind{};
@@ -311,8 +316,8 @@ std::string ControlUnit::Report() const {
         << h.speed << " at " << h.time << "\n";
   }
   for (const SimStretch& m : stretches_) {
-    out << "stretch " << m.x0 << ' ' << m.y0 << " to " << m.x1 << ' ' << m.y1 << " depth " << m.depth
-        << " tool " << m.tool << " speed " << m.speed << "\n";
+    out << "stretch " << m.x0 << ' ' << m.y0 << " to " << m.x1 << ' ' << m.y1 << " depth "
+        << m.depth << " tool " << m.tool << " speed " << m.speed << "\n";
   }
   for (const SimError& e : errors_) {
     out << "error " << ToText(e.kind) << " at " << e.at.x << ' ' << e.at.y << ' ' << e.at.z

@@ -37,10 +37,14 @@ bool ParseList(std::string_view text, std::vector<long long>& values) {
 }
 
 bool ParseKey(std::string_view name, KeyCode& key) {
-  if (name == "ESC") key = keys::kEsc;
-  else if (name == "PGUP") key = keys::kPgUp;
-  else if (name == "PGDN") key = keys::kPgDn;
-  else return false;
+  if (name == "ESC")
+    key = keys::kEsc;
+  else if (name == "PGUP")
+    key = keys::kPgUp;
+  else if (name == "PGDN")
+    key = keys::kPgDn;
+  else
+    return false;
   return true;
 }
 
@@ -84,9 +88,9 @@ std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& 
   for (int k = 0; k < kMachinePositionRows; ++k) {
     const MachinePosition& row = config.machinePositions[k];
     const double depthMil = static_cast<double>(StepsOf(row.z, 1.0));
-    places[k] = SimPlace{StepsOf(row.x, config.params.korrekturX),
-                         StepsOf(row.y, config.params.korrekturY),
-                         static_cast<std::int32_t>(std::lround(depthMil * config.params.korrekturZ))};
+    places[k] =
+        SimPlace{StepsOf(row.x, config.params.korrekturX), StepsOf(row.y, config.params.korrekturY),
+                 static_cast<std::int32_t>(std::lround(depthMil * config.params.korrekturZ))};
   }
   return places;
 }
@@ -135,12 +139,15 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
     }
   }
   if (const char* v = text("KANT_SIM_SURFACE")) {
-    if (ParseInt(v, value)) s.surfaceZ = static_cast<std::int32_t>(value);
-    else bad("KANT_SIM_SURFACE");
+    if (ParseInt(v, value))
+      s.surfaceZ = static_cast<std::int32_t>(value);
+    else
+      bad("KANT_SIM_SURFACE");
   }
   if (const char* v = text("KANT_SIM_TOOLS")) {
     if (ParseList(v, list) && list.size() <= kSimPlaces) {
-      for (std::size_t k = 0; k < list.size(); ++k) s.toolLength[k] = static_cast<std::int32_t>(list[k]);
+      for (std::size_t k = 0; k < list.size(); ++k)
+        s.toolLength[k] = static_cast<std::int32_t>(list[k]);
     } else {
       bad("KANT_SIM_TOOLS");
     }
@@ -155,12 +162,16 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
     }
   }
   if (const char* v = text("KANT_SIM_COLLET")) {
-    if (ParseInt(v, value) && value >= -1 && value < kSimPlaces) s.colletTool = static_cast<int>(value);
-    else bad("KANT_SIM_COLLET");
+    if (ParseInt(v, value) && value >= -1 && value < kSimPlaces)
+      s.colletTool = static_cast<int>(value);
+    else
+      bad("KANT_SIM_COLLET");
   }
   if (const char* v = text("KANT_SIM_OVERLOAD_BYTE")) {
-    if (ParseInt(v, value) && value >= 1) s.overloadAtByte = static_cast<std::uint64_t>(value);
-    else bad("KANT_SIM_OVERLOAD_BYTE");
+    if (ParseInt(v, value) && value >= 1)
+      s.overloadAtByte = static_cast<std::uint64_t>(value);
+    else
+      bad("KANT_SIM_OVERLOAD_BYTE");
   }
   if (const char* v = text("KANT_SIM_OVERLOAD_MS")) {
     if (ParseInt(v, value) && value >= 0) {
@@ -171,12 +182,16 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
   }
   if (const char* v = text("KANT_SIM_KEYS")) {
     std::vector<SimKeyPress> presses;
-    if (ParseKeys(v, presses)) s.keys = presses;
-    else bad("KANT_SIM_KEYS");
+    if (ParseKeys(v, presses))
+      s.keys = presses;
+    else
+      bad("KANT_SIM_KEYS");
   }
   if (const char* v = text("KANT_SIM_DEAD_BYTE")) {
-    if (ParseInt(v, value) && value >= 1) s.deadAtByte = static_cast<std::uint64_t>(value);
-    else bad("KANT_SIM_DEAD_BYTE");
+    if (ParseInt(v, value) && value >= 1)
+      s.deadAtByte = static_cast<std::uint64_t>(value);
+    else
+      bad("KANT_SIM_DEAD_BYTE");
   }
   if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;

@@ -29,8 +29,8 @@ struct SimPlace {
   std::int32_t x = 0, y = 0, depth = 0;
 };
 
-inline constexpr int kSimPlaces = 15;      // 0 the test pin, 1..14 the tools
-inline constexpr int kSimSensorRow = 15;   // row of the tool sensor
+inline constexpr int kSimPlaces = 15;     // 0 the test pin, 1..14 the tools
+inline constexpr int kSimSensorRow = 15;  // row of the tool sensor
 inline constexpr int kSimNoTool = -1;
 
 // A key that the operator "presses" as the byte with this number (from 1) is sent.
@@ -69,7 +69,7 @@ struct SimSettings {
   std::optional<std::uint64_t> overloadAtByte;  // spindle overload from this byte on
   std::optional<Ticks> overloadAtTick;          // ... or from this moment on
   std::vector<SimKeyPress> keys;
-  std::optional<std::uint64_t> deadAtByte;      // this byte and every later one fail
+  std::optional<std::uint64_t> deadAtByte;  // this byte and every later one fail
 
   // Where the demo writes the record at its end (empty: nowhere).
   std::string reportPath;
@@ -85,8 +85,8 @@ std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& 
 
 // The machine of a configuration: its magazine and sensor (PlacesFromConfig),
 // its travel (the working area, X with its 60 mm margin, and the full stroke),
-// the backlash the programs compensate, and the work surface, where the tool tip of a nominal tool stands one
-// clearance below the approach height (hubLimit - platte - unterlage + 0.5 mm).
+// the backlash the programs compensate, and the work surface, where the tool tip of a nominal tool
+// stands one clearance below the approach height (hubLimit - platte - unterlage + 0.5 mm).
 void ApplyConfig(SimSettings& settings, const ConfigValues& config);
 
 // Looks up an environment variable: its value, or nullptr when it is not set.

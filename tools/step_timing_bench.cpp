@@ -96,7 +96,8 @@ int Run(bool askRealtime) {
   const double feedRatio = achievedRate * requestedTop;
   const std::vector<double> errors = PeriodErrors(bytes, first, requestedTop);
   const double oneMs = kTicksPerSecond / 1000.0;
-  const auto stalls = std::count_if(errors.begin(), errors.end(), [&](double e) { return e > oneMs; });
+  const auto stalls =
+      std::count_if(errors.begin(), errors.end(), [&](double e) { return e > oneMs; });
 
   // The slow move: how much of the processor the waits take.
   protocol.SetRampSettings(RampSettings{1, kSlowFeed}, RampSettings{1, kSlowFeed});

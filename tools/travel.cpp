@@ -36,7 +36,8 @@ constexpr const char* kUnitNames[] = {"1/10 mil", "1 mil", "0.025 mm", "0.010 mm
 // and shows it on standard error.
 class ConsoleOperator : public kant::Operator {
  public:
-  bool MessageBox(kant::BoxKind, std::string_view text, std::string_view, std::string_view) override {
+  bool MessageBox(kant::BoxKind, std::string_view text, std::string_view,
+                  std::string_view) override {
     std::string line = kant::Cp437ToUtf8(text);
     std::replace(line.begin(), line.end(), '|', ' ');
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
     std::uint16_t holeOrder;
   };
   QuietOperator quiet;
-  for (const Order& order : {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2},
-                             Order{"Spezial", 3}}) {
+  for (const Order& order :
+       {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2}, Order{"Spezial", 3}}) {
     // The best of a few runs; each sort starts afresh from file order.
     double best = 0.0;
     for (int run = 0; run < 5; ++run) {
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
       kant::BidirectionalOptimiser optimiser;
       const auto start = std::chrono::steady_clock::now();
       kant::SortHoles(*job, order.holeOrder, unit.milPerFileUnit, false, quiet, &optimiser);
-      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - start;
       best = run == 0 ? took.count() : std::min(best, took.count());
     }
     std::printf("%-12s %14.1f %12.3f\n", order.name, Travel(*job) * unit.mmPerFileUnit, best);

@@ -19,9 +19,12 @@ using tui::Rect;
 
 std::string KindWord(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Hint: return "Hinweis:";
-    case BoxKind::Caution: return "Achtung!";
-    case BoxKind::Stop: return "STOP !!!";
+    case BoxKind::Hint:
+      return "Hinweis:";
+    case BoxKind::Caution:
+      return "Achtung!";
+    case BoxKind::Stop:
+      return "STOP !!!";
   }
   return "";
 }
@@ -62,8 +65,7 @@ std::int16_t OperatorApplication::ExecuteDialog(std::unique_ptr<CommandDialog> d
   return result;
 }
 
-std::int16_t OperatorApplication::ExecuteOpenDialog(CommandDialog& dialog,
-                                                    tui::DataRecord* data) {
+std::int16_t OperatorApplication::ExecuteOpenDialog(CommandDialog& dialog, tui::DataRecord* data) {
   tui_.ShowMouse();
   if (data != nullptr) dialog.SetData(*data);
   tui_.Invalidate();
@@ -94,20 +96,20 @@ void OperatorApplication::CloseWindow(CommandDialog*& window) {
   window = nullptr;
 }
 
-bool OperatorApplication::MessageBox(BoxKind kind, std::string_view text,
-                                     std::string_view button1, std::string_view button2) {
+bool OperatorApplication::MessageBox(BoxKind kind, std::string_view text, std::string_view button1,
+                                     std::string_view button2) {
   auto box = std::make_unique<CommandDialog>(*this, Rect{0, 0, 41, 11}, "");
   box->Insert(std::make_unique<KindBox>(Rect{2, 2, 14, 5}));
   box->Insert(std::make_unique<tui::StaticText>(Rect{4, 3, 13, 4}, KindWord(kind)));
   box->Insert(std::make_unique<tui::StaticText>(Rect{19, 2, 38, 7}, JoinRows(MessageRows(text))));
   if (!button2.empty()) {
-    box->Insert(std::make_unique<tui::Button>(Rect{22, 8, 34, 10}, std::string(button2), cmNo,
-                                              false));
-    box->Insert(std::make_unique<tui::Button>(Rect{9, 8, 21, 10}, std::string(button1), cmYes,
-                                              false));
+    box->Insert(
+        std::make_unique<tui::Button>(Rect{22, 8, 34, 10}, std::string(button2), cmNo, false));
+    box->Insert(
+        std::make_unique<tui::Button>(Rect{9, 8, 21, 10}, std::string(button1), cmYes, false));
   } else {
-    box->Insert(std::make_unique<tui::Button>(Rect{15, 8, 27, 10}, std::string(button1), cmYes,
-                                              false));
+    box->Insert(
+        std::make_unique<tui::Button>(Rect{15, 8, 27, 10}, std::string(button1), cmYes, false));
   }
   tui_.ShowMouse();
   CommandDialog* shown = tui_.Open(std::move(box));
@@ -124,8 +126,10 @@ void OperatorApplication::ShowNotice(std::string_view line1, std::string_view li
   for (const std::string_view line : {line1, line2}) {
     const NoticeLine laid = LayoutNoticeLine(line);
     const Rect bounds{laid.left, row, laid.left + laid.width, row + 1};
-    if (laid.alarm) notice->Insert(std::make_unique<AlarmText>(bounds, laid.text));
-    else notice->Insert(std::make_unique<tui::StaticText>(bounds, laid.text));
+    if (laid.alarm)
+      notice->Insert(std::make_unique<AlarmText>(bounds, laid.text));
+    else
+      notice->Insert(std::make_unique<tui::StaticText>(bounds, laid.text));
     ++row;
   }
   notice_ = tui_.Open(std::move(notice));
@@ -138,8 +142,7 @@ void OperatorApplication::CloseNotice() {
 }
 
 void OperatorApplication::OutOfMemoryBox() {
-  MessageBox(BoxKind::Stop, "Speicherüberlauf! ||Kann Dialogfenster nicht öffnen"_cp,
-             "~A~bbruch");
+  MessageBox(BoxKind::Stop, "Speicherüberlauf! ||Kann Dialogfenster nicht öffnen"_cp, "~A~bbruch");
 }
 
 void OperatorApplication::ShowStartBox(std::int32_t capacity) {

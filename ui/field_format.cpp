@@ -18,8 +18,10 @@ std::string PadWithSign(std::string digits, int length, char pad, bool negativeM
   const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
   if (s.size() > n) s = s.substr(s.size() - n);
   if (!s.empty()) {
-    if (negative) s.front() = '-';
-    else if (negativeMinimum) s.front() = '+';
+    if (negative)
+      s.front() = '-';
+    else if (negativeMinimum)
+      s.front() = '+';
   }
   return s;
 }
@@ -139,8 +141,14 @@ FieldKeyAction ClassifyFieldKey(KeyCode key, bool realField, std::int32_t intMin
   if (key == keys::kEnter || key == keys::kDown) return FieldKeyAction::NextField;
   if (key == keys::kUp) return FieldKeyAction::PreviousField;
   switch (key) {
-    case keys::kHome: case keys::kEnd: case keys::kIns: case keys::kDel:
-    case keys::kBackspace: case keys::kLeft: case keys::kRight: case keys::kTab:
+    case keys::kHome:
+    case keys::kEnd:
+    case keys::kIns:
+    case keys::kDel:
+    case keys::kBackspace:
+    case keys::kLeft:
+    case keys::kRight:
+    case keys::kTab:
     case keys::kShiftTab:
       return FieldKeyAction::Edit;
     default:
@@ -148,8 +156,9 @@ FieldKeyAction ClassifyFieldKey(KeyCode key, bool realField, std::int32_t intMin
   }
   const unsigned char c = keys::CharCode(key);
   if (c == 0) return FieldKeyAction::Refuse;
-  if (realField) return RealFieldTakes(RealFieldChar(c), realMinimum) ? FieldKeyAction::TypeIn
-                                                                       : FieldKeyAction::Refuse;
+  if (realField)
+    return RealFieldTakes(RealFieldChar(c), realMinimum) ? FieldKeyAction::TypeIn
+                                                         : FieldKeyAction::Refuse;
   return IntFieldTakes(c, intMinimum) ? FieldKeyAction::TypeIn : FieldKeyAction::Refuse;
 }
 

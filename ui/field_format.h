@@ -60,7 +60,8 @@ RangeErrorLines RealRangeErrorLines(double minimum, double maximum, int decimals
 enum class FieldKeyAction {
   NextField,      // becomes Tab (Enter, Down)
   PreviousField,  // becomes Shift+Tab (Up)
-  Edit,           // ordinary input-line editing (Home, End, Ins, Del, Backspace, Left, Right, Tab, Shift+Tab)
+  Edit,           // ordinary input-line editing (Home, End, Ins, Del, Backspace, Left, Right, Tab,
+                  // Shift+Tab)
   TypeIn,         // the character (see FieldKeyChar) is edited in
   Refuse,         // not consumed: travels on through the dialog
 };

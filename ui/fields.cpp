@@ -55,9 +55,9 @@ void NumericField::ShowRangeError() {
       *ui, tui::Rect{left, top, left + ErrorBoxWidth(), top + 6}, "Eingabefehler!");
   box->SetCentred(false);
   const RangeErrorLines lines = ErrorLines();
-  box->Insert(std::make_unique<tui::StaticText>(
-      tui::Rect{2, 1, 2 + static_cast<int>(lines.max.size()), 4},
-      lines.max + "\n" + lines.actual + "\n" + lines.min));
+  box->Insert(
+      std::make_unique<tui::StaticText>(tui::Rect{2, 1, 2 + static_cast<int>(lines.max.size()), 4},
+                                        lines.max + "\n" + lines.actual + "\n" + lines.min));
   box->Insert(std::make_unique<tui::Button>(tui::Rect{15, 2, 21, 4}, "Oh", tui::kCmCancel, false));
   ui->Tui().ExecDialog(std::move(box));
   Focus();

@@ -144,8 +144,10 @@ std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const Ma
   tui::Application& app = ui.Tui();
   for (const std::int16_t command : {cmStart, cmNutzen}) {
     const auto code = static_cast<std::uint16_t>(command);
-    if (limits.noJobLoaded) app.DisableCommand(code);
-    else app.EnableCommand(code);
+    if (limits.noJobLoaded)
+      app.DisableCommand(code);
+    else
+      app.EnableCommand(code);
   }
   d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~\xF8~", cmDosShell, false);
   d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~^~", cmSpindel, false);
@@ -166,10 +168,10 @@ std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const Ma
 }  // namespace
 
 tui::DataRecord MainRecord(const MainValues& v) {
-  return tui::DataRecord{v.scaleX,      v.scaleY,    v.offsetX,  v.offsetY,  v.clipX,
-                         v.clipY,       v.vektorenVon, v.vektorenBis, v.platte, v.unterlage,
-                         v.gesamt,      v.fertig,    v.xMinText, v.yMinText, v.xMaxText,
-                         v.yMaxText,    v.jobNameText};
+  return tui::DataRecord{v.scaleX,   v.scaleY,      v.offsetX,     v.offsetY,  v.clipX,
+                         v.clipY,    v.vektorenVon, v.vektorenBis, v.platte,   v.unterlage,
+                         v.gesamt,   v.fertig,      v.xMinText,    v.yMinText, v.xMaxText,
+                         v.yMaxText, v.jobNameText};
 }
 
 void TakeMainRecord(const tui::DataRecord& r, MainValues& v) {

@@ -17,7 +17,7 @@ class OperatorApplication;
 struct MainScreenLimits {
   double workAreaX = 495.0;  // offset and clip limits, mm
   double workAreaY = 325.0;
-  bool noJobLoaded = true;   // greys "~S~tart" and "~N~utzen", focus on "~O~ffset"
+  bool noJobLoaded = true;  // greys "~S~tart" and "~N~utzen", focus on "~O~ffset"
 };
 
 // Runs the main screen on values; the vector fields accept 0 to values.gesamt.

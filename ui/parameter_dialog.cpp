@@ -74,14 +74,16 @@ tui::DataRecord ParameterRecord(const ParameterValues& v, bool drilling) {
   r.emplace_back(v.verzeichnis);
   r.emplace_back(v.muster);
   r.emplace_back(v.koordinaten);
-  if (drilling) r.emplace_back(v.sortierung);
-  else r.emplace_back(v.kreiswinkel);
-  for (const std::int32_t n : {v.xyMax, v.xyRef, v.xyRampe, v.zMax, v.zRef, v.zRampe, v.rampeXY,
-                               v.rampeZ}) {
+  if (drilling)
+    r.emplace_back(v.sortierung);
+  else
+    r.emplace_back(v.kreiswinkel);
+  for (const std::int32_t n :
+       {v.xyMax, v.xyRef, v.xyRampe, v.zMax, v.zRef, v.zRampe, v.rampeXY, v.rampeZ}) {
     r.emplace_back(n);
   }
-  for (const double x : {v.korrekturX, v.korrekturY, v.korrekturZ, v.hubLimit, v.hubFrei,
-                         v.spindelVerz}) {
+  for (const double x :
+       {v.korrekturX, v.korrekturY, v.korrekturZ, v.hubLimit, v.hubFrei, v.spindelVerz}) {
     r.emplace_back(x);
   }
   r.emplace_back(v.autoWw);
@@ -94,14 +96,16 @@ void TakeParameterRecord(const tui::DataRecord& r, bool drilling, ParameterValue
   tui::TakeValue(r[k++], v.verzeichnis);
   tui::TakeValue(r[k++], v.muster);
   tui::TakeValue(r[k++], v.koordinaten);
-  if (drilling) tui::TakeValue(r[k++], v.sortierung);
-  else tui::TakeValue(r[k++], v.kreiswinkel);
-  for (std::int32_t* n : {&v.xyMax, &v.xyRef, &v.xyRampe, &v.zMax, &v.zRef, &v.zRampe, &v.rampeXY,
-                          &v.rampeZ}) {
+  if (drilling)
+    tui::TakeValue(r[k++], v.sortierung);
+  else
+    tui::TakeValue(r[k++], v.kreiswinkel);
+  for (std::int32_t* n :
+       {&v.xyMax, &v.xyRef, &v.xyRampe, &v.zMax, &v.zRef, &v.zRampe, &v.rampeXY, &v.rampeZ}) {
     tui::TakeValue(r[k++], *n);
   }
-  for (double* x : {&v.korrekturX, &v.korrekturY, &v.korrekturZ, &v.hubLimit, &v.hubFrei,
-                    &v.spindelVerz}) {
+  for (double* x :
+       {&v.korrekturX, &v.korrekturY, &v.korrekturZ, &v.hubLimit, &v.hubFrei, &v.spindelVerz}) {
     tui::TakeValue(r[k++], *x);
   }
   tui::TakeValue(r[k++], v.autoWw);

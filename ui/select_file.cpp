@@ -51,15 +51,12 @@ bool OperatorApplication::SelectFile(FileSpec& spec) {
     if (::chdir(wanted.c_str()) != 0) wanted.clear();
   }
 
-  tui::FileDialogTexts texts{"Dateiauswahl",
-                             "~N~ame",
-                             "~D~ateien",
-                             "~O~K",
-                             "~A~bbruch",
-                             "Ungültiges Laufwerk oder Verzeichnis"_cp};
+  tui::FileDialogTexts texts{"Dateiauswahl", "~N~ame",
+                             "~D~ateien",    "~O~K",
+                             "~A~bbruch",    "Ungültiges Laufwerk oder Verzeichnis"_cp};
   std::string mask = spec.mask.substr(0, std::min(spec.mask.size(), kMaskLength));
-  auto dialog = std::make_unique<tui::FileDialog>(Tui(), std::move(texts), std::move(mask),
-                                                  kFileHistoryId);
+  auto dialog =
+      std::make_unique<tui::FileDialog>(Tui(), std::move(texts), std::move(mask), kFileHistoryId);
   bool chosen = false;
   if (dialog->Valid(tui::kCmValid)) {
     tui::FileDialog* shown = Tui().Open(std::move(dialog));

@@ -66,8 +66,10 @@ std::int16_t RunSpindleDialog(SpindleDialog& dialog, std::int32_t& speed, bool c
   OperatorApplication& ui = *dialog.ui_;
   // The spindle is never started with the collet open.
   const auto on = static_cast<std::uint16_t>(cmSpindelEin);
-  if (colletOpen) ui.Tui().DisableCommand(on);
-  else ui.Tui().EnableCommand(on);
+  if (colletOpen)
+    ui.Tui().DisableCommand(on);
+  else
+    ui.Tui().EnableCommand(on);
 
   tui::DataRecord record{speed};
   window->SetData(record);

@@ -33,8 +33,7 @@ class SpindleDialog {
  private:
   friend bool BuildSpindleDialog(SpindleDialog& dialog, OperatorApplication& ui,
                                  std::string_view heading, std::string_view text);
-  friend std::int16_t RunSpindleDialog(SpindleDialog& dialog, std::int32_t& speed,
-                                       bool colletOpen);
+  friend std::int16_t RunSpindleDialog(SpindleDialog& dialog, std::int32_t& speed, bool colletOpen);
   friend void CloseSpindleDialog(SpindleDialog& dialog);
   OperatorApplication* ui_ = nullptr;
   CommandDialog* window_ = nullptr;

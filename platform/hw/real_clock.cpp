@@ -32,9 +32,9 @@ void RealClock::WaitUntil(Ticks tick) {
   // The moment of the tick on the monotonic clock, rounded up.
   const unsigned long long seconds = tick / kTicksPerSecond;
   const unsigned long long rest = tick % kTicksPerSecond;
-  const long long targetNs = startNs_ + static_cast<long long>(seconds) * kNsPerSecond +
-                             static_cast<long long>((rest * kNsPerSecond + kTicksPerSecond - 1) /
-                                                    kTicksPerSecond);
+  const long long targetNs =
+      startNs_ + static_cast<long long>(seconds) * kNsPerSecond +
+      static_cast<long long>((rest * kNsPerSecond + kTicksPerSecond - 1) / kTicksPerSecond);
   const long long sleepUntil = targetNs - kSpinNs;
   if (sleepUntil > MonotonicNs()) {
     timespec ts{};

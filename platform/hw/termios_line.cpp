@@ -1,10 +1,11 @@
 #include "platform/hw/termios_line.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 
 namespace kant {
@@ -23,9 +24,12 @@ long long MonotonicNs() {
 
 speed_t SpeedOf(int baud) {
   switch (baud) {
-    case 19200: return B19200;
-    case 38400: return B38400;
-    default: return B0;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    default:
+      return B0;
   }
 }
 

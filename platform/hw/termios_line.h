@@ -3,8 +3,9 @@
 // settings are restored on close.
 #pragma once
 
-#include <string>
 #include <termios.h>
+
+#include <string>
 
 #include "platform/hw/serial_line.h"
 

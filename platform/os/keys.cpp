@@ -49,14 +49,22 @@ KeyCode KeypadKey(char c) {
 
 KeyCode CharKey(unsigned char c) {
   std::uint8_t scan = 0;
-  if (c >= 'a' && c <= 'z') scan = kLetterScan[c - 'a'];
-  else if (c >= 'A' && c <= 'Z') scan = kLetterScan[c - 'A'];
-  else if (c >= '0' && c <= '9') scan = kDigitScan[c - '0'];
-  else if (c == ' ') scan = 0x39;
-  else if (c == '\r') scan = 0x1C;
-  else if (c == '\t') scan = 0x0F;
-  else if (c == 0x08) scan = 0x0E;
-  else if (c == 0x1B) scan = 0x01;
+  if (c >= 'a' && c <= 'z')
+    scan = kLetterScan[c - 'a'];
+  else if (c >= 'A' && c <= 'Z')
+    scan = kLetterScan[c - 'A'];
+  else if (c >= '0' && c <= '9')
+    scan = kDigitScan[c - '0'];
+  else if (c == ' ')
+    scan = 0x39;
+  else if (c == '\r')
+    scan = 0x1C;
+  else if (c == '\t')
+    scan = 0x0F;
+  else if (c == 0x08)
+    scan = 0x0E;
+  else if (c == 0x1B)
+    scan = 0x01;
   return static_cast<KeyCode>((scan << 8) | c);
 }
 

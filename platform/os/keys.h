@@ -38,8 +38,12 @@ char AltLetterOf(KeyCode code);
 // ('0' to '9' and '.'; keypad 8 is 4838h). kNone for other characters.
 KeyCode KeypadKey(char c);
 
-inline constexpr std::uint8_t ScanCode(KeyCode code) { return static_cast<std::uint8_t>(code >> 8); }
-inline constexpr std::uint8_t CharCode(KeyCode code) { return static_cast<std::uint8_t>(code & 0xFF); }
+inline constexpr std::uint8_t ScanCode(KeyCode code) {
+  return static_cast<std::uint8_t>(code >> 8);
+}
+inline constexpr std::uint8_t CharCode(KeyCode code) {
+  return static_cast<std::uint8_t>(code & 0xFF);
+}
 }  // namespace keys
 
 // A non-blocking source of key presses.

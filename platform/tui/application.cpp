@@ -141,13 +141,15 @@ std::uint16_t Application::ExecDialog(std::unique_ptr<View> window) {
 
 void Application::EnableCommand(std::uint16_t command) {
   if (CommandEnabled(command)) return;
-  disabled_[command / 8] = static_cast<std::uint8_t>(disabled_[command / 8] & ~(1u << (command % 8)));
+  disabled_[command / 8] =
+      static_cast<std::uint8_t>(disabled_[command / 8] & ~(1u << (command % 8)));
   SyncButtons();
 }
 
 void Application::DisableCommand(std::uint16_t command) {
   if (!CommandEnabled(command)) return;
-  disabled_[command / 8] = static_cast<std::uint8_t>(disabled_[command / 8] | (1u << (command % 8)));
+  disabled_[command / 8] =
+      static_cast<std::uint8_t>(disabled_[command / 8] | (1u << (command % 8)));
   SyncButtons();
 }
 
@@ -171,7 +173,8 @@ void Application::Repaint() {
   if (top == nullptr) top = desktop_->Current();
   if (top != nullptr) {
     const View* leaf = top;
-    if (const auto* g = dynamic_cast<const Group*>(top); g != nullptr && g->FocusedLeaf() != nullptr) {
+    if (const auto* g = dynamic_cast<const Group*>(top);
+        g != nullptr && g->FocusedLeaf() != nullptr) {
       leaf = g->FocusedLeaf();
     }
     Point local;

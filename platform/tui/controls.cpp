@@ -206,9 +206,12 @@ void Button::Draw(Canvas& canvas) {
   const int h = Height();
   if (w <= 0 || h <= 0) return;
   int colour = colors::kButtonNormal;
-  if (Disabled()) colour = colors::kButtonDisabled;
-  else if (IsCurrent(*this)) colour = colors::kButtonSelected;
-  else if (ShowsDefault()) colour = colors::kButtonDefault;
+  if (Disabled())
+    colour = colors::kButtonDisabled;
+  else if (IsCurrent(*this))
+    colour = colors::kButtonSelected;
+  else if (ShowsDefault())
+    colour = colors::kButtonDefault;
   const std::uint8_t face = DialogColor(colour);
   const std::uint8_t hot = Disabled() ? face : DialogColor(colors::kButtonShortcut);
   const std::uint8_t shadow = DialogColor(colors::kButtonShadow);
@@ -262,7 +265,8 @@ void Button::HandleEvent(Event& event) {
 
 // ---- InputLine ----
 
-InputLine::InputLine(Rect bounds, int maxLength) : View(bounds), maxLength_(std::max(0, maxLength)) {
+InputLine::InputLine(Rect bounds, int maxLength)
+    : View(bounds), maxLength_(std::max(0, maxLength)) {
   SetSelectable(true);
 }
 
@@ -311,8 +315,9 @@ void InputLine::Draw(Canvas& canvas) {
   const int visible = std::max(0, w - 2);
   const int len = static_cast<int>(text_.size());
   if (firstPos_ < len) {
-    canvas.Text(1, 0, std::string_view(text_).substr(static_cast<std::size_t>(firstPos_),
-                                                     static_cast<std::size_t>(visible)),
+    canvas.Text(1, 0,
+                std::string_view(text_).substr(static_cast<std::size_t>(firstPos_),
+                                               static_cast<std::size_t>(visible)),
                 attr);
   }
   if (firstPos_ > 0) canvas.Put(0, 0, 0x11, arrows);
@@ -432,7 +437,8 @@ void InputLine::GetValue(FieldValue& value) const { value = text_; }
 
 // ---- Cluster ----
 
-Cluster::Cluster(Rect bounds, std::vector<std::string> items) : View(bounds), items_(std::move(items)) {
+Cluster::Cluster(Rect bounds, std::vector<std::string> items)
+    : View(bounds), items_(std::move(items)) {
   SetSelectable(true);
   SetPostProcess(true);
 }
@@ -469,7 +475,8 @@ void Cluster::MoveCursor(int item) {
 }
 
 void Cluster::Draw(Canvas& canvas) {
-  const std::uint8_t normal = DialogColor(Disabled() ? colors::kClusterDisabled : colors::kClusterNormal);
+  const std::uint8_t normal =
+      DialogColor(Disabled() ? colors::kClusterDisabled : colors::kClusterNormal);
   const std::uint8_t selected = DialogColor(colors::kClusterSelected);
   const std::uint8_t hot = DialogColor(colors::kClusterShortcut);
   canvas.Fill(Rect{0, 0, Width(), Height()}, ' ', normal);
@@ -542,8 +549,10 @@ void Cluster::HandleEvent(Event& event) {
 }
 
 void Cluster::SetValue(const FieldValue& value) {
-  if (const auto* v = std::get_if<std::uint16_t>(&value)) SetValueRaw(*v);
-  else if (const auto* i = std::get_if<std::int32_t>(&value)) SetValueRaw(static_cast<std::uint16_t>(*i));
+  if (const auto* v = std::get_if<std::uint16_t>(&value))
+    SetValueRaw(*v);
+  else if (const auto* i = std::get_if<std::int32_t>(&value))
+    SetValueRaw(static_cast<std::uint16_t>(*i));
 }
 
 void Cluster::GetValue(FieldValue& value) const { value = value_; }
@@ -559,7 +568,8 @@ void RadioButtons::MovedTo(int item) { value_ = static_cast<std::uint16_t>(item)
 
 int RadioButtons::CursorForValue(int) const { return value_; }
 
-CheckBoxes::CheckBoxes(Rect bounds, std::vector<std::string> items) : Cluster(bounds, std::move(items)) {}
+CheckBoxes::CheckBoxes(Rect bounds, std::vector<std::string> items)
+    : Cluster(bounds, std::move(items)) {}
 
 bool CheckBoxes::Marked(int item) const { return item < 16 && (value_ & (1u << item)) != 0; }
 
@@ -614,8 +624,9 @@ void ListBox::Draw(Canvas& canvas) {
     if (k >= static_cast<int>(items_.size())) break;
     const std::uint8_t attr = k == cursor_ ? atCursor : normal;
     canvas.Fill(Rect{0, y, Width(), y + 1}, ' ', attr);
-    canvas.Text(1, y, std::string_view(items_[static_cast<std::size_t>(k)])
-                          .substr(0, static_cast<std::size_t>(std::max(0, Width() - 2))),
+    canvas.Text(1, y,
+                std::string_view(items_[static_cast<std::size_t>(k)])
+                    .substr(0, static_cast<std::size_t>(std::max(0, Width() - 2))),
                 attr);
   }
 }
@@ -643,12 +654,24 @@ void ListBox::HandleEvent(Event& event) {
   if (event.kind != EventKind::Key || !IsCurrent(*this) || InPostProcess(*this)) return;
   const int rows = std::max(1, Height());
   switch (event.key) {
-    case keys::kUp: SetCursor(cursor_ - 1); break;
-    case keys::kDown: SetCursor(cursor_ + 1); break;
-    case keys::kPgUp: SetCursor(cursor_ - rows); break;
-    case keys::kPgDn: SetCursor(cursor_ + rows); break;
-    case keys::kHome: SetCursor(0); break;
-    case keys::kEnd: SetCursor(static_cast<int>(items_.size()) - 1); break;
+    case keys::kUp:
+      SetCursor(cursor_ - 1);
+      break;
+    case keys::kDown:
+      SetCursor(cursor_ + 1);
+      break;
+    case keys::kPgUp:
+      SetCursor(cursor_ - rows);
+      break;
+    case keys::kPgDn:
+      SetCursor(cursor_ + rows);
+      break;
+    case keys::kHome:
+      SetCursor(0);
+      break;
+    case keys::kEnd:
+      SetCursor(static_cast<int>(items_.size()) - 1);
+      break;
     case keys::kEnter:
       if (!onActivated || items_.empty()) return;
       onActivated(cursor_);

@@ -26,12 +26,15 @@ std::string DirectoryText(const fs::path& path) {
   return text;
 }
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 // The small "history" icon right of the name line; a click opens the list.
 class HistoryIcon : public View {
  public:
-  HistoryIcon(Rect bounds, std::function<void()> onClick) : View(bounds), onClick_(std::move(onClick)) {}
+  HistoryIcon(Rect bounds, std::function<void()> onClick)
+      : View(bounds), onClick_(std::move(onClick)) {}
   void Draw(Canvas& canvas) override {
     const std::uint8_t sides = DialogColor(colors::kHistorySides);
     canvas.Put(0, 0, 0xDE, sides);
@@ -76,7 +79,8 @@ bool MatchMask(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-bool ListDirectory(const std::string& directory, std::string_view mask, std::vector<std::string>& entries) {
+bool ListDirectory(const std::string& directory, std::string_view mask,
+                   std::vector<std::string>& entries) {
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   if (ec) return false;
@@ -115,7 +119,9 @@ FileDialog::FileDialog(Application& app, FileDialogTexts texts, std::string mask
   info_ = Insert(std::make_unique<StaticText>(Rect{3, 17, kWidth - 3, 18}, ""));
   Insert(std::make_unique<Button>(Rect{39, 6, 50, 8}, texts_.okButton, kCmOk, true));
   Insert(std::make_unique<Button>(Rect{39, 9, 50, 11}, texts_.cancelButton, kCmCancel, false));
-  list_->onFocused = [this](int item) { name_->SetText(list_->Items()[static_cast<std::size_t>(item)]); };
+  list_->onFocused = [this](int item) {
+    name_->SetText(list_->Items()[static_cast<std::size_t>(item)]);
+  };
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (ec || !ChangeDirectory(DirectoryText(cwd))) directory_ = ec ? "/" : DirectoryText(cwd);
@@ -163,7 +169,8 @@ void FileDialog::ShowHistory() {
   const Rect desk = app->DesktopBounds();
   const int rows = std::min<int>(static_cast<int>(entries.size()), 8);
   const int top = std::min(line.bottom - desk.top, desk.Height() - (rows + 2));
-  auto box = std::make_unique<Dialog>(*app, Rect{line.left, top, line.left + line.Width() + 2, top + rows + 2}, "");
+  auto box = std::make_unique<Dialog>(
+      *app, Rect{line.left, top, line.left + line.Width() + 2, top + rows + 2}, "");
   box->SetCentred(false);
   box->SetShadow(true);
   Dialog* raw = box.get();
@@ -201,9 +208,11 @@ bool FileDialog::Valid(std::uint16_t command) {
   const std::string last = slash == std::string::npos ? text : text.substr(slash + 1);
   if (HasWildcard(last)) {
     // A new mask, perhaps in another directory: refresh the list.
-    const std::string dirPart = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+    const std::string dirPart =
+        slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
     if (!dirPart.empty()) {
-      const fs::path dir = fs::path(dirPart).is_absolute() ? fs::path(dirPart) : fs::path(directory_) / dirPart;
+      const fs::path dir =
+          fs::path(dirPart).is_absolute() ? fs::path(dirPart) : fs::path(directory_) / dirPart;
       if (!fs::is_directory(dir, ec)) {
         ReportBadDirectory();
         name_->Focus();

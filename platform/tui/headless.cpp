@@ -12,7 +12,9 @@ void HeadlessBackend::PushText(std::string_view cp437) {
   for (char c : cp437) PushKey(keys::CharKey(static_cast<unsigned char>(c)));
 }
 
-void HeadlessBackend::PushClick(int column, int row) { script_.push_back(Event::Click(column, row)); }
+void HeadlessBackend::PushClick(int column, int row) {
+  script_.push_back(Event::Click(column, row));
+}
 
 void HeadlessBackend::PushEvent(const Event& event) { script_.push_back(event); }
 

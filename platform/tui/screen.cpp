@@ -23,7 +23,8 @@ std::string Screen::Text(int column, int row, int width) const {
 void Screen::Fill(Cell cell) { cells_.fill(cell); }
 
 Canvas::Canvas(Screen& screen, Point origin, Rect clip)
-    : screen_(&screen), origin_(origin),
+    : screen_(&screen),
+      origin_(origin),
       clip_(clip.Intersect(Rect{0, 0, Screen::kColumns, Screen::kRows})) {}
 
 Canvas Canvas::Sub(const Rect& local) const {

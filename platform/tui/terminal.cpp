@@ -24,7 +24,8 @@ static_assert(curses_keys::kHome == KEY_HOME && curses_keys::kEnd == KEY_END);
 static_assert(curses_keys::kBackspace == KEY_BACKSPACE && curses_keys::kDel == KEY_DC);
 static_assert(curses_keys::kIns == KEY_IC && curses_keys::kPgDn == KEY_NPAGE);
 static_assert(curses_keys::kPgUp == KEY_PPAGE && curses_keys::kEnter == KEY_ENTER);
-static_assert(curses_keys::kA1 == KEY_A1 && curses_keys::kA3 == KEY_A3 && curses_keys::kB2 == KEY_B2);
+static_assert(curses_keys::kA1 == KEY_A1 && curses_keys::kA3 == KEY_A3 &&
+              curses_keys::kB2 == KEY_B2);
 static_assert(curses_keys::kC1 == KEY_C1 && curses_keys::kC3 == KEY_C3);
 static_assert(curses_keys::kBackTab == KEY_BTAB);
 

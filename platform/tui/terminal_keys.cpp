@@ -7,25 +7,44 @@ namespace kant::tui {
 KeyCode TranslateCursesKey(int code) {
   namespace ck = curses_keys;
   switch (code) {
-    case ck::kDown: return keys::kDown;
-    case ck::kUp: return keys::kUp;
-    case ck::kLeft: return keys::kLeft;
-    case ck::kRight: return keys::kRight;
-    case ck::kHome: return keys::kHome;
-    case ck::kEnd: return keys::kEnd;
-    case ck::kBackspace: return keys::kBackspace;
-    case ck::kDel: return keys::kDel;
-    case ck::kIns: return keys::kIns;
-    case ck::kPgDn: return keys::kPgDn;
-    case ck::kPgUp: return keys::kPgUp;
-    case ck::kEnter: return keys::kEnter;
-    case ck::kBackTab: return keys::kShiftTab;
-    case ck::kA1: return keys::KeypadKey('7');
-    case ck::kA3: return keys::KeypadKey('9');
-    case ck::kB2: return keys::KeypadKey('5');
-    case ck::kC1: return keys::KeypadKey('1');
-    case ck::kC3: return keys::KeypadKey('3');
-    default: return keys::kNone;
+    case ck::kDown:
+      return keys::kDown;
+    case ck::kUp:
+      return keys::kUp;
+    case ck::kLeft:
+      return keys::kLeft;
+    case ck::kRight:
+      return keys::kRight;
+    case ck::kHome:
+      return keys::kHome;
+    case ck::kEnd:
+      return keys::kEnd;
+    case ck::kBackspace:
+      return keys::kBackspace;
+    case ck::kDel:
+      return keys::kDel;
+    case ck::kIns:
+      return keys::kIns;
+    case ck::kPgDn:
+      return keys::kPgDn;
+    case ck::kPgUp:
+      return keys::kPgUp;
+    case ck::kEnter:
+      return keys::kEnter;
+    case ck::kBackTab:
+      return keys::kShiftTab;
+    case ck::kA1:
+      return keys::KeypadKey('7');
+    case ck::kA3:
+      return keys::KeypadKey('9');
+    case ck::kB2:
+      return keys::KeypadKey('5');
+    case ck::kC1:
+      return keys::KeypadKey('1');
+    case ck::kC3:
+      return keys::KeypadKey('3');
+    default:
+      return keys::kNone;
   }
 }
 
@@ -35,7 +54,7 @@ KeyCode TranslateCursesKeyName(std::string_view name) {
     char keypad;
   };
   static constexpr Named kKeypad[] = {
-      {"ka1", '7'}, {"ka2", '8'}, {"ka3", '9'}, {"kb1", '4'},   {"kb2", '5'},  {"kb3", '6'},
+      {"ka1", '7'}, {"ka2", '8'}, {"ka3", '9'}, {"kb1", '4'},   {"kb2", '5'},   {"kb3", '6'},
       {"kc1", '1'}, {"kc2", '2'}, {"kc3", '3'}, {"kpZRO", '0'}, {"kpDOT", '.'},
   };
   for (const Named& n : kKeypad) {
@@ -50,12 +69,17 @@ KeyCode TranslateCursesKeyName(std::string_view name) {
 KeyCode TranslateCharacter(char32_t ch) {
   switch (ch) {
     case 0x0D:
-    case 0x0A: return keys::kEnter;
-    case 0x09: return keys::kTab;
+    case 0x0A:
+      return keys::kEnter;
+    case 0x09:
+      return keys::kTab;
     case 0x08:
-    case 0x7F: return keys::kBackspace;
-    case 0x1B: return keys::kEsc;
-    default: break;
+    case 0x7F:
+      return keys::kBackspace;
+    case 0x1B:
+      return keys::kEsc;
+    default:
+      break;
   }
   if (ch >= 0x01 && ch <= 0x1A) {
     // Ctrl+letter: the letter's scan code with the control character.
@@ -93,25 +117,40 @@ KeyCode TranslateEscape(std::string_view s) {
     const char c = body[0];
     if (c >= 'p' && c <= 'y') return keys::KeypadKey(static_cast<char>('0' + (c - 'p')));
     switch (c) {
-      case 'n': return keys::KeypadKey('.');
-      case 'M': return keys::kEnter;
-      case 'k': return 0x4E2B;  // keypad +
-      case 'm': return 0x4A2D;  // keypad -
-      case 'j': return 0x372A;  // keypad *
-      default: break;
+      case 'n':
+        return keys::KeypadKey('.');
+      case 'M':
+        return keys::kEnter;
+      case 'k':
+        return 0x4E2B;  // keypad +
+      case 'm':
+        return 0x4A2D;  // keypad -
+      case 'j':
+        return 0x372A;  // keypad *
+      default:
+        break;
     }
   }
   if (body.size() == 1) {
     switch (body[0]) {
-      case 'A': return keys::kUp;
-      case 'B': return keys::kDown;
-      case 'C': return keys::kRight;
-      case 'D': return keys::kLeft;
-      case 'H': return keys::kHome;
-      case 'F': return keys::kEnd;
-      case 'E': return 0x4C00;  // keypad 5 without NumLock
-      case 'Z': return s[0] == '[' ? keys::kShiftTab : keys::kNone;
-      default: return keys::kNone;
+      case 'A':
+        return keys::kUp;
+      case 'B':
+        return keys::kDown;
+      case 'C':
+        return keys::kRight;
+      case 'D':
+        return keys::kLeft;
+      case 'H':
+        return keys::kHome;
+      case 'F':
+        return keys::kEnd;
+      case 'E':
+        return 0x4C00;  // keypad 5 without NumLock
+      case 'Z':
+        return s[0] == '[' ? keys::kShiftTab : keys::kNone;
+      default:
+        return keys::kNone;
     }
   }
   if (s[0] == '[' && body.back() == '~') {

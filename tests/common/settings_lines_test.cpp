@@ -34,8 +34,8 @@ TEST(ComposeSettingsLine, KeepsTheCommentInItsColumn) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                               ("kant_lines_" + std::to_string(::getpid()));
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("kant_lines_" + std::to_string(::getpid()));
   void SetUp() override { std::filesystem::create_directories(dir_); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Slurp(const std::filesystem::path& p) {
@@ -70,7 +70,9 @@ TEST_F(SettingsFileTest, WritersConsumeOneTemplateLineEachAndWriteCrLf) {
 
 TEST(Cp437, RoundTripsGermanTextAndBoxCharacters) {
   const std::string cp = "Öffnen Fräsfile │ °"_cp;
-  EXPECT_EQ(cp, "\x99" "ffnen Fr\x84sfile \xB3 \xF8");
+  EXPECT_EQ(cp,
+            "\x99"
+            "ffnen Fr\x84sfile \xB3 \xF8");
   EXPECT_EQ(Cp437ToUtf8(cp), "Öffnen Fräsfile │ °");
   EXPECT_EQ(Cp437ToUnicode(0x03), U'\u2665');
 }

@@ -46,7 +46,8 @@ TEST_F(DrillReaderTest, NeedsAStartMarkThatIsNotTheLastLine) {
     op = fresh;
     job.count = 7;
     EXPECT_FALSE(Load(text)) << text;
-    ASSERT_EQ(op.BoxTexts(), std::vector<std::string>{"|Fehler in Bohrdatei:|Startmarke fehlt"}) << text;
+    ASSERT_EQ(op.BoxTexts(), std::vector<std::string>{"|Fehler in Bohrdatei:|Startmarke fehlt"})
+        << text;
     EXPECT_EQ(job.count, 0) << "the job is reset before the mark is looked for";
   }
 }
@@ -82,7 +83,8 @@ TEST_F(DrillReaderTest, ShowsTheWaitNoticeWhileItReads) {
 TEST_F(DrillReaderTest, CoordinatesAreModal) {
   ASSERT_TRUE(Load("%\nY500\nX1000Y2000\nX3000\nx100 y200\n\tX-5 \n"));
   ASSERT_EQ(job.count, 5);
-  const Vector expected[] = {{0, 500, 0}, {1000, 2000, 0}, {3000, 2000, 0}, {100, 200, 0}, {-5, 200, 0}};
+  const Vector expected[] = {
+      {0, 500, 0}, {1000, 2000, 0}, {3000, 2000, 0}, {100, 200, 0}, {-5, 200, 0}};
   for (std::uint16_t i = 1; i <= 5; ++i) {
     EXPECT_EQ(Hole(i).x, expected[i - 1].x) << i;
     EXPECT_EQ(Hole(i).y, expected[i - 1].y) << i;
@@ -98,8 +100,9 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
     const char* line;
     const char* shown;
   };
-  const Case cases[] = {{"X1.5Y2", "X1.5Y2*"},  {"Y2X1", "Y2X1*"},   {"X", "X*"},
-                        {"XY5", "XY5*"},       {"T1X5", "T1X5*"},   {"X+Y1", "X+Y1*"},
+  const Case cases[] = {{"X1.5Y2", "X1.5Y2*"}, {"Y2X1", "Y2X1*"},
+                        {"X", "X*"},           {"XY5", "XY5*"},
+                        {"T1X5", "T1X5*"},     {"X+Y1", "X+Y1*"},
                         {"G81X5", "*81X5*"},   {"X99999999999", "X99999999999*"}};
   for (const Case& c : cases) {
     op = ScriptedOperator{};
@@ -346,7 +349,8 @@ TEST_F(DrillFixtureFiles, DecimalCoordinatesAreReportedLineByLine) {
     const auto boxes = op.BoxTexts();
     ASSERT_EQ(boxes.size(), c.lines.size()) << c.name;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const std::string head = "Fehler in Bohr-|Datei, Zeile " + std::to_string(c.lines[i]) + ":|*X";
+      const std::string head =
+          "Fehler in Bohr-|Datei, Zeile " + std::to_string(c.lines[i]) + ":|*X";
       EXPECT_EQ(boxes[i].substr(0, head.size()), head) << c.name;
       EXPECT_NE(boxes[i].find("|Syntax-Fehler"), std::string::npos) << c.name;
     }

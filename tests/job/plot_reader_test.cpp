@@ -49,7 +49,8 @@ class PlotReaderTest : public ::testing::Test {
   Point Last() const { return Points().back(); }
 
   static std::string Box(int command, const std::string& shown, const std::string& message) {
-    return "Fehler in Fräs-|Datei, Zeile "_cp + std::to_string(command) + ":|*" + shown + "|" + message;
+    return "Fehler in Fräs-|Datei, Zeile "_cp + std::to_string(command) + ":|*" + shown + "|" +
+           message;
   }
 
   Job job;
@@ -61,7 +62,8 @@ class PlotReaderTest : public ::testing::Test {
 
 TEST_F(PlotReaderTest, PenUpAndPenDownMovesOfAPen) {
   ASSERT_TRUE(Load("IN;SP1;PU0,0;PD1000,0,1000,1000;PU;"));
-  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {1000, 0, 1 | kDown}, {1000, 1000, 1 | kDown}}));
+  EXPECT_EQ(Points(),
+            (std::vector<Point>{{0, 0, 1}, {1000, 0, 1 | kDown}, {1000, 1000, 1 | kDown}}));
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_EQ(runtime.firstVector, 1);
   EXPECT_EQ(runtime.lastVector, 3);
@@ -79,12 +81,14 @@ TEST_F(PlotReaderTest, ShowsTheWaitNoticeWhileItReads) {
 
 TEST_F(PlotReaderTest, WithoutAPenEveryMoveIsAPenUpMove) {
   ASSERT_TRUE(Load("PU0,0;PD10,10;SP1;SP0;PD5,5;SP2;PD7,7;SP;PD8,8;"));
-  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 0}, {10, 10, 0}, {5, 5, 1}, {7, 7, 2 | kDown}, {8, 8, 2}}));
+  EXPECT_EQ(Points(),
+            (std::vector<Point>{{0, 0, 0}, {10, 10, 0}, {5, 5, 1}, {7, 7, 2 | kDown}, {8, 8, 2}}));
 }
 
 TEST_F(PlotReaderTest, TokensRunAcrossLineEndsAndSemicolons) {
   ASSERT_TRUE(Load("SP1\r\nPU0,\r\n0PD\t10,\r\n20;;pa;pu30,40pd50,60;\r\nPU"));
-  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {10, 20, 1 | kDown}, {30, 40, 1}, {50, 60, 1 | kDown}}));
+  EXPECT_EQ(Points(),
+            (std::vector<Point>{{0, 0, 1}, {10, 20, 1 | kDown}, {30, 40, 1}, {50, 60, 1 | kDown}}));
   EXPECT_TRUE(op.Boxes().empty());
 }
 
@@ -102,7 +106,8 @@ TEST_F(PlotReaderTest, ControlCharactersAreDroppedAndCtrlZEndsTheFile) {
 
 TEST_F(PlotReaderTest, RelativeMovesStartFromRecordZero) {
   ASSERT_TRUE(Load("PR10,20,5,5;PA500,500;PR100,0,0,100;"));
-  EXPECT_EQ(Points(), (std::vector<Point>{{10, 20, 0}, {15, 25, 0}, {500, 500, 0}, {600, 500, 0}, {600, 600, 0}}));
+  EXPECT_EQ(Points(), (std::vector<Point>{
+                          {10, 20, 0}, {15, 25, 0}, {500, 500, 0}, {600, 500, 0}, {600, 600, 0}}));
 }
 
 TEST_F(PlotReaderTest, RelativeMovesAddRoundedDisplacements) {
@@ -276,9 +281,12 @@ TEST_F(PlotReaderTest, ArcsWithoutRadiusOrAngleOrParameters) {
     const char* message;
   };
   const Case cases[] = {
-      {"PU0,0;CI0;", "CI0", "Radius Null"},       {"PU5,0;AA0,0,0;", "AA0,0,0", "Radius Null"},
-      {"PU5,0;AA0,0,90,0;", "AA0,0,90,0", "Radius Null"}, {"PU5,0;AA5,0,90;", "AA5,0,90", "Radius Null"},
-      {"PU5,0;AA0,0;", "AA0,0", "Syntax-Fehler"}, {"PU5,0;AR0,x,90;", "AR0,x,90", "Syntax-Fehler"},
+      {"PU0,0;CI0;", "CI0", "Radius Null"},
+      {"PU5,0;AA0,0,0;", "AA0,0,0", "Radius Null"},
+      {"PU5,0;AA0,0,90,0;", "AA0,0,90,0", "Radius Null"},
+      {"PU5,0;AA5,0,90;", "AA5,0,90", "Radius Null"},
+      {"PU5,0;AA0,0;", "AA0,0", "Syntax-Fehler"},
+      {"PU5,0;AR0,x,90;", "AR0,x,90", "Syntax-Fehler"},
       {"PU5,0;CI;", "CI", "Syntax-Fehler"},
   };
   goOn = 1;
@@ -336,8 +344,8 @@ TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
       {"IP100,100,200,200;SC0,100,0,100;IP;PU5,5;", {{5, 5, 0}}},
       {"SC,20,,20;PU10,10;", {{1, 1, 0}}},
       {"IP100,100,200,200;SC0,100,0,100;PR10,0;", {{110, 100, 0}}},  // displacements are mapped too
-      {"IP0,0,10,10;SC0,1,0,1;PU0,0;CI1,90;", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {0, -10, 0},
-                                             {10, 0, 0}, {0, 0, 0}}},
+      {"IP0,0,10,10;SC0,1,0,1;PU0,0;CI1,90;",
+       {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {0, -10, 0}, {10, 0, 0}, {0, 0, 0}}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Load(c.file)) << c.file;
@@ -367,7 +375,8 @@ TEST_F(PlotReaderTest, AWindowWithoutWidthOrAValueBeyond32BitsIsASyntaxError) {
     ASSERT_TRUE(Load(c.file)) << c.file;
     const auto boxes = op.BoxTexts();
     ASSERT_EQ(boxes.size(), 1u) << c.file;
-    EXPECT_NE(boxes[0].find(std::string(":|*") + c.shown + "|Syntax-Fehler"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(std::string(":|*") + c.shown + "|Syntax-Fehler"), std::string::npos)
+        << boxes[0];
   }
   ASSERT_TRUE(Load("PU2147483647,-2147483648;"));
   EXPECT_EQ(Points(), (std::vector<Point>{{2147483647, -2147483647 - 1, 0}}));
@@ -424,7 +433,8 @@ TEST_F(PlotReaderTest, PensLinkToTheLowestMatchingRowAndFreeSlotsKeepTheirSpindl
 TEST_F(PlotReaderTest, TheFirstCommandIsReportedAsTwo) {
   goOn = 2;
   ASSERT_TRUE(Load("PU1;PU2,2;PU3;"));
-  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(2, "PU1", "Syntax-Fehler"), Box(4, "PU3", "Syntax-Fehler")}));
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(2, "PU1", "Syntax-Fehler"),
+                                                     Box(4, "PU3", "Syntax-Fehler")}));
 }
 
 TEST_F(PlotReaderTest, ExtentsOfPenUpMovesToZero) {

@@ -15,9 +15,9 @@ TEST(VectorStore, CapacityFollowsTheMemoryBudget) {
     std::uint16_t capacity;
   };
   const Case cases[] = {
-      {64012, false, 0},    {64013, true, 4000},   {150000, true, 10614},
+      {64012, false, 0},     {64013, true, 4000},   {150000, true, 10614},
       {220012, true, 15999}, {220013, true, 16000}, {300000, true, 16000},
-      {0, false, 0},        {-5, false, 0},        {std::int64_t{1} << 40, true, 16000},
+      {0, false, 0},         {-5, false, 0},        {std::int64_t{1} << 40, true, 16000},
   };
   for (const Case& c : cases) {
     VectorStore store;

@@ -1,5 +1,7 @@
 // The motion layer on a recording line: targets, clipping, backlash, Z levels
 // and the interruption dialog.
+#include "machine/motion.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "common/cp437.h"
 #include "common/numbers.h"
-#include "machine/motion.h"
 #include "tests/machine/recording_line.h"
 
 namespace kant {

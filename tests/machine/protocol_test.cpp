@@ -31,9 +31,9 @@ TEST_F(ProtocolTest, MoveXYSendsTheStepBytesOfTheTable) {
   Bytes tenMinusThree = Repeat(0x43, 10);
   for (int i : {1, 4, 8}) tenMinusThree[static_cast<std::size_t>(i)] = 0x47;  // steps 2, 5, 9
   const std::vector<XYCase> cases = {
-      {3, 3, Repeat(0x4F, 3)},     {-5, 0, Repeat(0x09, 5)},   {0, -2, Repeat(0x06, 2)},
-      {10, -3, tenMinusThree},     {4, 0, Repeat(0x4B, 4)},    {0, 4, Repeat(0x4E, 4)},
-      {-2, -2, Repeat(0x05, 2)},   {-1, 1, Repeat(0x4D, 1)},   {2, -2, Repeat(0x47, 2)},
+      {3, 3, Repeat(0x4F, 3)},   {-5, 0, Repeat(0x09, 5)}, {0, -2, Repeat(0x06, 2)},
+      {10, -3, tenMinusThree},   {4, 0, Repeat(0x4B, 4)},  {0, 4, Repeat(0x4E, 4)},
+      {-2, -2, Repeat(0x05, 2)}, {-1, 1, Repeat(0x4D, 1)}, {2, -2, Repeat(0x47, 2)},
   };
   for (const XYCase& c : cases) {
     rp.Mark();
@@ -222,7 +222,9 @@ TEST_F(ProtocolTest, OverloadStopsAMoveUnlessAToolIsChecked) {
 TEST_F(ProtocolTest, ContactDropsAHomeSignalOfTheSameByte) {
   cu.SetSignalMask(true);
   cu.SetOverloadIsError(false);
-  rp.script.status = [](std::size_t) { return static_cast<std::uint8_t>(modem::kRing | modem::kCarrier); };
+  rp.script.status = [](std::size_t) {
+    return static_cast<std::uint8_t>(modem::kRing | modem::kCarrier);
+  };
   std::int32_t dz = 3;
   bool ok = true;
   cu.MoveZ(dz, 1000, true, ok);

@@ -132,8 +132,7 @@ struct RecordingPort {
   MachinePort port;
 
   RecordingPort()
-      : table(SimTable()),
-        port(clock, keys, table, [this](const PortEntry&) {
+      : table(SimTable()), port(clock, keys, table, [this](const PortEntry&) {
           return std::unique_ptr<SerialLine>(new RecordingLine(clock, script));
         }) {
     std::uint8_t speed = 2;

@@ -1,5 +1,7 @@
 // The machine port over a fake line and over the simulated control unit: the
 // link test's outcomes, the no-machine mode, line speeds, delays, a dead line.
+#include "machine/serial_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "machine/port_table.h"
-#include "machine/serial_driver.h"
 #include "platform/hw/real_clock.h"
 #include "platform/hw/virtual_clock.h"
 #include "sim/control_unit.h"
@@ -67,9 +68,12 @@ class FakeLine : public SerialLine {
  private:
   bool Carrier() const {
     switch (log_.answer) {
-      case FakeLineLog::Answer::kCarrierWithoutDtr: return true;
-      case FakeLineLog::Answer::kNeverCarrier: return false;
-      case FakeLineLog::Answer::kGood: return log_.dtr && log_.sent.size() >= 2;
+      case FakeLineLog::Answer::kCarrierWithoutDtr:
+        return true;
+      case FakeLineLog::Answer::kNeverCarrier:
+        return false;
+      case FakeLineLog::Answer::kGood:
+        return log_.dtr && log_.sent.size() >= 2;
     }
     return false;
   }
@@ -114,10 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LinkTestOutcome,
     ::testing::Values(
         // Carrier while DTR is off: fails at the first check, DTR never raised.
-        LinkCase{FakeLineLog::Answer::kCarrierWithoutDtr, false, {0x00, 0x10, 0x00, 0x10, 0xC0}, false},
+        LinkCase{
+            FakeLineLog::Answer::kCarrierWithoutDtr, false, {0x00, 0x10, 0x00, 0x10, 0xC0}, false},
         // No carrier after the bytes: fails at the second check, DTR left on.
-        LinkCase{FakeLineLog::Answer::kNeverCarrier, false,
-                 {0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0xC0}, true},
+        LinkCase{FakeLineLog::Answer::kNeverCarrier,
+                 false,
+                 {0x00, 0x10, 0x00, 0x10, 0x00, 0x10, 0xC0},
+                 true},
         // A unit that answers: DTR and RTS off afterwards, 00h 10h twice.
         LinkCase{FakeLineLog::Answer::kGood, true, {0x00, 0x10, 0x00, 0x10}, false}));
 
@@ -126,7 +133,8 @@ TEST(MachinePort, OpensAgainstTheSimulatedUnitWithExactTiming) {
   ControlUnit unit;
   PortTable table;
   table.entries[1] = PortEntry{PortEntry::Kind::kSim, {}};
-  MachinePort port(clock, unit.Keys(), table, DeviceLineMaker([&] { return unit.MakeLine(clock); }));
+  MachinePort port(clock, unit.Keys(), table,
+                   DeviceLineMaker([&] { return unit.MakeLine(clock); }));
   std::uint8_t speed = 1;
   EXPECT_FALSE(port.OpenMachinePort(0, speed));  // no port there
   EXPECT_TRUE(unit.Bytes().empty());
@@ -203,7 +211,8 @@ TEST_P(LineSpeed, SetsBaudTopFeedAndRepairsTheSetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSpeed,
-                         ::testing::Values(SpeedCase{0, 1, 19200, 2800}, SpeedCase{5, 1, 19200, 2800},
+                         ::testing::Values(SpeedCase{0, 1, 19200, 2800},
+                                           SpeedCase{5, 1, 19200, 2800},
                                            SpeedCase{1, 1, 19200, 2800},
                                            SpeedCase{2, 2, 38400, 5600}));
 

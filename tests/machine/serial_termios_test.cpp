@@ -1,14 +1,14 @@
 // The termios line against a pseudo-terminal: the byte stream arrives
 // exactly, the line is raw 8N1 at the chosen speed, and the link test fails
 // cleanly because a pseudo-terminal has no modem lines.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
-#include <string>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "machine/port_table.h"

@@ -45,7 +45,8 @@ TEST(ReferenceRun, ShowsItsNotices) {
   std::vector<std::string> lines;
   for (const auto& c : m.op.calls)
     if (c.what == ScriptedOperator::CallKind::Notice) lines.push_back(c.text + "/" + c.button1);
-  EXPECT_EQ(lines, (std::vector<std::string>{"Referenzfahrt Z/", "Referenzfahrt XY/&Abbruch: ESC-Taste"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Referenzfahrt Z/", "Referenzfahrt XY/&Abbruch: ESC-Taste"}));
   EXPECT_EQ(m.op.calls.back().what, ScriptedOperator::CallKind::CloseNotice);
   EXPECT_TRUE(m.op.Boxes().empty());
 }

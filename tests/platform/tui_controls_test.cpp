@@ -19,8 +19,16 @@ TEST(WrapText, BreaksWrapsCentresAndCuts) {
       {"\rProgramm beenden?", 19, 5, {"", "Programm beenden?"}},
       {"a\r\rb", 5, 5, {"a", "", "b"}},
       {"a\r\nb\nc", 5, 5, {"a", "b", "c"}},
-      {"\x03" "ab", 6, 1, {"  ab"}},
-      {"\x03" "eins zwei drei\rlinks", 10, 5, {"eins zwei", "   drei", "links"}},
+      {"\x03"
+       "ab",
+       6,
+       1,
+       {"  ab"}},
+      {"\x03"
+       "eins zwei drei\rlinks",
+       10,
+       5,
+       {"eins zwei", "   drei", "links"}},
       {"abcdefghijkl", 5, 5, {"abcde", "fghij", "kl"}},
       {"1 2 3 4 5 6 7", 1, 3, {"1", "2", "3"}},
       {"  eingerückt", 20, 1, {"  eingerückt"}},
@@ -49,8 +57,11 @@ class ControlsTest : public TuiTest {
 
 TEST_F(ControlsTest, StaticTextShowsOnlyItsRowsInItsColour) {
   auto dlg = MakeDialog(40, 10);
-  auto* t = dlg->Insert(std::make_unique<StaticText>(Rect{2, 2, 12, 4}, "eins zwei drei vier fünf"));
-  auto* alarm = dlg->Insert(std::make_unique<StaticText>(Rect{20, 2, 27, 3}, "\x03" "Nein"));
+  auto* t =
+      dlg->Insert(std::make_unique<StaticText>(Rect{2, 2, 12, 4}, "eins zwei drei vier fünf"));
+  auto* alarm = dlg->Insert(std::make_unique<StaticText>(Rect{20, 2, 27, 3},
+                                                         "\x03"
+                                                         "Nein"));
   alarm->SetColorIndex(colors::kReserved);
   Dialog* d = Open(std::move(dlg));
   EXPECT_EQ(At(d, 2, 2, 10), "eins zwei ");
@@ -145,7 +156,9 @@ TEST_F(ControlsTest, InputLineScrollsWithMarkersAndShowsTheCursor) {
   app.ExecView(*d);
   // The cursor after the last character stands on the right marker column.
   EXPECT_EQ(line->FirstPos(), 3);
-  EXPECT_EQ(At(d, 2, 2, 6), "\x11" "defg ");
+  EXPECT_EQ(At(d, 2, 2, 6),
+            "\x11"
+            "defg ");
   EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 2 + 5);
   backend.PushKeys({keys::kHome, keys::kIns, keys::kEsc});
   app.ExecView(*d);
@@ -270,7 +283,9 @@ TEST_F(ControlsTest, RadioButtonsAndCheckBoxes) {
 class NumberLine : public InputLine {
  public:
   using InputLine::InputLine;
-  void SetValue(const FieldValue& v) override { SetText(std::to_string(std::get<std::int32_t>(v))); }
+  void SetValue(const FieldValue& v) override {
+    SetText(std::to_string(std::get<std::int32_t>(v)));
+  }
   void GetValue(FieldValue& v) const override {
     if (!Text().empty() && Text().find_first_not_of("0123456789") == std::string::npos) {
       v = static_cast<std::int32_t>(std::stoi(Text()));
@@ -284,7 +299,8 @@ TEST_F(ControlsTest, DataRecordsGoInInsertionOrderAndAFieldMayKeepItsValue) {
   auto* n = dlg->Insert(std::make_unique<NumberLine>(Rect{2, 2, 10, 3}, 6));
   dlg->Insert(std::make_unique<Label>(Rect{1, 1, 5, 2}, "~N~", n));
   auto* text = dlg->Insert(std::make_unique<InputLine>(Rect{2, 4, 20, 5}, 12));
-  dlg->Insert(std::make_unique<RadioButtons>(Rect{2, 6, 20, 8}, std::vector<std::string>{"a", "b"}));
+  dlg->Insert(
+      std::make_unique<RadioButtons>(Rect{2, 6, 20, 8}, std::vector<std::string>{"a", "b"}));
   dlg->Insert(std::make_unique<Button>(Rect{40, 7, 50, 9}, "~O~k", kCmOk, true));
   Dialog* d = Open(std::move(dlg));
   const DataRecord in{std::int32_t{42}, std::string("*.NCD"), std::uint16_t{1}};
@@ -311,8 +327,8 @@ TEST_F(ControlsTest, ButtonFaceShadowAndHiddenButton) {
   EXPECT_EQ(AttrAt(d, 2, 2), 0x20);
   EXPECT_EQ(AttrAt(d, 7, 2), 0x2E);
   EXPECT_EQ(AttrAt(d, 13, 2), 0x70);
-  EXPECT_EQ(At(d, 0, 0, 1), "\xC9");  // nothing drawn for the hidden button
-  backend.PushKey(keys::kSpace);  // the hidden button has the focus
+  EXPECT_EQ(At(d, 0, 0, 1), "\xC9");       // nothing drawn for the hidden button
+  backend.PushKey(keys::kSpace);           // the hidden button has the focus
   EXPECT_EQ(app.ExecView(*d), kCmCancel);  // 226 is not consumed; the script runs dry
   backend.PushKey(keys::CharKey('^'));
   backend.PushKey(keys::kEsc);

@@ -14,8 +14,10 @@ class EndingDialog : public Dialog {
  public:
   using Dialog::Dialog;
   void HandleEvent(Event& event) override {
-    if (event.IsKey(keys::kDown)) event.key = keys::kTab;
-    else if (event.IsKey(keys::kUp)) event.key = keys::kShiftTab;
+    if (event.IsKey(keys::kDown))
+      event.key = keys::kTab;
+    else if (event.IsKey(keys::kUp))
+      event.key = keys::kShiftTab;
     Dialog::HandleEvent(event);
     if (event.kind == EventKind::Command) {
       EndModal(event.command);
@@ -27,7 +29,8 @@ class EndingDialog : public Dialog {
 // Records the order in which views are asked and may refuse.
 class Judge : public View {
  public:
-  Judge(std::vector<int>& log, int id, bool refuse) : View(Rect{}), refuse_(refuse), log_(log), id_(id) {}
+  Judge(std::vector<int>& log, int id, bool refuse)
+      : View(Rect{}), refuse_(refuse), log_(log), id_(id) {}
   bool Valid(std::uint16_t) override {
     log_.push_back(id_);
     return !refuse_;
@@ -86,7 +89,7 @@ TEST_F(DialogTest, HotLettersWithAndWithoutAlt) {
   };
   const std::vector<Case> cases = {
       {{keys::AltLetter('E')}, 201},
-      {{keys::CharKey('e')}, 201},              // plain: the focused button does not take it
+      {{keys::CharKey('e')}, 201},  // plain: the focused button does not take it
       {{keys::CharKey('D')}, 203},
       {{keys::kTab, keys::CharKey('e'), keys::AltLetter('d')}, 203},  // line takes 'e'
       {{keys::kTab, keys::AltLetter('e')}, 201},

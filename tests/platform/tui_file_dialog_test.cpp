@@ -19,12 +19,13 @@ TEST(MatchMask, WildcardsWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"job.ncd", "*.NCD", true},   {"JOB.NCD", "*.ncd", true},  {"job.ncd.bak", "*.NCD", false},
-      {"a.b.NCD", "*.NCD", true},   {"job", "*.*", true},        {"job.plt", "*.NCD", false},
-      {"J1.NCD", "J?.NCD", true},   {"J12.NCD", "J?.NCD", false}, {"BOHRKANT.DCF", "*.DCF", true},
-      {"x", "*", true},             {"", "*.NCD", false},        {"abc", "a*c*", true},
+      {"job.ncd", "*.NCD", true}, {"JOB.NCD", "*.ncd", true},   {"job.ncd.bak", "*.NCD", false},
+      {"a.b.NCD", "*.NCD", true}, {"job", "*.*", true},         {"job.plt", "*.NCD", false},
+      {"J1.NCD", "J?.NCD", true}, {"J12.NCD", "J?.NCD", false}, {"BOHRKANT.DCF", "*.DCF", true},
+      {"x", "*", true},           {"", "*.NCD", false},         {"abc", "a*c*", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(MatchMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
 
 class FileDialogTest : public TuiTest {
@@ -42,9 +43,11 @@ class FileDialogTest : public TuiTest {
   ~FileDialogTest() override { fs::remove_all(root); }
 
   FileDialog* Open(std::string mask = "*.NCD") {
-    auto d = std::make_unique<FileDialog>(
-        app, FileDialogTexts{"Dateiauswahl", "~N~ame", "~D~ateien", "~O~K", "~A~bbruch", "Falsches Verzeichnis"},
-        std::move(mask), 100);
+    auto d =
+        std::make_unique<FileDialog>(app,
+                                     FileDialogTexts{"Dateiauswahl", "~N~ame", "~D~ateien", "~O~K",
+                                                     "~A~bbruch", "Falsches Verzeichnis"},
+                                     std::move(mask), 100);
     d->showError = [this](const std::string& m) { errors.push_back(m); };
     FileDialog* raw = app.Open(std::move(d));
     EXPECT_TRUE(raw->ChangeDirectory(root));

@@ -35,8 +35,8 @@ TEST(SortHoles, XFirstAndYFirstOfOneSlot) {
     std::uint16_t order;
     XY expected;
   };
-  for (const Case& c : {Case{1, {{1, 3}, {1, 9}, {5, 1}, {5, 2}}},
-                        Case{2, {{5, 1}, {5, 2}, {1, 3}, {1, 9}}}}) {
+  for (const Case& c :
+       {Case{1, {{1, 3}, {1, 9}, {5, 1}, {5, 2}}}, Case{2, {{5, 1}, {5, 2}, {1, 3}, {1, 9}}}}) {
     auto job = MakeJob(holes, {1});
     ScriptedOperator op;
     SortHoles(*job, c.order, kMil, false, op, nullptr);
@@ -60,10 +60,16 @@ TEST(SortHoles, StartsAfreshFromFileOrder) {
 // Holes 1..2 before the first tool selection, then three slots; slot 2 is
 // followed directly by slot 3 (no holes of its own).
 std::unique_ptr<Job> SlottedJob() {
-  return MakeJob({{9, 9, 0}, {0, 0, 0},                 // before the first T
-                  {50, 5, 1}, {10, 7, 1}, {30, 1, 1},   // slot 1: positions 3..5
-                  {70, 3, 3}, {20, 8, 3}, {20, 2, 3},   // slot 3: positions 6..8 (slot 2 empty)
-                  {40, 4, 4}, {5, 6, 4}},               // slot 4: positions 9..10
+  return MakeJob({{9, 9, 0},
+                  {0, 0, 0},  // before the first T
+                  {50, 5, 1},
+                  {10, 7, 1},
+                  {30, 1, 1},  // slot 1: positions 3..5
+                  {70, 3, 3},
+                  {20, 8, 3},
+                  {20, 2, 3},  // slot 3: positions 6..8 (slot 2 empty)
+                  {40, 4, 4},
+                  {5, 6, 4}},  // slot 4: positions 9..10
                  {3, 6, 6, 9});
 }
 
@@ -143,8 +149,13 @@ TEST(SortHoles, AfterPanelsGroupsByToolInRecordOrder) {
 
 TEST(SortVectorsByTool, KeepsPenUpAndPenDownOfASlotTogether) {
   constexpr std::uint8_t kDown = vector_bits::kPenDown;
-  auto job = MakeJob({{1, 0, 1}, {2, 0, 1 | kDown}, {3, 0, 2}, {4, 0, 2 | kDown},
-                      {5, 0, 1 | kDown}, {6, 0, 1}, {7, 0, 2 | kDown}},
+  auto job = MakeJob({{1, 0, 1},
+                      {2, 0, 1 | kDown},
+                      {3, 0, 2},
+                      {4, 0, 2 | kDown},
+                      {5, 0, 1 | kDown},
+                      {6, 0, 1},
+                      {7, 0, 2 | kDown}},
                      {1, 3});
   ScriptedOperator op;
   SortVectorsByTool(*job, false, op);  // nothing before panels
@@ -186,7 +197,8 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
   const auto holes = prep_test::RandomHoles(n, 7, 4);
   std::vector<std::uint16_t> firsts;
   for (int i = 0; i < n; ++i) {
-    if (i == 0 || holes[i].tool != holes[i - 1].tool) firsts.push_back(static_cast<std::uint16_t>(i + 1));
+    if (i == 0 || holes[i].tool != holes[i - 1].tool)
+      firsts.push_back(static_cast<std::uint16_t>(i + 1));
   }
   for (std::uint16_t order = 1; order <= 3; ++order) {
     auto job = MakeJob(holes, firsts);
@@ -219,8 +231,8 @@ TEST(RowStep, OneHundredMilInEveryUnit) {
     double milPerUnit;
     std::int16_t w;
   };
-  for (const Case& c : {Case{0.1, 1000}, Case{1.0, 100}, Case{0.9842519685, 102},
-                        Case{0.3937007874, 254}}) {
+  for (const Case& c :
+       {Case{0.1, 1000}, Case{1.0, 100}, Case{0.9842519685, 102}, Case{0.3937007874, 254}}) {
     EXPECT_EQ(RowStep(c.milPerUnit), c.w) << c.milPerUnit;
   }
 }

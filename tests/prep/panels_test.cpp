@@ -10,12 +10,12 @@
 namespace kant {
 namespace {
 
+using prep_test::CloseCount;
 using prep_test::Hole;
 using prep_test::MakeJob;
-using prep_test::Ordered;
-using prep_test::CloseCount;
 using prep_test::NoticeOpen;
 using prep_test::Notices;
+using prep_test::Ordered;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr double kMmPerMil = 0.0254;  // the 1 mil coordinate unit
@@ -111,7 +111,8 @@ TEST(RunPanels, ExactRowOffsetOfTwoThousandUnits) {
   ScriptedOperator op;
   ASSERT_TRUE(RunPanels(state, *job, runtime, {495.0, 1000.0}, applied, op, script.Dialog()));
   EXPECT_TRUE(applied);
-  EXPECT_EQ(Ordered(*job), (XY{{10, 20}, {30, 40}, {10, 2020}, {30, 2040}, {10, 4020}, {30, 4040}}));
+  EXPECT_EQ(Ordered(*job),
+            (XY{{10, 20}, {30, 40}, {10, 2020}, {30, 2040}, {10, 4020}, {30, 4040}}));
   EXPECT_EQ(job->count, 6);
   EXPECT_EQ(runtime.lastVector, 6);
   EXPECT_EQ(runtime.firstVector, 1);
@@ -183,10 +184,10 @@ TEST(RunPanels, LoweredCountsMakeFewerColumnsRowsFirst) {
   bool applied = false;
   ScriptedDialog script;
   script.steps = {[](PanelValues& v) {
-    v.plateX = 100.0;
-    v.plateY = 80.0;
-    return cmRechnen;
-  },
+                    v.plateX = 100.0;
+                    v.plateY = 80.0;
+                    return cmRechnen;
+                  },
                   [](PanelValues& v) {
                     EXPECT_EQ(v.countX, 4);
                     EXPECT_EQ(v.countY, 4);
@@ -198,10 +199,18 @@ TEST(RunPanels, LoweredCountsMakeFewerColumnsRowsFirst) {
   ASSERT_TRUE(RunPanels(state, *job, runtime, kArea, applied, op, script.Dialog()));
   EXPECT_EQ(job->count, 12);
   EXPECT_EQ(runtime.lastVector, 12);
-  EXPECT_EQ(Ordered(*job), (XY{{1, 1}, {3, 3}, {2, 2},           // the job
-                               {1, 82}, {3, 84}, {2, 83},        // second row
-                               {102, 1}, {104, 3}, {103, 2},     // second column
-                               {102, 82}, {104, 84}, {103, 83}}));
+  EXPECT_EQ(Ordered(*job), (XY{{1, 1},
+                               {3, 3},
+                               {2, 2},  // the job
+                               {1, 82},
+                               {3, 84},
+                               {2, 83},  // second row
+                               {102, 1},
+                               {104, 3},
+                               {103, 2},  // second column
+                               {102, 82},
+                               {104, 84},
+                               {103, 83}}));
   // The tool byte travels with every copy.
   EXPECT_EQ(job->store.Record(job->store.Order(12)).tool, 2);
   EXPECT_EQ(job->store.Record(job->store.Order(11)).tool, 1);

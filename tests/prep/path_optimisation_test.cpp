@@ -13,7 +13,7 @@ using namespace prep_test;
 using XY = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 constexpr std::uint16_t kSpecial = 3;
-constexpr double kMilUnit = 1.0;             // W = 100
+constexpr double kMilUnit = 1.0;                   // W = 100
 constexpr double kHundredthMmUnit = 0.3937007874;  // W = 254
 
 TEST(PathOptimisation, ConsecutiveRowsRunInOppositeDirections) {
@@ -25,8 +25,9 @@ TEST(PathOptimisation, ConsecutiveRowsRunInOppositeDirections) {
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
-  EXPECT_EQ(Ordered(*job), (XY{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {300, 300}, {200, 300},
-                               {100, 300}, {0, 300}}));
+  EXPECT_EQ(
+      Ordered(*job),
+      (XY{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {300, 300}, {200, 300}, {100, 300}, {0, 300}}));
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   // The sort notice, replaced by the optimisation's own, closed at the end.
@@ -133,8 +134,16 @@ TEST(PathOptimisation, BlocksOfRowsStartingInOneColumnAlternate) {
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
   SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
-  EXPECT_EQ(Ordered(*job), (XY{{0, 0}, {50, 0}, {100, 0}, {100, 50}, {50, 50}, {0, 50},
-                               {1000, 50}, {1050, 50}, {1050, 0}, {1000, 0}}));
+  EXPECT_EQ(Ordered(*job), (XY{{0, 0},
+                               {50, 0},
+                               {100, 0},
+                               {100, 50},
+                               {50, 50},
+                               {0, 50},
+                               {1000, 50},
+                               {1050, 50},
+                               {1050, 0},
+                               {1000, 0}}));
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
 }
 

@@ -88,7 +88,8 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> Ordered(const Job& job
 // Order entries 1..count.
 inline std::vector<std::uint16_t> OrderEntries(const Job& job) {
   std::vector<std::uint16_t> out;
-  for (int p = 1; p <= job.count; ++p) out.push_back(job.store.Order(static_cast<std::uint16_t>(p)));
+  for (int p = 1; p <= job.count; ++p)
+    out.push_back(job.store.Order(static_cast<std::uint16_t>(p)));
   return out;
 }
 

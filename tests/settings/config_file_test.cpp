@@ -136,7 +136,7 @@ TEST_F(ConfigFileTest, AnEmptyValueLineShiftsTheLinesAfterIt) {
   EXPECT_FALSE(ReadConfiguration(Write(), true, kDrillingProduct, config_));
   EXPECT_EQ(config_.params.xyMax, 1000);  // taken from line 27
   EXPECT_EQ(config_.params.xyRef, 200);
-  EXPECT_EQ(config_.params.rampeXY, 5);   // from line 33
+  EXPECT_EQ(config_.params.rampeXY, 5);  // from line 33
   EXPECT_EQ(config_.params.rampeZ, 0);
   EXPECT_DOUBLE_EQ(config_.params.korrekturX, 0.0);
 }
@@ -348,9 +348,10 @@ TEST_F(ConfigFileTest, LoadingFromTheDialogFallsBackToTheFileInUse) {
   op.ChooseFile(tmp_.dir(), "KAPUTT", ".DCF");
   op.AnswerBox(false);  // "~A~bbruch"
   EXPECT_TRUE(LoadConfiguration(op, kDrillingProduct, configFile, config_));
-  EXPECT_EQ(config_.params.xyMax, 2000);   // read again from the file in use
-  EXPECT_EQ(configFile.name, "KAPUTT");    // the record still names the failed file
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{"Konfigurationsdatei nicht gefunden oder defekt"});
+  EXPECT_EQ(config_.params.xyMax, 2000);  // read again from the file in use
+  EXPECT_EQ(configFile.name, "KAPUTT");   // the record still names the failed file
+  EXPECT_EQ(op.BoxTexts(),
+            std::vector<std::string>{"Konfigurationsdatei nicht gefunden oder defekt"});
 }
 
 // Every shipped configuration reads without error and writes back byte for

@@ -38,12 +38,18 @@ TEST(DeriveSettings, BoundsTheFeedsAndMessagesOnlyContradictions) {
   };
   const Case cases[] = {
       {"consistent", 2000, 1000, 200, 600, 300, 100, 5600, false, 2000, 1000, 200, 600, 300, 100},
-      {"ramp start above reference", 2000, 1000, 1500, 600, 300, 100, 5600, true, 2000, 1500, 1500, 600, 300, 100},
-      {"above the top feed", 9000, 1000, 200, 600, 300, 100, 5600, false, 5600, 1000, 200, 600, 300, 100},
-      {"top feed of 19200 baud", 9000, 3000, 200, 600, 300, 100, 2800, false, 2800, 2800, 200, 600, 300, 100},
-      {"ramp start below the minimum", 2000, 1000, 20, 600, 300, 100, 5600, false, 2000, 1000, 50, 600, 300, 100},
-      {"Z reference above Z maximum", 2000, 1000, 200, 600, 800, 100, 5600, false, 2000, 1000, 200, 600, 600, 100},
-      {"Z ramp start above Z maximum", 2000, 1000, 200, 600, 300, 700, 5600, true, 2000, 1000, 200, 600, 600, 600},
+      {"ramp start above reference", 2000, 1000, 1500, 600, 300, 100, 5600, true, 2000, 1500, 1500,
+       600, 300, 100},
+      {"above the top feed", 9000, 1000, 200, 600, 300, 100, 5600, false, 5600, 1000, 200, 600, 300,
+       100},
+      {"top feed of 19200 baud", 9000, 3000, 200, 600, 300, 100, 2800, false, 2800, 2800, 200, 600,
+       300, 100},
+      {"ramp start below the minimum", 2000, 1000, 20, 600, 300, 100, 5600, false, 2000, 1000, 50,
+       600, 300, 100},
+      {"Z reference above Z maximum", 2000, 1000, 200, 600, 800, 100, 5600, false, 2000, 1000, 200,
+       600, 600, 100},
+      {"Z ramp start above Z maximum", 2000, 1000, 200, 600, 300, 700, 5600, true, 2000, 1000, 200,
+       600, 600, 600},
       {"feeds below the minimum", 10, 10, 10, 0, 0, 0, 5600, false, 50, 50, 50, 50, 50, 50},
   };
   for (const Case& c : cases) {
@@ -125,7 +131,8 @@ TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
   };
   const Case cases[] = {
       {"/home/cnc/Jobs", "*.ncd", "/home/cnc/Jobs", "/home/cnc/Jobs/", "*.NCD"},
-      {"  /home/cnc/Meine Jobs/ ", " *.n cd\t", "/home/cnc/Meine Jobs/", "/home/cnc/Meine Jobs/", "*.NCD"},
+      {"  /home/cnc/Meine Jobs/ ", " *.n cd\t", "/home/cnc/Meine Jobs/", "/home/cnc/Meine Jobs/",
+       "*.NCD"},
       {"", "*.PLT", "", "", "*.PLT"},
       {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PL"},
       {"c:\\jobs", "*.NCD", "c:\\jobs", "c:\\jobs/", "*.NCD"},

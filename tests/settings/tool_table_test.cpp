@@ -82,9 +82,9 @@ class ToolTableTest : public ::testing::Test {
     for (int n = 1; n <= 19; ++n) lines.push_back("* Überschrift " + std::to_string(n));
     if (rowLines.empty()) {
       for (int k = 1; k <= 14; ++k) {
-        rowLines.push_back(ToolRowLine(kDrillingProduct, Row((k < 10 ? "0" : "") + std::to_string(k),
-                                                              0.1 * k, static_cast<std::uint16_t>(50 + k),
-                                                              30000 + k)));
+        rowLines.push_back(
+            ToolRowLine(kDrillingProduct, Row((k < 10 ? "0" : "") + std::to_string(k), 0.1 * k,
+                                              static_cast<std::uint16_t>(50 + k), 30000 + k)));
       }
     }
     lines.insert(lines.end(), rowLines.begin(), rowLines.end());
@@ -160,8 +160,8 @@ TEST_F(ToolTableTest, ASavedTableHasThirtyThreeLines) {
 }
 
 TEST_F(ToolTableTest, AValueThatIsNoNumberFailsTheReadAfterTheRowsBefore) {
-  FileSpec file = WriteTable("T", {"01 0.1 0051 30001", "02 0.2 0052 30002", "03 0.3 x 30003",
-                                   "04 0.4 0054 30004"});
+  FileSpec file = WriteTable(
+      "T", {"01 0.1 0051 30001", "02 0.2 0052 30002", "03 0.3 x 30003", "04 0.4 0054 30004"});
   EXPECT_FALSE(ReadToolTable(file, true, kDrillingProduct, rows_, slots_));
   EXPECT_EQ(rows_[2].values.spindle, 30002);
   EXPECT_DOUBLE_EQ(rows_[3].values.extraStroke, 0.3);
@@ -175,7 +175,7 @@ TEST_F(ToolTableTest, ReadsBothLayoutsAndKeepsTheLowBitsOfWholeNumbers) {
   WriteLines(tmp_.file("F.RTD"), lines);
   ASSERT_TRUE(ReadToolTable(tmp_.spec("F", ".RTD"), true, kRoutingProduct, rows_, slots_));
   EXPECT_DOUBLE_EQ(rows_[1].values.depth, 1.5);
-  EXPECT_EQ(rows_[1].values.iterations, 44);      // 300 mod 256
+  EXPECT_EQ(rows_[1].values.iterations, 44);  // 300 mod 256
   EXPECT_EQ(rows_[1].values.feedXY, 70000 - 65536);
   EXPECT_EQ(rows_[1].values.feedZ, 150);
   EXPECT_EQ(rows_[1].values.spindle, 30000);

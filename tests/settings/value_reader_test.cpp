@@ -24,7 +24,9 @@ TEST(ValueReader, AnEmptyTakeIsZeroWithoutError) {
 }
 
 TEST(ValueReader, TextStopsAtTheLineEnd) {
-  ValueReader in("ab\r\nc d e\nxyz\r\n07 1.5 rest\n\x1A" "after the end\n");
+  ValueReader in(
+      "ab\r\nc d e\nxyz\r\n07 1.5 rest\n\x1A"
+      "after the end\n");
   EXPECT_EQ(in.ReadChars(13), "ab");
   in.SkipLine();
   EXPECT_EQ(in.ReadLine(), "c d e");

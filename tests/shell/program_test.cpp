@@ -44,7 +44,7 @@ TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
   const std::string start = CurrentDir();
   h.Then("Max. Bohrungen: 16000", {keys::kEnter})
       .Then("Bohrkant V4.6 ATC", {CharKey('E')})
-      .Then("Programm beenden?", {CharKey('N')})     // "~N~ein": back to the main screen
+      .Then("Programm beenden?", {CharKey('N')})  // "~N~ein": back to the main screen
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
   EXPECT_EQ(h.Run(DrillParts()), 0);
@@ -63,8 +63,7 @@ TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
 TEST(Program, GivingUpAMissingConfigurationEndsWithCodeOne) {
   ProgramHarness h(kRoutingProduct);
   std::filesystem::remove(h.Dir() + "bin/FRASKANT.RCF");
-  h.Then("Max. Vektoren: 16000", {keys::kEnter})
-      .Then("Konfigurationsdatei", {CharKey('A')});
+  h.Then("Max. Vektoren: 16000", {keys::kEnter}).Then("Konfigurationsdatei", {CharKey('A')});
   EXPECT_EQ(h.Run(RouteParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
@@ -72,8 +71,7 @@ TEST(Program, GivingUpAMissingConfigurationEndsWithCodeOne) {
 TEST(Program, GivingUpAMissingToolTableEndsWithCodeOne) {
   ProgramHarness h(kDrillingProduct);
   std::filesystem::remove(h.Dir() + "work/BOHRKANT.DTD");
-  h.Then("Max. Bohrungen", {keys::kEnter})
-      .Then("Werkzeugdatei nicht", {CharKey('A')});
+  h.Then("Max. Bohrungen", {keys::kEnter}).Then("Werkzeugdatei nicht", {CharKey('A')});
   EXPECT_EQ(h.Run(DrillParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
@@ -81,8 +79,7 @@ TEST(Program, GivingUpAMissingToolTableEndsWithCodeOne) {
 TEST(Program, APortThatDoesNotOpenEndsWithCodeTwo) {
   ProgramHarness h(kDrillingProduct);
   h.env.ports.entries[0] = PortEntry{};  // COM1: no port
-  h.Then("Max. Bohrungen", {keys::kEnter})
-      .Then("der Schnittstelle", {keys::kEnter});
+  h.Then("Max. Bohrungen", {keys::kEnter}).Then("der Schnittstelle", {keys::kEnter});
   EXPECT_EQ(h.Run(DrillParts()), 2);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }

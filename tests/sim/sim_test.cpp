@@ -53,8 +53,8 @@ TEST(SimUnit, StepsMoveOnlyWithMotionEnable) {
   const struct {
     std::uint8_t byte;
     SimAxes after;
-  } steps[] = {{0x4F, {101, 101, 100}}, {0x47, {102, 100, 100}}, {0x4D, {101, 101, 100}},
-               {0x05, {100, 100, 100}}, {kZDown, {100, 100, 101}}, {kZUp, {100, 100, 100}},
+  } steps[] = {{0x4F, {101, 101, 100}},          {0x47, {102, 100, 100}},   {0x4D, {101, 101, 100}},
+               {0x05, {100, 100, 100}},          {kZDown, {100, 100, 101}}, {kZUp, {100, 100, 100}},
                {0x4F | kZDown, {101, 101, 101}}, {0x00, {101, 101, 101}}};
   for (const auto& s : steps) {
     rig.Send(s.byte);
@@ -346,8 +346,8 @@ TEST(SimUnit, DeadLineRefusesBytes) {
 
 TEST(SimSettings, ReadFromTheEnvironment) {
   const std::map<std::string, std::string> env = {
-      {"KANT_SIM_START", "10,20,30"}, {"KANT_SIM_SURFACE", "900"},
-      {"KANT_SIM_BROKEN", "3,7"},     {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
+      {"KANT_SIM_START", "10,20,30"},  {"KANT_SIM_SURFACE", "900"},
+      {"KANT_SIM_BROKEN", "3,7"},      {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
       {"KANT_SIM_OVERLOAD_MS", "250"}, {"KANT_SIM_TOOLS", "1400,1450"},
       {"KANT_SIM_DEAD_BYTE", "x"}};
   std::vector<std::string> problems;
@@ -393,9 +393,9 @@ TEST(SimSettings, PlacesFromAConfiguration) {
   config.backlashX = 4;
   ControlUnit unit(At(30000, 30000, 10));
   unit.ApplyConfig(config);
-  EXPECT_EQ(unit.Settings().surfaceZ, 1059);  // 26.9 mm
-  EXPECT_EQ(unit.Settings().limits.x, 21850);  // 555 mm
-  EXPECT_EQ(unit.Settings().limits.y, 25591);  // 325 mm, Y correction 2
+  EXPECT_EQ(unit.Settings().surfaceZ, 1059);                // 26.9 mm
+  EXPECT_EQ(unit.Settings().limits.x, 21850);               // 555 mm
+  EXPECT_EQ(unit.Settings().limits.y, 25591);               // 325 mm, Y correction 2
   EXPECT_EQ(unit.Position(), (SimAxes{21850, 12795, 10}));  // clamped at power-on already
   EXPECT_EQ(unit.Settings().backlashX, 4);
 }

@@ -17,9 +17,9 @@ TEST(MessageRows, BarBreaksLinesAndLeadingBarLeavesFirstRowEmpty) {
 }
 
 TEST(MessageRows, WrapsAtNineteenColumnsAndKeepsFiveRows) {
-  const Rows rows =
-      MessageRows("eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf dreizehn "
-                  "vierzehn fuenfzehn sechzehn");
+  const Rows rows = MessageRows(
+      "eins zwei drei vier fuenf sechs sieben acht neun zehn elf zwoelf dreizehn "
+      "vierzehn fuenfzehn sechzehn");
   ASSERT_EQ(rows.size(), 5u);
   for (const std::string& row : rows) EXPECT_LE(row.size(), 19u) << row;
   EXPECT_EQ(rows[0], "eins zwei drei vier");

@@ -1,9 +1,10 @@
+#include "ui/fields.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/ui/harness.h"
-#include "ui/fields.h"
 
 namespace kant {
 namespace {

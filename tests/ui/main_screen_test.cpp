@@ -1,8 +1,9 @@
+#include "ui/main_screen.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/harness.h"
 #include "ui/fields.h"
-#include "ui/main_screen.h"
 
 namespace kant {
 namespace {
@@ -28,7 +29,6 @@ MainValues StartValues() {
   return v;
 }
 
-
 // The window (78 x 21) stands at screen column 1, row 2.
 constexpr int kLeft = 1, kTop = 2;
 
@@ -43,8 +43,10 @@ MainScreenLimits WithJob() {
 std::string FocusName(UiHarness& h) {
   tui::View* v = h.Focused();
   if (auto* b = dynamic_cast<tui::Button*>(v)) return b->Title();
-  if (auto* f = dynamic_cast<RealField*>(v)) return "real@" + std::to_string(f->Bounds().left) + "," + std::to_string(f->Bounds().top);
-  if (auto* f = dynamic_cast<IntField*>(v)) return "int@" + std::to_string(f->Bounds().left) + "," + std::to_string(f->Bounds().top);
+  if (auto* f = dynamic_cast<RealField*>(v))
+    return "real@" + std::to_string(f->Bounds().left) + "," + std::to_string(f->Bounds().top);
+  if (auto* f = dynamic_cast<IntField*>(v))
+    return "int@" + std::to_string(f->Bounds().left) + "," + std::to_string(f->Bounds().top);
   return "?";
 }
 
@@ -96,15 +98,34 @@ TEST(MainScreen, NameBoxFrameCaptionsAndLabelsStandInTheirColumns) {
       {3, 30, "\xB3 Bohrkant V4.6 ATC \xB3"},
       {4, 30, "\xC0" + line + "\xD9"},
       {6, 4, "\xDA" + std::string(51, '\xC4') + "\xBF"},
-      {7, 4, "\xB3"}, {7, 11, "Scale"}, {7, 21, "Offset"}, {7, 32, "Clip"},
-      {7, 42, "Vektoren"}, {7, 56, "\xB3"}, {7, 61, "Anzahl"},
-      {8, 21, "mm"}, {8, 32, "mm"},
-      {9, 7, "X:"}, {9, 42, "von"}, {9, 61, "Gesamt"},
-      {10, 7, "Y:"}, {10, 42, "bis"}, {10, 61, "Fertig"},
-      {11, 4, "\xB3"}, {11, 56, "\xB3"},
-      {12, 11, "Platte"}, {12, 21, "Unterl."}, {12, 39, "<"}, {12, 42, "X"},
-      {12, 45, "<"}, {12, 61, "Datei:"},
-      {13, 7, "Z:"}, {13, 29, "mm"}, {13, 39, "<"}, {13, 42, "Y"}, {13, 45, "<"},
+      {7, 4, "\xB3"},
+      {7, 11, "Scale"},
+      {7, 21, "Offset"},
+      {7, 32, "Clip"},
+      {7, 42, "Vektoren"},
+      {7, 56, "\xB3"},
+      {7, 61, "Anzahl"},
+      {8, 21, "mm"},
+      {8, 32, "mm"},
+      {9, 7, "X:"},
+      {9, 42, "von"},
+      {9, 61, "Gesamt"},
+      {10, 7, "Y:"},
+      {10, 42, "bis"},
+      {10, 61, "Fertig"},
+      {11, 4, "\xB3"},
+      {11, 56, "\xB3"},
+      {12, 11, "Platte"},
+      {12, 21, "Unterl."},
+      {12, 39, "<"},
+      {12, 42, "X"},
+      {12, 45, "<"},
+      {12, 61, "Datei:"},
+      {13, 7, "Z:"},
+      {13, 29, "mm"},
+      {13, 39, "<"},
+      {13, 42, "Y"},
+      {13, 45, "<"},
       {14, 4, "\xC0" + std::string(51, '\xC4') + "\xD9"},
   };
   UiHarness h(kDrillingProduct);
@@ -122,7 +143,8 @@ TEST(MainScreen, NameBoxFrameCaptionsAndLabelsStandInTheirColumns) {
   RunMainScreen(h.ui, v, NoJob());
   ASSERT_EQ(seen.size(), places.size());
   for (std::size_t k = 0; k < places.size(); ++k) {
-    EXPECT_EQ(seen[k], places[k].text) << "row " << places[k].row << ", column " << places[k].column;
+    EXPECT_EQ(seen[k], places[k].text)
+        << "row " << places[k].row << ", column " << places[k].column;
   }
   for (const std::string& row : emptyRows) EXPECT_EQ(row, std::string(row.size(), ' '));
 }

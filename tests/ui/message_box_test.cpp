@@ -63,8 +63,16 @@ TEST(MessageBox, AnswersOfTheTwoButtons) {
       {"N", [](auto& b) { b.PushText("N"); }, false},
       {"Esc", [](auto& b) { b.PushKey(keys::kEsc); }, false},
       {"click second", [](auto& b) { b.PushClick(kBoxLeft + 25, kBoxTop + 8); }, false},
-      {"Down Enter", [](auto& b) { b.PushKeys({keys::kDown, keys::kEnter}); }, false},
-      {"Down Up Enter", [](auto& b) { b.PushKeys({keys::kDown, keys::kUp, keys::kEnter}); }, true},
+      {"Down Enter",
+       [](auto& b) {
+         b.PushKeys({keys::kDown, keys::kEnter});
+       },
+       false},
+      {"Down Up Enter",
+       [](auto& b) {
+         b.PushKeys({keys::kDown, keys::kUp, keys::kEnter});
+       },
+       true},
   };
   for (const Case& c : cases) {
     UiHarness h;
@@ -118,8 +126,8 @@ TEST(MessageBox, SingleButtonSitsInTheMiddle) {
     shadow = h.backend.CharAt(kBoxLeft + 26, row);
     h.backend.PushKey(keys::kEnter);
   });
-  EXPECT_TRUE(h.ui.MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Schnittstelle"_cp,
-                              "~A~bbruch"));
+  EXPECT_TRUE(
+      h.ui.MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Schnittstelle"_cp, "~A~bbruch"));
   EXPECT_EQ(before, 0x70);  // dialog interior
   EXPECT_NE(firstFace, 0x70);
   EXPECT_EQ(lastFace, firstFace);

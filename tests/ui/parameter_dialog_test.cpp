@@ -1,8 +1,9 @@
+#include "ui/parameter_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/harness.h"
 #include "ui/fields.h"
-#include "ui/parameter_dialog.h"
 
 namespace kant {
 namespace {
@@ -38,10 +39,9 @@ ParameterValues Valid() {
 }
 
 bool Same(const ParameterValues& a, const ParameterValues& b) {
-  return a.verzeichnis == b.verzeichnis && a.muster == b.muster &&
-         a.koordinaten == b.koordinaten && a.kreiswinkel == b.kreiswinkel &&
-         a.sortierung == b.sortierung && a.xyMax == b.xyMax && a.xyRef == b.xyRef &&
-         a.xyRampe == b.xyRampe && a.zMax == b.zMax && a.zRef == b.zRef &&
+  return a.verzeichnis == b.verzeichnis && a.muster == b.muster && a.koordinaten == b.koordinaten &&
+         a.kreiswinkel == b.kreiswinkel && a.sortierung == b.sortierung && a.xyMax == b.xyMax &&
+         a.xyRef == b.xyRef && a.xyRampe == b.xyRampe && a.zMax == b.zMax && a.zRef == b.zRef &&
          a.zRampe == b.zRampe && a.rampeXY == b.rampeXY && a.rampeZ == b.rampeZ &&
          a.korrekturX == b.korrekturX && a.korrekturY == b.korrekturY &&
          a.korrekturZ == b.korrekturZ && a.hubLimit == b.hubLimit && a.hubFrei == b.hubFrei &&
@@ -55,18 +55,46 @@ TEST(ParameterDialog, CaptionsLabelsAndFieldsStandInTheirColumns) {
   };
   const Place places[] = {
       {1, 29, "Parameter"},
-      {3, 5, "Datei"}, {3, 30, "Koordinaten"}, {3, 49, "KreisWinkel"},
-      {4, 6, "Verzeichnis"}, {4, 36, "1/10 mil"}, {4, 51, "+05"},
-      {5, 7, "./"}, {6, 6, "Muster"}, {7, 7, "*.PLT"}, {7, 36, "0.010 mm"},
-      {9, 5, "Speed (mm/min)"}, {9, 30, "Rampe (dv/dt)"}, {9, 49, "Hub (mm)"},
-      {10, 6, "XY Max."}, {10, 17, "2000"}, {10, 31, "XY"}, {10, 36, "10"},
-      {10, 50, "Limit"}, {10, 58, "10.00"},
-      {11, 6, "XY Ref."}, {11, 17, "1000"}, {11, 31, "Z"}, {11, 50, "Frei"}, {11, 58, "02.00"},
-      {12, 6, "XY Rampe"}, {12, 17, "0200"},
-      {13, 30, "Korrektur"}, {13, 49, "Spindel"},
-      {14, 6, "Z  Max."}, {14, 17, "0500"}, {14, 31, "X"}, {14, 36, "1.0000"},
-      {14, 50, "Verz."}, {14, 58, "1.5"}, {14, 63, "s"},
-      {15, 6, "Z  Ref."}, {15, 31, "Y"}, {16, 6, "Z  Rampe"}, {16, 31, "Z"}, {16, 54, "Auto-Ww"},
+      {3, 5, "Datei"},
+      {3, 30, "Koordinaten"},
+      {3, 49, "KreisWinkel"},
+      {4, 6, "Verzeichnis"},
+      {4, 36, "1/10 mil"},
+      {4, 51, "+05"},
+      {5, 7, "./"},
+      {6, 6, "Muster"},
+      {7, 7, "*.PLT"},
+      {7, 36, "0.010 mm"},
+      {9, 5, "Speed (mm/min)"},
+      {9, 30, "Rampe (dv/dt)"},
+      {9, 49, "Hub (mm)"},
+      {10, 6, "XY Max."},
+      {10, 17, "2000"},
+      {10, 31, "XY"},
+      {10, 36, "10"},
+      {10, 50, "Limit"},
+      {10, 58, "10.00"},
+      {11, 6, "XY Ref."},
+      {11, 17, "1000"},
+      {11, 31, "Z"},
+      {11, 50, "Frei"},
+      {11, 58, "02.00"},
+      {12, 6, "XY Rampe"},
+      {12, 17, "0200"},
+      {13, 30, "Korrektur"},
+      {13, 49, "Spindel"},
+      {14, 6, "Z  Max."},
+      {14, 17, "0500"},
+      {14, 31, "X"},
+      {14, 36, "1.0000"},
+      {14, 50, "Verz."},
+      {14, 58, "1.5"},
+      {14, 63, "s"},
+      {15, 6, "Z  Ref."},
+      {15, 31, "Y"},
+      {16, 6, "Z  Rampe"},
+      {16, 31, "Z"},
+      {16, 54, "Auto-Ww"},
   };
   UiHarness h;
   ParameterValues p = Valid();
@@ -81,7 +109,8 @@ TEST(ParameterDialog, CaptionsLabelsAndFieldsStandInTheirColumns) {
   RunParameterDialog(h.ui, p, 5600);
   ASSERT_EQ(seen.size(), std::size(places));
   for (std::size_t k = 0; k < seen.size(); ++k) {
-    EXPECT_EQ(seen[k], places[k].text) << "row " << places[k].row << ", column " << places[k].column;
+    EXPECT_EQ(seen[k], places[k].text)
+        << "row " << places[k].row << ", column " << places[k].column;
   }
 }
 
@@ -191,9 +220,7 @@ TEST(ParameterDialog, AltDigitsChooseTheUnitAndAltDEntersTheDirectory) {
   ParameterValues p = Valid();
   tui::Rect bounds;
   int cursorColumn = -1, cursorRow = -1;
-  h.Then([&] {
-    h.backend.PushKey(keys::AltLetter('D'));
-  });
+  h.Then([&] { h.backend.PushKey(keys::AltLetter('D')); });
   h.Then([&] {
     if (auto* line = dynamic_cast<tui::InputLine*>(h.Focused())) bounds = line->Bounds();
     cursorColumn = h.backend.Cursor().column;
@@ -233,7 +260,7 @@ TEST(ParameterDialog, RoutingShowsTheChordAngleDrillingTheHoleOrder) {
   drilling.Then([&] {
     xFirst = drilling.backend.Find(kTop + 5, "X zuerst");
     special = drilling.backend.Find(kTop + 7, "Spezial");
-    drilling.backend.PushKey(keys::AltLetter('S'));  // focus on the hole order
+    drilling.backend.PushKey(keys::AltLetter('S'));    // focus on the hole order
     drilling.backend.PushClick(kLeft + 52, kTop + 7);  // on "Spezial"
     drilling.backend.PushKey(keys::AltLetter('O'));
   });

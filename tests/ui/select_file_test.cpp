@@ -1,3 +1,5 @@
+#include "ui/select_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 
 #include "platform/tui/file_dialog.h"
 #include "tests/ui/harness.h"
-#include "ui/select_file.h"
 
 namespace kant {
 namespace {
@@ -28,7 +29,8 @@ class SelectFileTest : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("kant_ui_select_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "jobs");
     fs::create_directories(root_ / "here");
-    for (const char* name : {"A.NCD", "b.ncd", "c.txt"}) std::ofstream(root_ / "jobs" / name) << "%\n";
+    for (const char* name : {"A.NCD", "b.ncd", "c.txt"})
+      std::ofstream(root_ / "jobs" / name) << "%\n";
     ASSERT_EQ(::chdir((root_ / "here").c_str()), 0);
     here_ = Cwd();
   }

@@ -41,8 +41,8 @@ TEST(SpindleDialog, LayoutOfTextsFieldAndButtons) {
   EXPECT_EQ(RunSpindleDialog(dialog, speed, false), cmCancel);
   ASSERT_EQ(rows.size(), 17u);
   // Heading centred in columns 5 to 58.
-  EXPECT_EQ(rows[2].substr(5, 54), std::string(14, ' ') + "Manuelle Spindelsteuerung" +
-                                       std::string(15, ' '));
+  EXPECT_EQ(rows[2].substr(5, 54),
+            std::string(14, ' ') + "Manuelle Spindelsteuerung" + std::string(15, ' '));
   // The fixed text and the caller's text meet at the bar in column 30, the
   // buttons stand to the right of their labels, the speed field before "1/min".
   const std::string bar = "│"_cp;
@@ -73,9 +73,8 @@ TEST(SpindleDialog, EachButtonAnswersItsCommandAndTheDialogRunsAgain) {
     std::int16_t answer;
   };
   const Case cases[] = {
-      {CharKey('U'), cmSpannzangeAuf}, {CharKey('Z'), cmSpannzangeZu},
-      {CharKey('E'), cmSpindelEin},    {CharKey('A'), cmSpindelAus},
-      {CharKey('O'), cmCancel},        {keys::kEsc, cmCancel},
+      {CharKey('U'), cmSpannzangeAuf}, {CharKey('Z'), cmSpannzangeZu}, {CharKey('E'), cmSpindelEin},
+      {CharKey('A'), cmSpindelAus},    {CharKey('O'), cmCancel},       {keys::kEsc, cmCancel},
       {keys::kEnter, cmCancel},
   };
   UiHarness h;

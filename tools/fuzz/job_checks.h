@@ -17,7 +17,8 @@ inline void CheckLoadedJob(const Job& job) {
     if (store.Order(r) != r) __builtin_trap();
     const Vector& v = store.Record(r);
     if ((v.tool & vector_bits::kSlotMask) >= kToolSlots) __builtin_trap();
-    if ((v.tool & (vector_bits::kVisited | vector_bits::kDouble | vector_bits::kClipped)) != 0) __builtin_trap();
+    if ((v.tool & (vector_bits::kVisited | vector_bits::kDouble | vector_bits::kClipped)) != 0)
+      __builtin_trap();
   }
   for (const JobTool& slot : job.tools) {
     if (slot.name.size() != 2) __builtin_trap();
