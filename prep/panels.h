@@ -33,11 +33,6 @@ struct PanelState {
   std::int32_t total = 0;       // countX x countY of the last computation
 };
 
-// The working area the panels must fit on, mm.
-struct WorkArea {
-  double x = 495.0, y = 325.0;
-};
-
 // The limits of the panels dialog's fields at the moment it is built.
 struct PanelFieldLimits {
   double plateXMin = 0.0, plateXMax = 0.0;  // plateX: job's smallest X .. X limit

@@ -11,8 +11,7 @@
 namespace kant {
 namespace {
 
-constexpr double kWorkAreaX = 495.0, kWorkAreaY = 325.0;  // mm
-constexpr double kMagazineReachX = 60.0;                  // mm beyond the X clip limit
+constexpr double kMagazineReachX = 60.0;  // mm beyond the X clip limit
 constexpr std::size_t kLine12Length = 13;
 constexpr std::size_t kMusterLength = 12;
 
@@ -79,8 +78,8 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   }
   // The clip limits may reach beyond the machine's nominal working area; the
   // area then grows with them (and stays grown).
-  if (m.clipX >= kWorkAreaX) config.workAreaX = m.clipX + kMagazineReachX;
-  if (m.clipY >= kWorkAreaY) config.workAreaY = m.clipY;
+  if (m.clipX >= kWorkArea.x) config.workAreaX = m.clipX + kMagazineReachX;
+  if (m.clipY >= kWorkArea.y) config.workAreaY = m.clipY;
 
   in.SkipLine();  // 25
   p.xyMax = ReadIntLine(in);

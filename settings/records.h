@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/machine_limits.h"
+
 namespace kant {
 
 // Exchanged with the main screen, in the order of its fields.
@@ -56,7 +58,7 @@ struct ConfigValues {
   std::uint8_t lineSpeedSetting = 1;          // 1 19200 baud, 2 38400 baud
   std::array<MachinePosition, kMachinePositionRows> machinePositions{};
   // The machine working area; reading a file may raise it.
-  double workAreaX = 495.0, workAreaY = 325.0;  // mm
+  double workAreaX = kWorkArea.x, workAreaY = kWorkArea.y;  // mm
 };
 
 }  // namespace kant

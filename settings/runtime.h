@@ -5,14 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "settings/machine_limits.h"
 #include "settings/records.h"
 
 namespace kant {
-
-// Fixed bounds of the programs.
-inline constexpr std::int32_t kMinFeed = 50;        // mm/min
-inline constexpr double kMaxStroke = 50.0;          // mm
-inline constexpr std::int32_t kMinSpindle = 30000;  // 1/min
 
 // The size of one file unit for each coordinate unit setting (koordinaten
 // 0 to 3: 1/10 mil, 1 mil, 0.025 mm, 0.010 mm).
