@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/harness.h"
-#include "ui/main_screen.h"
 
 namespace kant {
 namespace {
@@ -211,19 +210,6 @@ TEST(StartBox, ShowsVersionAndCapacity) {
   h.ui.ShowStartBox(16000);
   EXPECT_EQ(capacity - version, 9);
   EXPECT_FALSE(h.backend.Starved());
-}
-
-TEST(CommandDialog, MainScreenButtonSetsTheCommandLoopsCode) {
-  UiHarness h;
-  MainValues values;
-  values.gesamt = 10;
-  values.unterlage = 1.0;
-  h.ui.nextCommand = 229;
-  h.backend.PushText("s");  // focus on "~L~aden": the plain letter presses "~S~tart"
-  MainScreenLimits limits;
-  limits.noJobLoaded = false;
-  EXPECT_EQ(RunMainScreen(h.ui, values, limits), 202);
-  EXPECT_EQ(h.ui.nextCommand, 202);
 }
 
 TEST(Terminal, SizeCheck) {

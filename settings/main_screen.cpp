@@ -1,4 +1,4 @@
-#include "ui/main_screen.h"
+#include "settings/main_screen.h"
 
 #include <memory>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "common/cp437.h"
 #include "ui/application.h"
+#include "ui/bound_dialog.h"
 #include "ui/fields.h"
 
 namespace kant {
@@ -105,40 +106,42 @@ std::string FrameBottom() {
                BorderRow('\xC0', '\xD9')});
 }
 
-std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const MainValues& values,
-                                               const MainScreenLimits& limits) {
+BoundDialog<MainValues> BuildMainScreen(OperatorApplication& ui, const MainValues& values,
+                                        const MainScreenLimits& limits) {
   auto d = std::make_unique<CommandDialog>(ui, Rect{1, 0, 79, 21}, "");
+  RecordBinding<MainValues> b;
   d->Add<tui::StaticText>(Rect{4, 2, 77, 5}, NameBox(ui.GetProduct()));
   d->Add<tui::StaticText>(Rect{4, 6, 77, 9}, FrameTop());
   d->Add<tui::StaticText>(Rect{4, 9, 77, 11}, FrameMiddle());
   d->Add<tui::StaticText>(Rect{4, 11, 77, 15}, FrameBottom());
 
-  const double x = limits.workAreaX;
-  const double y = limits.workAreaY;
+  const double x = limits.workArea.x;
+  const double y = limits.workArea.y;
   const std::int32_t vectors = values.gesamt > 0 ? values.gesamt : 0;
-  auto* scaleX = d->Add<RealField>(Rect{11, 9, 19, 10}, 6, 0.0, 9.9999, 4);
+  using V = MainValues;
+  auto* scaleX = b.Add<RealField>(*d, &V::scaleX, Rect{11, 9, 19, 10}, 6, 0.0, 9.9999, 4);
   d->Add<tui::Label>(Rect{10, 7, 19, 8}, "Sc~a~le", scaleX);
-  d->Add<RealField>(Rect{11, 10, 19, 11}, 6, 0.0, 9.9999, 4);
-  auto* offsetX = d->Add<RealField>(Rect{21, 9, 30, 10}, 7, -x, x, 2);
+  b.Add<RealField>(*d, &V::scaleY, Rect{11, 10, 19, 11}, 6, 0.0, 9.9999, 4);
+  auto* offsetX = b.Add<RealField>(*d, &V::offsetX, Rect{21, 9, 30, 10}, 7, -x, x, 2);
   d->Add<tui::Label>(Rect{20, 7, 27, 8}, "O~f~fset", offsetX);
-  d->Add<RealField>(Rect{21, 10, 30, 11}, 7, -y, y, 2);
-  auto* clipX = d->Add<RealField>(Rect{32, 9, 40, 10}, 6, 0.0, x, 2);
+  b.Add<RealField>(*d, &V::offsetY, Rect{21, 10, 30, 11}, 7, -y, y, 2);
+  auto* clipX = b.Add<RealField>(*d, &V::clipX, Rect{32, 9, 40, 10}, 6, 0.0, x, 2);
   d->Add<tui::Label>(Rect{31, 7, 37, 8}, "~C~lip", clipX);
-  d->Add<RealField>(Rect{32, 10, 40, 11}, 6, 0.0, y, 2);
-  auto* from = d->Add<IntField>(Rect{46, 9, 53, 10}, 5, 0, vectors);
+  b.Add<RealField>(*d, &V::clipY, Rect{32, 10, 40, 11}, 6, 0.0, y, 2);
+  auto* from = b.Add<IntField>(*d, &V::vektorenVon, Rect{46, 9, 53, 10}, 5, 0, vectors);
   d->Add<tui::Label>(Rect{41, 7, 50, 8}, "~V~ektoren", from);
-  d->Add<IntField>(Rect{46, 10, 53, 11}, 5, 0, vectors);
-  auto* board = d->Add<RealField>(Rect{11, 13, 18, 14}, 5, 0.0, 25.0, 2);
+  b.Add<IntField>(*d, &V::vektorenBis, Rect{46, 10, 53, 11}, 5, 0, vectors);
+  auto* board = b.Add<RealField>(*d, &V::platte, Rect{11, 13, 18, 14}, 5, 0.0, 25.0, 2);
   d->Add<tui::Label>(Rect{10, 12, 18, 13}, "~P~latte", board);
-  auto* underlay = d->Add<RealField>(Rect{21, 13, 28, 14}, 5, 0.5, 25.0, 2);
+  auto* underlay = b.Add<RealField>(*d, &V::unterlage, Rect{21, 13, 28, 14}, 5, 0.5, 25.0, 2);
   d->Add<tui::Label>(Rect{20, 12, 28, 13}, "~U~nterl.", underlay);
-  d->Add<NumberDisplay>(Rect{68, 9, 75, 10}, 5);
-  d->Add<NumberDisplay>(Rect{68, 10, 75, 11}, 5);
-  d->Add<TextDisplay>(Rect{32, 12, 38, 13});
-  d->Add<TextDisplay>(Rect{32, 13, 38, 14});
-  d->Add<TextDisplay>(Rect{47, 12, 53, 13});
-  d->Add<TextDisplay>(Rect{47, 13, 53, 14});
-  d->Add<TextDisplay>(Rect{61, 13, 73, 14});
+  b.Add<NumberDisplay>(*d, &V::gesamt, Rect{68, 9, 75, 10}, 5);
+  b.Add<NumberDisplay>(*d, &V::fertig, Rect{68, 10, 75, 11}, 5);
+  b.Add<TextDisplay>(*d, &V::xMinText, Rect{32, 12, 38, 13});
+  b.Add<TextDisplay>(*d, &V::yMinText, Rect{32, 13, 38, 14});
+  b.Add<TextDisplay>(*d, &V::xMaxText, Rect{47, 12, 53, 13});
+  b.Add<TextDisplay>(*d, &V::yMaxText, Rect{47, 13, 53, 14});
+  b.Add<TextDisplay>(*d, &V::jobNameText, Rect{61, 13, 73, 14});
 
   // A job must be loaded before it can be run or repeated in panels.
   tui::Application& app = ui.Tui();
@@ -162,45 +165,14 @@ std::unique_ptr<CommandDialog> BuildMainScreen(OperatorApplication& ui, const Ma
     d->SelectNext(true);
     d->SelectNext(true);
   }
-  return d;
+  return {std::move(d), std::move(b)};
 }
 
 }  // namespace
 
-tui::DataRecord MainRecord(const MainValues& v) {
-  return tui::DataRecord{v.scaleX,   v.scaleY,      v.offsetX,     v.offsetY,  v.clipX,
-                         v.clipY,    v.vektorenVon, v.vektorenBis, v.platte,   v.unterlage,
-                         v.gesamt,   v.fertig,      v.xMinText,    v.yMinText, v.xMaxText,
-                         v.yMaxText, v.jobNameText};
-}
-
-void TakeMainRecord(const tui::DataRecord& r, MainValues& v) {
-  if (r.size() < 17) return;
-  tui::TakeValue(r[0], v.scaleX);
-  tui::TakeValue(r[1], v.scaleY);
-  tui::TakeValue(r[2], v.offsetX);
-  tui::TakeValue(r[3], v.offsetY);
-  tui::TakeValue(r[4], v.clipX);
-  tui::TakeValue(r[5], v.clipY);
-  tui::TakeValue(r[6], v.vektorenVon);
-  tui::TakeValue(r[7], v.vektorenBis);
-  tui::TakeValue(r[8], v.platte);
-  tui::TakeValue(r[9], v.unterlage);
-  tui::TakeValue(r[10], v.gesamt);
-  tui::TakeValue(r[11], v.fertig);
-  tui::TakeValue(r[12], v.xMinText);
-  tui::TakeValue(r[13], v.yMinText);
-  tui::TakeValue(r[14], v.xMaxText);
-  tui::TakeValue(r[15], v.yMaxText);
-  tui::TakeValue(r[16], v.jobNameText);
-}
-
 std::int16_t RunMainScreen(OperatorApplication& ui, MainValues& values,
                            const MainScreenLimits& limits) {
-  tui::DataRecord record = MainRecord(values);
-  const std::int16_t result = ui.ExecuteDialog(BuildMainScreen(ui, values, limits), &record);
-  if (result != cmCancel) TakeMainRecord(record, values);
-  return result;
+  return RunBoundDialog(ui, BuildMainScreen(ui, values, limits), values);
 }
 
 }  // namespace kant

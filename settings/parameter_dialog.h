@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "platform/tui/view.h"
 #include "settings/records.h"
 #include "ui/commands.h"
 
@@ -20,9 +19,5 @@ class OperatorApplication;
 // values are written back for every result but 11.
 std::int16_t RunParameterDialog(OperatorApplication& ui, ParameterValues& values,
                                 std::int32_t topFeed);
-
-// The dialog's data record, in the order of its views.
-tui::DataRecord ParameterRecord(const ParameterValues& values, bool drilling);
-void TakeParameterRecord(const tui::DataRecord& record, bool drilling, ParameterValues& values);
 
 }  // namespace kant

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/tui/view.h"
+#include "settings/machine_limits.h"
 #include "settings/records.h"
 #include "ui/commands.h"
 
@@ -15,18 +15,13 @@ class OperatorApplication;
 
 // What the screen reads besides the record when it is built.
 struct MainScreenLimits {
-  double workAreaX = 495.0;  // offset and clip limits, mm
-  double workAreaY = 325.0;
-  bool noJobLoaded = true;  // greys "~S~tart" and "~N~utzen", focus on "~O~ffset"
+  WorkArea workArea = kWorkArea;  // offset and clip limits, mm
+  bool noJobLoaded = true;        // greys "~S~tart" and "~N~utzen", focus on "~O~ffset"
 };
 
 // Runs the main screen on values; the vector fields accept 0 to values.gesamt.
 // Returns the closing command (11 after Esc, values then unchanged).
 std::int16_t RunMainScreen(OperatorApplication& ui, MainValues& values,
                            const MainScreenLimits& limits);
-
-// The screen's data record: the twelve values, then the five display texts.
-tui::DataRecord MainRecord(const MainValues& values);
-void TakeMainRecord(const tui::DataRecord& record, MainValues& values);
 
 }  // namespace kant

@@ -1,4 +1,4 @@
-#include "ui/parameter_dialog.h"
+#include "settings/parameter_dialog.h"
 
 #include <gtest/gtest.h>
 

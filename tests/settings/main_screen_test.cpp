@@ -1,4 +1,4 @@
-#include "ui/main_screen.h"
+#include "settings/main_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +354,19 @@ TEST(MainScreen, TwoInvalidFieldsLaterOneFirst) {
   EXPECT_EQ(errorRows, (std::vector<int>{kTop + 14, kTop + 10}));
   EXPECT_EQ(v.unterlage, 1.0);
   EXPECT_EQ(v.offsetX, 100.0);
+}
+
+TEST(CommandDialog, MainScreenButtonSetsTheCommandLoopsCode) {
+  UiHarness h;
+  MainValues values;
+  values.gesamt = 10;
+  values.unterlage = 1.0;
+  h.ui.nextCommand = 229;
+  h.backend.PushText("s");  // focus on "~L~aden": the plain letter presses "~S~tart"
+  MainScreenLimits limits;
+  limits.noJobLoaded = false;
+  EXPECT_EQ(RunMainScreen(h.ui, values, limits), 202);
+  EXPECT_EQ(h.ui.nextCommand, 202);
 }
 
 }  // namespace
