@@ -3,16 +3,16 @@
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "machine/manual_spindle.h"
 #include "prep/panels_dialog.h"
 #include "settings/config_file.h"
+#include "settings/main_screen.h"
+#include "settings/parameter_dialog.h"
 #include "settings/settings_checks.h"
 #include "settings/tool_table.h"
 #include "shell/main_values.h"
-#include "shell/manual_spindle.h"
 #include "shell/program_files.h"
 #include "ui/commands.h"
-#include "ui/main_screen.h"
-#include "ui/parameter_dialog.h"
 
 namespace kant {
 
@@ -144,8 +144,7 @@ void Program::Dispatch(std::int16_t command) {
 void Program::ShowMainScreen() {
   RefreshMainValues(state_, job_, runtime_, config_.main);
   MainScreenLimits limits;
-  limits.workAreaX = config_.workAreaX;
-  limits.workAreaY = config_.workAreaY;
+  limits.workArea = {config_.workAreaX, config_.workAreaY};
   limits.noJobLoaded = state_.noJobLoaded;
   RunMainScreen(*ui_, config_.main, limits);
   ApplyMainValues(config_.main, runtime_);
