@@ -37,6 +37,9 @@ bool FitsLine(const StepKind& axial, const StepKind& diagonal, const StepKind& s
   return (!axial.set() || axial == step) && (!diagonal.set() || Shares(step, diagonal));
 }
 
+// The tool number the record shows: a tool put in by hand is tool -1.
+int RecordedTool(int tool) { return tool == kSimHandTool ? -1 : tool; }
+
 }  // namespace
 
 std::string ToText(SimError::Kind kind) {
@@ -69,6 +72,7 @@ ControlUnit::ControlUnit(SimSettings settings) : settings_(std::move(settings)) 
     toolLength_[k] =
         settings_.toolLength[k] - (settings_.broken[k] ? settings_.brokenShortening : 0);
   }
+  toolLength_[kSimHandTool] = settings_.nominalToolLength;
   if (settings_.colletTool >= 0 && settings_.colletTool < kSimPlaces) {
     colletTool_ = settings_.colletTool;
     placeTool_[colletTool_] = kSimNoTool;
@@ -195,7 +199,7 @@ void ControlUnit::SetSpindleRegister(std::uint8_t value, Ticks now) {
     overloadPending_ = false;
   }
   if (!wasOpen && ColletOpen()) ReleaseTool(now);
-  if (wasOpen && !ColletOpen()) GripTool();
+  if (wasOpen && !ColletOpen()) GripTool(now);
 }
 
 int ControlUnit::PlaceHere() const {
@@ -210,12 +214,16 @@ int ControlUnit::PlaceHere() const {
   return -1;
 }
 
+// Opening the collet at a magazine place puts the tool down there. Away from
+// the magazine the operator takes the tool out by hand, unless the spindle
+// turns: then the tool falls out.
 void ControlUnit::ReleaseTool(Ticks now) {
+  const int place = PlaceHere();
+  openedAway_ = place < 0 && !SpindleOn();
   if (colletTool_ == kSimNoTool) return;
   const int tool = colletTool_;
-  const int place = PlaceHere();
   if (place < 0) {
-    Record(SimError::Kind::kToolDroppedOutside, now, tool);
+    if (SpindleOn()) Record(SimError::Kind::kToolDroppedOutside, now, tool);
   } else if (placeTool_[place] != kSimNoTool) {
     Record(SimError::Kind::kTwoToolsInPlace, now, tool);
   } else {
@@ -225,12 +233,22 @@ void ControlUnit::ReleaseTool(Ticks now) {
   AfterZ(now);  // no tool, no cut
 }
 
-void ControlUnit::GripTool() {
+// Closing the collet at a magazine place takes the tool that lies there.
+// Closed away from the magazine after it was opened away from it, the collet
+// holds a tool of the nominal length that the operator put in by hand.
+void ControlUnit::GripTool(Ticks now) {
+  const bool byHand = openedAway_;
+  openedAway_ = false;
   if (colletTool_ != kSimNoTool) return;
   const int place = PlaceHere();
-  if (place < 0 || placeTool_[place] == kSimNoTool) return;
-  colletTool_ = placeTool_[place];
-  placeTool_[place] = kSimNoTool;
+  if (place >= 0) {
+    if (placeTool_[place] == kSimNoTool) return;
+    colletTool_ = placeTool_[place];
+    placeTool_[place] = kSimNoTool;
+  } else if (byHand) {
+    colletTool_ = kSimHandTool;
+    hands_.push_back(SimHand{now, pos_});
+  }
 }
 
 bool ControlUnit::SensorContact() const {
@@ -252,7 +270,7 @@ void ControlUnit::AfterZ(Ticks now) {
   const std::int32_t tip = colletTool_ == kSimNoTool ? 0 : TipBelowSurface();
   const bool nowBelow = tip > 0;
   if (nowBelow && !below_) {
-    plunge_ = SimHole{pos_.x, pos_.y, tip, colletTool_, SpindleSpeed(), now};
+    plunge_ = SimHole{pos_.x, pos_.y, tip, RecordedTool(colletTool_), SpindleSpeed(), now};
     movedBelow_ = false;
     if (!SpindleOn()) Record(SimError::Kind::kPlungeSpindleStopped, now, colletTool_);
   } else if (nowBelow) {
@@ -273,8 +291,14 @@ void ControlUnit::AfterXY(int dx, int dy) {
   StepKind diagonal{stretchDiagDx_, stretchDiagDy_};
   if (!stretchOpen_ || !FitsLine(axial, diagonal, step)) {
     CloseStretch();
-    stretch_ = SimStretch{pos_.x - dx,       pos_.y - dy, pos_.x,         pos_.y,
-                          TipBelowSurface(), colletTool_, SpindleSpeed(), 0};
+    stretch_ = SimStretch{pos_.x - dx,
+                          pos_.y - dy,
+                          pos_.x,
+                          pos_.y,
+                          TipBelowSurface(),
+                          RecordedTool(colletTool_),
+                          SpindleSpeed(),
+                          0};
     stretchOpen_ = true;
     axial = diagonal = StepKind{};
   }
@@ -295,7 +319,7 @@ void ControlUnit::CloseStretch() {
 }
 
 void ControlUnit::Record(SimError::Kind kind, Ticks now, int tool) {
-  errors_.push_back(SimError{kind, now, pos_, tool});
+  errors_.push_back(SimError{kind, now, pos_, RecordedTool(tool)});
 }
 
 std::vector<std::uint8_t> ControlUnit::ByteValues() const {
@@ -310,7 +334,7 @@ std::string ControlUnit::Report() const {
   out << "bytes " << bytes_.size() << "\n";
   out << "position " << pos_.x << ' ' << pos_.y << ' ' << pos_.z << "\n";
   out << "lost " << lost_.x << ' ' << lost_.y << ' ' << lost_.z << "\n";
-  out << "collet " << colletTool_ << "\n";
+  out << "collet " << RecordedTool(colletTool_) << "\n";
   for (const SimHole& h : holes_) {
     out << "hole " << h.x << ' ' << h.y << " depth " << h.depth << " tool " << h.tool << " speed "
         << h.speed << " at " << h.time << "\n";
@@ -319,6 +343,7 @@ std::string ControlUnit::Report() const {
     out << "stretch " << m.x0 << ' ' << m.y0 << " to " << m.x1 << ' ' << m.y1 << " depth "
         << m.depth << " tool " << m.tool << " speed " << m.speed << "\n";
   }
+  for (std::size_t k = 0; k < hands_.size(); ++k) out << "hand\n";
   for (const SimError& e : errors_) {
     out << "error " << ToText(e.kind) << " at " << e.at.x << ' ' << e.at.y << ' ' << e.at.z
         << " tool " << e.tool << " time " << e.time << "\n";

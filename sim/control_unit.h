@@ -47,7 +47,7 @@ struct SimStretch {
 struct SimError {
   enum class Kind {
     kPlungeSpindleStopped,  // the tool went below the surface with the spindle off
-    kToolDroppedOutside,    // the collet opened with a tool away from any place
+    kToolDroppedOutside,    // the collet opened with the spindle on away from any place
     kTwoToolsInPlace,       // the collet put a tool into an occupied place
   };
   Kind kind;
@@ -56,6 +56,13 @@ struct SimError {
   int tool = kSimNoTool;
 };
 std::string ToText(SimError::Kind kind);
+
+// A tool change by the operator's hands: the collet opened away from the
+// magazine (the tool taken out) and closed there again (another put in).
+struct SimHand {
+  Ticks time = 0;  // when the collet closed on the new tool
+  SimAxes at;
+};
 
 // Register bits as the control unit takes them.
 namespace simbits {
@@ -116,6 +123,7 @@ class ControlUnit {
   bool ColletOpen() const { return (spindle_ & simbits::kColletOpen) != 0; }
   bool MotionEnable() const { return (aux_ & simbits::kMotionEnable) != 0; }
   std::int32_t SpindleSpeed() const;
+  // The tool in the collet: a place number, kSimHandTool or kSimNoTool.
   int ColletTool() const { return colletTool_; }
   int PlaceTool(int place) const { return placeTool_.at(place); }
   bool AtHome() const { return pos_.x == 0 && pos_.y == 0; }
@@ -128,10 +136,13 @@ class ControlUnit {
   const std::vector<SimHole>& Holes() const { return holes_; }
   const std::vector<SimStretch>& Stretches() const { return stretches_; }
   const std::vector<SimError>& Errors() const { return errors_; }
+  const std::vector<SimHand>& Hands() const { return hands_; }
   // The bytes alone, for comparing streams.
   std::vector<std::uint8_t> ByteValues() const;
-  // The record as text, one line per hole, stretch and error, after a summary
-  // of bytes, position and lost steps: for manual trials with the demo.
+  // The record as text, one line per hole, stretch, change by hand ("hand")
+  // and error, after a summary of bytes, position, lost steps and the tool in
+  // the collet: for manual trials with the demo. A tool put in by hand is
+  // tool -1 there.
   std::string Report() const;
   // Writes Report() to a file; false when it cannot be written.
   bool WriteReport(const std::string& path) const;
@@ -149,7 +160,7 @@ class ControlUnit {
                  Play& play, std::int32_t backlash);
   void SetSpindleRegister(std::uint8_t value, Ticks now);
   void ReleaseTool(Ticks now);
-  void GripTool();
+  void GripTool(Ticks now);
   int PlaceHere() const;  // the magazine place at X, Y and depth, or -1
   std::int32_t TipBelowSurface() const;
   void AfterZ(Ticks now);
@@ -168,8 +179,12 @@ class ControlUnit {
   bool overloadPending_ = false, overloadActive_ = false, overloadTimeFired_ = false;
   bool dead_ = false;
   int colletTool_ = kSimNoTool;
+  // The collet was opened away from the magazine: closing it away from the
+  // magazine again is a tool change by hand.
+  bool openedAway_ = false;
   std::array<int, kSimPlaces> placeTool_{};
-  std::array<std::int32_t, kSimPlaces> toolLength_{};
+  // Tool lengths; the last entry is the tool put in by hand (kSimHandTool).
+  std::array<std::int32_t, kSimPlaces + 1> toolLength_{};
   std::uint64_t count_ = 0;
 
   // Cutting: a plunge below the surface, and the stretch being milled.
@@ -185,6 +200,7 @@ class ControlUnit {
   std::vector<SimHole> holes_;
   std::vector<SimStretch> stretches_;
   std::vector<SimError> errors_;
+  std::vector<SimHand> hands_;
 };
 
 }  // namespace kant

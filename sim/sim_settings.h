@@ -32,6 +32,9 @@ struct SimPlace {
 inline constexpr int kSimPlaces = 15;     // 0 the test pin, 1..14 the tools
 inline constexpr int kSimSensorRow = 15;  // row of the tool sensor
 inline constexpr int kSimNoTool = -1;
+// The tool the operator put into the collet by hand, of the nominal length.
+// The record (holes, stretches, errors, report) shows it as tool -1.
+inline constexpr int kSimHandTool = kSimPlaces;
 
 // A key that the operator "presses" as the byte with this number (from 1) is sent.
 struct SimKeyPress {

@@ -187,6 +187,7 @@ TEST(SimUnit, ToolIsPutDownAndTakenAtAPlace) {
   rig.Send(kZUp, depth);
   rig.Send(kSpindleOff);  // collet closes empty, away from the place depth
   EXPECT_EQ(rig.unit.PlaceTool(0), 0);
+  EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
 
   // Over to place 1, open, down, close: the tool is taken.
   const std::int32_t dx = s.places[1].x - s.places[0].x;
@@ -197,16 +198,51 @@ TEST(SimUnit, ToolIsPutDownAndTakenAtAPlace) {
   EXPECT_EQ(rig.unit.ColletTool(), 1);
   EXPECT_EQ(rig.unit.PlaceTool(1), kSimNoTool);
   EXPECT_TRUE(rig.unit.Errors().empty());
+  EXPECT_TRUE(rig.unit.Hands().empty());
 }
 
-TEST(SimUnit, ToolDroppedOutsideOrOntoAnotherIsAnError) {
+// Open and closed away from the magazine (here: over place 2, but not down at
+// its depth), the collet gets a tool of the nominal length by hand, every time.
+TEST(SimUnit, ColletOpenedAndClosedAwayFromTheMagazineIsAChangeByHand) {
+  SimSettings s = AtPlace(2, 0);
+  s.surfaceZ = 100;
+  s.colletTool = 4;
+  s.toolLength[4] = 1450;
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  for (int change = 1; change <= 2; ++change) {
+    rig.Send(kColletOpen);
+    EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
+    rig.Send(kSpindleOff);
+    EXPECT_EQ(rig.unit.ColletTool(), kSimHandTool);
+    EXPECT_EQ(rig.unit.Hands().size(), static_cast<std::size_t>(change));
+  }
+  EXPECT_EQ(rig.unit.PlaceTool(2), 2);
+  rig.Send(kSpindleOn);
+  rig.Send(kZDown, 130);  // a nominal tool: 30 below the surface
+  rig.Send(kZUp, 130);
+  ASSERT_EQ(rig.unit.Holes().size(), 1u);
+  EXPECT_EQ(rig.unit.Holes()[0].tool, -1);
+  EXPECT_EQ(rig.unit.Holes()[0].depth, 30);
+  EXPECT_TRUE(rig.unit.Errors().empty());
+  const std::string report = rig.unit.Report();
+  EXPECT_NE(report.find("collet -1\n"), std::string::npos);
+  EXPECT_NE(report.find(" depth 30 tool -1 "), std::string::npos);
+  EXPECT_NE(report.find("\nhand\nhand\n"), std::string::npos);
+  EXPECT_EQ(report.find("error"), std::string::npos);
+}
+
+TEST(SimUnit, ToolDroppedFromATurningSpindleOrOntoAnotherIsAnError) {
   SimSettings s = AtPlace(2, 0);
   Rig rig(s);
   rig.Send(kMotionOn);
-  rig.Send(kColletOpen);  // at the place, but not down at its depth
+  rig.Send(kSpindleOn | kColletOpen);  // away from the magazine, the spindle on
   ASSERT_EQ(rig.unit.Errors().size(), 1u);
   EXPECT_EQ(rig.unit.Errors()[0].kind, SimError::Kind::kToolDroppedOutside);
   EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
+  rig.Send(kSpindleOff);  // nobody put a tool in
+  EXPECT_EQ(rig.unit.ColletTool(), kSimNoTool);
+  EXPECT_TRUE(rig.unit.Hands().empty());
 
   SimSettings t = AtPlace(2, s.places[2].depth);  // place 2 still holds tool 2
   Rig other(t);
