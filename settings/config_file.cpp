@@ -1,6 +1,11 @@
 #include "settings/config_file.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "common/cp437.h"
 #include "common/numbers.h"
@@ -12,8 +17,168 @@ namespace kant {
 namespace {
 
 constexpr double kMagazineReachX = 60.0;  // mm beyond the X clip limit
-constexpr std::size_t kLine12Length = 13;
-constexpr std::size_t kMusterLength = 12;
+
+// ---- The file layout ----
+//
+// One entry per value line: where it stands, which member of ConfigValues it
+// holds, how it is read and written, and whether saving writes the value or
+// copies the template line unchanged. Lines without an entry carry headings
+// and notes: reading skips them, writing copies them. Reading and writing
+// both walk this table, so a value line is described once.
+
+// How the value stands at the front of its line.
+enum class Form {
+  Real,       // a decimal; written with `decimals` decimals, blank-padded to `width`
+  Int,        // a whole number; written zero-padded to `width` digits
+  Chars,      // the first `width` characters of the line
+  Word,       // the line up to its first blank, at most `width` characters
+  WordAlone,  // as Word, but written as the whole line, without a comment
+  IntPair,    // two whole numbers, each ended by a blank
+  Rows,       // the machine positions, one row a line: two characters, then x, y, z
+};
+
+struct Format {
+  Form form;
+  int width = 0;
+  int decimals = 0;
+};
+
+constexpr Format Real(int width, int decimals) { return {Form::Real, width, decimals}; }
+constexpr Format Int(int width) { return {Form::Int, width}; }
+constexpr Format Chars(int width) { return {Form::Chars, width}; }
+constexpr Format Word(int width) { return {Form::Word, width}; }
+constexpr Format WordAlone(int width) { return {Form::WordAlone, width}; }
+constexpr Format kIntPair{Form::IntPair};
+constexpr Format kRows{Form::Rows};
+
+// Saving writes the value over its template line, or keeps the template line
+// as it is (values that only a hand edit of the file changes).
+enum class Save { Write, Keep };
+
+// Lines whose meaning depends on the program.
+enum class Only { Both, Drilling, Routing };
+
+using IntPairMembers = std::pair<std::int32_t ConfigValues::*, std::int32_t ConfigValues::*>;
+using PositionRows = std::array<MachinePosition, kMachinePositionRows>;
+
+// The member a line holds, inside ConfigValues or one of its two records.
+using Member =
+    std::variant<std::string ConfigValues::*, std::string ParameterValues::*, double MainValues::*,
+                 double ParameterValues::*, std::int32_t ParameterValues::*,
+                 std::uint16_t ParameterValues::*, std::uint8_t ConfigValues::*, IntPairMembers,
+                 PositionRows ConfigValues::*>;
+
+struct ConfigLine {
+  int line;  // 1-based
+  Member member;
+  Format format;
+  Save save = Save::Write;
+  Only only = Only::Both;
+};
+
+constexpr ConfigLine kConfigLayout[] = {
+    {12, &ConfigValues::line12, Chars(13)},
+    {14, &ParameterValues::verzeichnis, WordAlone(static_cast<int>(kDirectoryLength))},
+    {15, &ParameterValues::muster, Word(12)},
+    {17, &MainValues::scaleX, Real(1, 4)},
+    {18, &MainValues::scaleY, Real(1, 4)},
+    {19, &MainValues::offsetX, Real(3, 2)},
+    {20, &MainValues::offsetY, Real(3, 2)},
+    {21, &MainValues::clipX, Real(3, 2)},
+    {22, &MainValues::clipY, Real(3, 2)},
+    {23, &MainValues::platte, Real(2, 2)},
+    {24, &MainValues::unterlage, Real(2, 2)},
+    {26, &ParameterValues::xyMax, Int(4)},
+    {27, &ParameterValues::xyRef, Int(4)},
+    {28, &ParameterValues::xyRampe, Int(4)},
+    {29, &ParameterValues::zMax, Int(4)},
+    {30, &ParameterValues::zRef, Int(4)},
+    {31, &ParameterValues::zRampe, Int(4)},
+    {32, &ParameterValues::rampeXY, Int(2)},
+    {33, &ParameterValues::rampeZ, Int(2)},
+    {34, &ParameterValues::korrekturX, Real(1, 4)},
+    {35, &ParameterValues::korrekturY, Real(1, 4)},
+    {36, &ParameterValues::korrekturZ, Real(1, 4)},
+    {37, &ParameterValues::hubLimit, Real(2, 2)},
+    {38, &ParameterValues::hubFrei, Real(2, 2)},
+    {39, &ParameterValues::spindelVerz, Real(2, 2)},
+    {41, &ParameterValues::koordinaten, Int(1)},
+    {43, &ParameterValues::sortierung, Int(1), Save::Write, Only::Drilling},
+    {43, &ParameterValues::kreiswinkel, Int(2), Save::Write, Only::Routing},
+    {44, IntPairMembers{&ConfigValues::backlashX, &ConfigValues::backlashY}, kIntPair, Save::Keep},
+    {45, &ConfigValues::portSetting, Int(1), Save::Keep},
+    {46, &ConfigValues::lineSpeedSetting, Int(1), Save::Keep},
+    {48, &ParameterValues::autoWw, Int(1)},
+    {50, &ConfigValues::machinePositions, kRows, Save::Keep},  // to line 65
+};
+
+// The lines an entry covers.
+constexpr int Span(const ConfigLine& entry) {
+  return entry.format.form == Form::Rows ? kMachinePositionRows : 1;
+}
+
+constexpr bool For(const ConfigLine& entry, bool routing) {
+  return entry.only == Only::Both || (entry.only == Only::Routing) == routing;
+}
+
+// The value a simple member names, const when config is.
+template <class Config, class Record, class T>
+auto& ValueOf(Config& config, T Record::*member) {
+  if constexpr (std::is_same_v<Record, MainValues>) {
+    return config.main.*member;
+  } else if constexpr (std::is_same_v<Record, ParameterValues>) {
+    return config.params.*member;
+  } else {
+    return config.*member;
+  }
+}
+
+// The member types that saving can write; the others are always kept.
+template <class T>
+constexpr bool kWritable =
+    std::is_same_v<T, std::string> || std::is_same_v<T, double> || std::is_integral_v<T>;
+
+// Whether a form can hold a value of type T.
+template <class T>
+constexpr bool FormFits(Form form) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return form == Form::Chars || form == Form::Word || form == Form::WordAlone;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return form == Form::Real;
+  } else if constexpr (std::is_integral_v<T>) {
+    return form == Form::Int;
+  } else {
+    return form == Form::Rows && std::is_same_v<T, PositionRows>;
+  }
+}
+
+template <class Record, class T>
+constexpr bool Fits(const ConfigLine& entry, T Record::*) {
+  return FormFits<T>(entry.format.form) && (entry.save == Save::Keep || kWritable<T>);
+}
+constexpr bool Fits(const ConfigLine& entry, IntPairMembers) {
+  return entry.format.form == Form::IntPair && entry.save == Save::Keep;
+}
+
+// Each program's lines in rising order inside the file, each form fitting its
+// member, and only lines that can be written marked Write.
+constexpr bool LayoutIsSound() {
+  for (const bool routing : {false, true}) {
+    int next = 1;
+    for (const ConfigLine& entry : kConfigLayout) {
+      if (!For(entry, routing)) continue;
+      if (entry.line < next || entry.line + Span(entry) - 1 > kConfigLines) return false;
+      if (!std::visit([&](auto member) { return Fits(entry, member); }, entry.member)) {
+        return false;
+      }
+      next = entry.line + Span(entry);
+    }
+  }
+  return true;
+}
+static_assert(LayoutIsSound());
+
+// ---- Reading ----
 
 // The text of a value line: cut before its first blank.
 std::string FirstWord(const std::string& line, std::size_t maxLength) {
@@ -22,27 +187,86 @@ std::string FirstWord(const std::string& line, std::size_t maxLength) {
   return word;
 }
 
-// Line 44: two numbers, each ended by a blank.
-void ReadBacklash(const std::string& line, ConfigValues& config) {
-  std::string rest = line;
+void ReadValue(ValueReader& in, const Format& format, std::string& text) {
+  const auto width = static_cast<std::size_t>(format.width);
+  if (format.form == Form::Chars) {
+    text = in.ReadChars(width);
+    in.SkipLine();
+  } else {
+    text = FirstWord(in.ReadLine(), width);
+  }
+}
+
+void ReadValue(ValueReader& in, const Format&, double& x) {
+  x = in.ReadReal();
+  in.SkipLine();
+}
+
+// Narrower members keep the low bits of the number.
+template <class T>
+requires std::is_integral_v<T>
+void ReadValue(ValueReader& in, const Format&, T& n) {
+  n = static_cast<T>(in.ReadInt());
+  in.SkipLine();
+}
+
+void ReadValue(ValueReader& in, const Format&, PositionRows& rows) {
+  for (MachinePosition& row : rows) {
+    in.ReadChars(2);
+    row.x = in.ReadReal();
+    row.y = in.ReadReal();
+    row.z = in.ReadReal();
+    in.SkipLine();
+  }
+}
+
+template <class Record, class T>
+void Read(ValueReader& in, const Format& format, ConfigValues& config, T Record::*member) {
+  ReadValue(in, format, ValueOf(config, member));
+}
+
+// Two numbers, each ended by a blank: a second number without a blank after
+// it reads as 0, and so does an empty one between two blanks.
+void Read(ValueReader& in, const Format&, ConfigValues& config, IntPairMembers members) {
+  std::string rest = in.ReadLine();
   std::size_t blank = rest.find(' ');
-  config.backlashX = TextToInt(blank == std::string::npos ? std::string() : rest.substr(0, blank));
+  config.*members.first =
+      TextToInt(blank == std::string::npos ? std::string() : rest.substr(0, blank));
   if (blank != std::string::npos) rest.erase(0, blank + 1);
   blank = rest.find(' ');
-  config.backlashY = TextToInt(blank == std::string::npos ? std::string() : rest.substr(0, blank));
+  config.*members.second =
+      TextToInt(blank == std::string::npos ? std::string() : rest.substr(0, blank));
 }
 
-double ReadRealLine(ValueReader& in) {
-  const double x = in.ReadReal();
-  in.SkipLine();
-  return x;
+// ---- Writing ----
+
+void WriteValue(LineReader& templ, LineWriter& out, const Format& format, const std::string& text) {
+  if (format.form == Form::WordAlone) {
+    templ.ReadLine();
+    out.WriteLine(text);
+  } else {
+    WriteTextLine(templ, out, text, format.width);
+  }
 }
 
-std::int32_t ReadIntLine(ValueReader& in) {
-  const std::int32_t n = in.ReadInt();
-  in.SkipLine();
-  return n;
+void WriteValue(LineReader& templ, LineWriter& out, const Format& format, double x) {
+  WriteRealLine(templ, out, x, format.width, format.decimals);
 }
+
+template <class T>
+requires std::is_integral_v<T>
+void WriteValue(LineReader& templ, LineWriter& out, const Format& format, T n) {
+  WriteIntLine(templ, out, n, format.width);
+}
+
+// Kept members have no writer; the layout check makes sure none is marked
+// Write.
+template <class Record, class T>
+void Write(LineReader& templ, LineWriter& out, const Format& format, const ConfigValues& config,
+           T Record::*member) {
+  if constexpr (kWritable<T>) WriteValue(templ, out, format, ValueOf(config, member));
+}
+void Write(LineReader&, LineWriter&, const Format&, const ConfigValues&, IntPairMembers) {}
 
 }  // namespace
 
@@ -51,25 +275,15 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   std::string bytes;
   if (!ValueReader::Load(file.Path(), bytes)) return false;
   ValueReader in(std::move(bytes));
+  int line = 1;
+  for (const ConfigLine& entry : kConfigLayout) {
+    if (!For(entry, product.routing())) continue;
+    for (; line < entry.line; ++line) in.SkipLine();
+    std::visit([&](auto member) { Read(in, entry.format, config, member); }, entry.member);
+    line += Span(entry);
+  }
+
   MainValues& m = config.main;
-  ParameterValues& p = config.params;
-
-  for (int line = 1; line <= 11; ++line) in.SkipLine();
-  config.line12 = in.ReadChars(kLine12Length);
-  in.SkipLine();
-  in.SkipLine();                                               // 13
-  p.verzeichnis = FirstWord(in.ReadLine(), kDirectoryLength);  // 14
-  p.muster = FirstWord(in.ReadLine(), kMusterLength);          // 15
-  in.SkipLine();                                               // 16
-  m.scaleX = ReadRealLine(in);
-  m.scaleY = ReadRealLine(in);
-  m.offsetX = ReadRealLine(in);
-  m.offsetY = ReadRealLine(in);
-  m.clipX = ReadRealLine(in);
-  m.clipY = ReadRealLine(in);
-  m.platte = ReadRealLine(in);
-  m.unterlage = ReadRealLine(in);  // 24
-
   if (initial) {
     m.vektorenVon = 0;
     m.vektorenBis = 0;
@@ -77,46 +291,10 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
     m.fertig = 0;
   }
   // The clip limits may reach beyond the machine's nominal working area; the
-  // area then grows with them (and stays grown).
+  // area then grows with them (and stays grown). A failed read leaves the
+  // clip values it did not reach at 0, which raises nothing.
   if (m.clipX >= kWorkArea.x) config.workAreaX = m.clipX + kMagazineReachX;
   if (m.clipY >= kWorkArea.y) config.workAreaY = m.clipY;
-
-  in.SkipLine();  // 25
-  p.xyMax = ReadIntLine(in);
-  p.xyRef = ReadIntLine(in);
-  p.xyRampe = ReadIntLine(in);
-  p.zMax = ReadIntLine(in);
-  p.zRef = ReadIntLine(in);
-  p.zRampe = ReadIntLine(in);
-  p.rampeXY = ReadIntLine(in);
-  p.rampeZ = ReadIntLine(in);
-  p.korrekturX = ReadRealLine(in);
-  p.korrekturY = ReadRealLine(in);
-  p.korrekturZ = ReadRealLine(in);
-  p.hubLimit = ReadRealLine(in);
-  p.hubFrei = ReadRealLine(in);
-  p.spindelVerz = ReadRealLine(in);  // 39
-  in.SkipLine();                     // 40
-  p.koordinaten = static_cast<std::uint16_t>(ReadIntLine(in));
-  in.SkipLine();  // 42
-  if (product.routing()) {
-    p.kreiswinkel = ReadIntLine(in);
-  } else {
-    p.sortierung = static_cast<std::uint16_t>(ReadIntLine(in));
-  }
-  ReadBacklash(in.ReadLine(), config);  // 44
-  config.portSetting = static_cast<std::uint8_t>(ReadIntLine(in));
-  config.lineSpeedSetting = static_cast<std::uint8_t>(ReadIntLine(in));
-  in.SkipLine();  // 47
-  p.autoWw = static_cast<std::uint16_t>(ReadIntLine(in));
-  in.SkipLine();                                          // 49
-  for (MachinePosition& row : config.machinePositions) {  // 50 to 65
-    in.ReadChars(2);
-    row.x = in.ReadReal();
-    row.y = in.ReadReal();
-    row.z = in.ReadReal();
-    in.SkipLine();
-  }
   return !in.failed();
 }
 
@@ -127,50 +305,20 @@ bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Pro
   ReplacementFile file(target.Path());
   if (!file.is_open()) return false;
   LineWriter& out = file.out();
-  const MainValues& m = config.main;
-  const ParameterValues& p = config.params;
 
-  for (int line = 1; line <= 11; ++line) CopyLine(t, out);
-  WriteTextLine(t, out, config.line12, static_cast<int>(kLine12Length));
-  CopyLine(t, out);  // 13
-  t.ReadLine();      // 14: the directory alone, no comment
-  out.WriteLine(p.verzeichnis);
-  WriteTextLine(t, out, p.muster, static_cast<int>(kMusterLength));
-  CopyLine(t, out);  // 16
-  WriteRealLine(t, out, m.scaleX, 1, 4);
-  WriteRealLine(t, out, m.scaleY, 1, 4);
-  WriteRealLine(t, out, m.offsetX, 3, 2);
-  WriteRealLine(t, out, m.offsetY, 3, 2);
-  WriteRealLine(t, out, m.clipX, 3, 2);
-  WriteRealLine(t, out, m.clipY, 3, 2);
-  WriteRealLine(t, out, m.platte, 2, 2);
-  WriteRealLine(t, out, m.unterlage, 2, 2);
-  CopyLine(t, out);  // 25
-  WriteIntLine(t, out, p.xyMax, 4);
-  WriteIntLine(t, out, p.xyRef, 4);
-  WriteIntLine(t, out, p.xyRampe, 4);
-  WriteIntLine(t, out, p.zMax, 4);
-  WriteIntLine(t, out, p.zRef, 4);
-  WriteIntLine(t, out, p.zRampe, 4);
-  WriteIntLine(t, out, p.rampeXY, 2);
-  WriteIntLine(t, out, p.rampeZ, 2);
-  WriteRealLine(t, out, p.korrekturX, 1, 4);
-  WriteRealLine(t, out, p.korrekturY, 1, 4);
-  WriteRealLine(t, out, p.korrekturZ, 1, 4);
-  WriteRealLine(t, out, p.hubLimit, 2, 2);
-  WriteRealLine(t, out, p.hubFrei, 2, 2);
-  WriteRealLine(t, out, p.spindelVerz, 2, 2);
-  CopyLine(t, out);  // 40
-  WriteIntLine(t, out, p.koordinaten, 1);
-  CopyLine(t, out);  // 42
-  if (product.routing()) {
-    WriteIntLine(t, out, p.kreiswinkel, 2);
-  } else {
-    WriteIntLine(t, out, p.sortierung, 1);
+  int line = 1;
+  for (const ConfigLine& entry : kConfigLayout) {
+    if (!For(entry, product.routing())) continue;
+    for (; line < entry.line; ++line) CopyLine(t, out);
+    if (entry.save == Save::Keep) {
+      for (int k = 0; k < Span(entry); ++k) CopyLine(t, out);
+    } else {
+      std::visit([&](auto member) { Write(t, out, entry.format, config, member); }, entry.member);
+    }
+    line += Span(entry);
   }
-  for (int line = 44; line <= 47; ++line) CopyLine(t, out);
-  WriteIntLine(t, out, p.autoWw, 1);
-  for (int line = 49; line <= kConfigLines; ++line) CopyLine(t, out);
+  // The written file ends after the last line of the layout.
+  for (; line <= kConfigLines; ++line) CopyLine(t, out);
 
   const bool read = t.Close();
   return file.Commit(read && out.ok());
