@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/launch/sim_keys_backend.h"
+#include "apps/launch/sim_time.h"
 #include "platform/hw/real_clock.h"
 #include "platform/hw/realtime.h"
+#include "platform/hw/virtual_clock.h"
 #include "platform/tui/terminal.h"
 #include "shell/program_files.h"
 #include "sim/control_unit.h"
@@ -24,20 +27,26 @@ int LaunchOnTerminal(const ProductParts& parts) {
       return 1;
     }
   }
-  // Step timing is best without other processes in the way; without the
-  // right to it the program runs all the same.
-  RequestRealtimeScheduling();
-
-  RealClock clock;
-  std::unique_ptr<ControlUnit> simulated;
   const auto lookup = [](const char* name) -> const char* { return std::getenv(name); };
+  const PortTable ports = PortTableFromEnvironment(lookup);
+  const ClockKind clockKind = ChooseClock(lookup, ports);
+  // Step timing is best without other processes in the way; without the
+  // right to it the program runs all the same. Simulated time never waits,
+  // and a process that never waits must not hold a core at real-time
+  // priority.
+  if (clockKind == ClockKind::kReal) RequestRealtimeScheduling();
+
+  RealClock realClock;
+  VirtualClock virtualClock;
+  std::unique_ptr<ControlUnit> simulated;
+  SimKeysBackend* keyedBackend = nullptr;
 
   ProgramEnvironment env;
-  env.clock = &clock;
-  env.ports = PortTableFromEnvironment(lookup);
+  env.clock = clockKind == ClockKind::kVirtual ? static_cast<Clock*>(&virtualClock) : &realClock;
+  env.ports = PortsForClock(ports, clockKind);
   env.programPath = OwnProgramPath();
   env.environment = lookup;
-  env.simLine = [&simulated, lookup](const ConfigValues& config, Clock& lineClock) {
+  env.simLine = [&simulated, &keyedBackend, lookup](const ConfigValues& config, Clock& lineClock) {
     std::vector<std::string> problems;
     SimSettings settings = SimSettingsFromEnvironment(SimSettings{}, lookup, &problems);
     ApplyConfig(settings, config);
@@ -45,19 +54,25 @@ int LaunchOnTerminal(const ProductParts& parts) {
     // settings from the environment win over the configuration's travel.
     settings = SimSettingsFromEnvironment(settings, lookup, &problems);
     simulated = std::make_unique<ControlUnit>(settings);
+    // Keys the simulated operator presses at a byte arrive with the
+    // terminal's keys.
+    if (keyedBackend != nullptr) keyedBackend->SetKeys(&simulated->Keys());
     return simulated->MakeLine(lineClock);
   };
 
   int code = 0;
   {
-    tui::TerminalBackend backend;
-    if (!backend.Start()) {
+    tui::TerminalBackend terminal;
+    if (!terminal.Start()) {
       std::fprintf(stderr, "%s: kein Terminal\n", std::string(parts.product->name).c_str());
       return 1;
     }
+    SimKeysBackend backend(terminal);
+    keyedBackend = &backend;
     env.backend = &backend;
     Program program(parts, env);
     code = program.Run();
+    keyedBackend = nullptr;
   }
   if (simulated != nullptr && !simulated->Settings().reportPath.empty()) {
     simulated->WriteReport(simulated->Settings().reportPath);
