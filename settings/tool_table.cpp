@@ -1,5 +1,10 @@
 #include "settings/tool_table.h"
 
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "common/settings_lines.h"
@@ -20,19 +25,52 @@ std::string FixedField(double x, int w, int d) {
   return (x >= 0 && plain.size() <= padded.size()) ? padded : plain;
 }
 
+// One column of a row after the two-character tool name: the member it holds,
+// the blanks in front of it and its width and decimals as written. Reading
+// takes the columns in the same order as numbers between blanks.
+struct ToolColumn {
+  std::variant<double ToolValues::*, std::uint8_t ToolValues::*, std::uint16_t ToolValues::*,
+               std::int32_t ToolValues::*>
+      member;
+  std::string_view gap;
+  int width;
+  int decimals;
+};
+
+constexpr ToolColumn kDrillingColumns[] = {
+    {&ToolValues::extraStroke, " ", 1, 1},  // mm
+    {&ToolValues::feed, " ", 4, 0},         // mm/min
+    {&ToolValues::spindle, " ", 5, 0},      // 1/min
+};
+
+constexpr ToolColumn kRoutingColumns[] = {
+    {&ToolValues::depth, " ", 2, 1},       // mm
+    {&ToolValues::iterations, " ", 2, 0},  // passes
+    {&ToolValues::feedXY, " ", 4, 0},      // mm/min
+    {&ToolValues::feedZ, "  ", 4, 0},      // mm/min
+    {&ToolValues::spindle, " ", 5, 0},     // 1/min
+};
+
+std::span<const ToolColumn> Columns(const Product& product) {
+  if (product.routing()) return kRoutingColumns;
+  return kDrillingColumns;
+}
+
 void ReadRow(ValueReader& in, const Product& product, ToolTableRow& row) {
   row.name = in.ReadChars(kToolNameLength);
-  ToolValues& v = row.values;
-  if (product.routing()) {
-    v.depth = in.ReadReal();
-    v.iterations = static_cast<std::uint8_t>(in.ReadInt());
-    v.feedXY = static_cast<std::uint16_t>(in.ReadInt());
-    v.feedZ = static_cast<std::uint16_t>(in.ReadInt());
-  } else {
-    v.extraStroke = in.ReadReal();
-    v.feed = static_cast<std::uint16_t>(in.ReadInt());
+  for (const ToolColumn& column : Columns(product)) {
+    std::visit(
+        [&](auto member) {
+          auto& value = row.values.*member;
+          using T = std::remove_reference_t<decltype(value)>;
+          if constexpr (std::is_floating_point_v<T>) {
+            value = in.ReadReal();
+          } else {
+            value = static_cast<T>(in.ReadInt());  // narrower members keep the low bits
+          }
+        },
+        column.member);
   }
-  v.spindle = in.ReadInt();
   in.SkipLine();
   row.path = 0.0;
 }
@@ -52,18 +90,13 @@ void ClearSlot(JobTool& slot) {
 }  // namespace
 
 std::string ToolRowLine(const Product& product, const ToolTableRow& row) {
-  const ToolValues& v = row.values;
   std::string line = row.name;
-  if (product.routing()) {
-    line += ' ' + FixedField(v.depth, 2, 1);
-    line += ' ' + FixedField(v.iterations, 2, 0);
-    line += ' ' + FixedField(v.feedXY, 4, 0);
-    line += "  " + FixedField(v.feedZ, 4, 0);
-  } else {
-    line += ' ' + FixedField(v.extraStroke, 1, 1);
-    line += ' ' + FixedField(v.feed, 4, 0);
+  for (const ToolColumn& column : Columns(product)) {
+    const double value =
+        std::visit([&](auto member) -> double { return row.values.*member; }, column.member);
+    line += column.gap;
+    line += FixedField(value, column.width, column.decimals);
   }
-  line += ' ' + FixedField(v.spindle, 5, 0);
   return line;
 }
 
