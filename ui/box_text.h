@@ -1,5 +1,5 @@
-// Texts of the message box and the wait notice: the line breaks, the word wrap
-// of a static text and the place of an alarm-coloured notice line.
+// Texts of the message box and the wait notice: the line breaks of a box text
+// and the place of an alarm-coloured notice line.
 #pragma once
 
 #include <string>
@@ -12,13 +12,9 @@ namespace kant {
 inline constexpr int kMessageColumns = 19;
 inline constexpr int kMessageRows = 5;
 
-// Word wrap as a static text draws it: '\n' and '\r' break lines; a line
-// longer than width is broken after its last blank that fits (the blanks at
-// the break are dropped), or cut hard when a word is longer than the width.
-std::vector<std::string> WrapText(std::string_view text, int width);
-
 // A message box's text: at most 255 characters, every '|' a line break,
-// wrapped to 19 columns, the first five rows.
+// wrapped to 19 columns as a static text wraps it (tui::WrapText), the first
+// five rows.
 std::vector<std::string> MessageRows(std::string_view text);
 
 // One line of the 60-column wait notice.

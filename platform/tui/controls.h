@@ -72,8 +72,11 @@ class StaticText : public View {
   int colorIndex_ = colors::kStaticText;
 };
 
-// The rows a static text shows in a given width (03h marks removed, centring
-// applied with leading blanks, at most maxRows rows).
+// The rows a static text shows in a given width, at most maxRows of them.
+// '\r', '\n' and CR LF break lines; a line longer than width is broken after
+// its last blank that fits (the blanks at the break are dropped), or cut hard
+// where a word is longer than the width. A line that begins with 03h is
+// centred: the mark is removed and leading blanks are added.
 std::vector<std::string> WrapText(std::string_view text, int width, int maxRows);
 
 // Label: a text with a hot letter linked to another view. Alt+letter, or the

@@ -12,6 +12,7 @@ using Rows = std::vector<std::string>;
 
 TEST(MessageRows, BarBreaksLinesAndLeadingBarLeavesFirstRowEmpty) {
   EXPECT_EQ(MessageRows("|Programm beenden?"), (Rows{"", "Programm beenden?"}));
+  EXPECT_EQ(MessageRows("UNTERBRECHUNG|"), (Rows{"UNTERBRECHUNG"}));
   EXPECT_EQ(MessageRows("Speicherüberlauf! ||Kann Dialogfenster nicht öffnen"_cp),
             (Rows{"Speicherüberlauf! "_cp, "", "Kann Dialogfenster", "nicht öffnen"_cp}));
 }
