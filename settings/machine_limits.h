@@ -17,5 +17,6 @@ inline constexpr WorkArea kWorkArea{495.0, 325.0};
 inline constexpr std::int32_t kMinFeed = 50;        // mm/min, the slowest feed
 inline constexpr double kMaxStroke = 50.0;          // mm, the longest Z stroke
 inline constexpr std::int32_t kMinSpindle = 30000;  // 1/min, speed level 0 of the spindle
+inline constexpr std::int32_t kMaxSpindle = 60000;  // 1/min, the fastest speed a tool may ask for
 
 }  // namespace kant
