@@ -18,7 +18,19 @@ inline constexpr std::int16_t cmTools = 204;
 inline constexpr std::int16_t cmOffset = 205;
 inline constexpr std::int16_t cmNutzen = 206;
 inline constexpr std::int16_t cmKonfig = 208;
+// The positioning dialog's move buttons.
+inline constexpr std::int16_t cmVorw = 209;     // X+
+inline constexpr std::int16_t cmZurueck = 210;  // X-
+inline constexpr std::int16_t cmLinks = 211;    // Y+
+inline constexpr std::int16_t cmRechts = 212;   // Y-
+inline constexpr std::int16_t cmAuf = 213;      // Z up
+inline constexpr std::int16_t cmAb = 214;       // Z down
 inline constexpr std::int16_t cmKonfigSichern = 215;
+// Teach-in in the positioning dialog (drilling program).
+inline constexpr std::int16_t cmTeach = 216;
+inline constexpr std::int16_t cmPosMinus = 217;
+inline constexpr std::int16_t cmPosPlus = 218;
+inline constexpr std::int16_t cmMod = 219;
 inline constexpr std::int16_t cmRechnen = 220;
 inline constexpr std::int16_t cmNutzenOk = 221;
 inline constexpr std::int16_t cmSpannzangeAuf = 222;

@@ -1,0 +1,80 @@
+// The Offset command: the operator sets the work origin of the job by moving
+// the machine by hand. It homes the machine, offers to forget the old offset,
+// drives to it, then runs the positioning dialog; "~O~k" stores the reached
+// position as the new work offset. Every ending that got past the first
+// reference run homes the machine again. The drilling program adds teach-in
+// through the TeachIn hook.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/motion.h"
+#include "machine/reference_run.h"
+#include "run/positioning_dialog.h"
+#include "settings/runtime.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+class OperatorApplication;
+
+// What the command keeps for the life of the program.
+struct OffsetMemory {
+  // Mil below the upper Z stop: lowered on arrival at the offset, stored by "~O~k".
+  std::int32_t zOffset = 0;
+  // The step chosen when the dialog opens; stored by "~O~k".
+  std::uint16_t rememberedStep = kDefaultJogStep;
+};
+
+// Where positioning stands, in mil. X and Y count from the machine origin
+// found by the reference run, or from the teach origin once teach-in has
+// started; Z counts downwards from the upper stop. The jog position stays
+// within 0 .. limit on each axis.
+struct JogState {
+  std::int32_t x = 0, y = 0, z = 0;
+  std::int32_t xLimit = 0, yLimit = 0;  // the clip window (from the teach origin)
+  double zLimit = 0.0;                  // the stroke limit
+  // The teach origin, mil from the machine origin (0, 0 without teach-in).
+  std::int32_t originX = 0, originY = 0;
+};
+
+// The dialog's displays for the jog position: X and Y in mm, Z as the stroke
+// left below the tool.
+void ShowJogPosition(const JogState& jog, PositioningValues& values);
+
+// After a move was stopped and given up, the machine does not stand where the
+// move was going (and the interruption handling may have lifted Z): the jog
+// position is taken from the motion layer's position instead, within the limits.
+void JogFromMachine(const Motion& motion, const RuntimeValues& runtime, JogState& jog);
+
+// Teach-in (drilling program): the Offset command hands it the commands of
+// its buttons and, after "~O~k", lets it offer the teach-in file.
+class TeachIn {
+ public:
+  virtual ~TeachIn() = default;
+  // Commands 216 to 219 of the positioning dialog; false when a move was
+  // stopped and given up, which ends positioning.
+  virtual bool Command(std::int16_t command, JogState& jog, PositioningValues& values,
+                       PositioningDialog& dialog) = 0;
+  // The dialog was closed with "~O~k": offers to write the taught positions.
+  virtual void Finish() = 0;
+};
+
+// What the command works on. In the programs ui and op are the same object;
+// op answers the boxes and notices, ui shows the dialogs.
+struct OffsetContext {
+  OperatorApplication& ui;
+  Operator& op;
+  Motion& motion;
+  ReferenceRuns& reference;
+  RuntimeValues& runtime;  // work offset (mil), clip window, stroke limit, corrections
+  OffsetMemory& memory;
+  bool& colletOpen;          // the manual spindle control's collet mark
+  TeachIn* teach = nullptr;  // drilling program only
+};
+
+// The whole command. Commands 11 and 216, which teach-in disables, are
+// enabled again when it ends.
+void OffsetCommand(const OffsetContext& context);
+
+}  // namespace kant

@@ -1,0 +1,125 @@
+// The teach-in file: its lines for taught positions, the write under a
+// temporary name, and the drill file reader taking it back as a job.
+#include "job/teach_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "job/drill_reader.h"
+#include "tests/support/scripted_operator.h"
+#include "tests/support/temp_dir.h"
+
+namespace kant {
+namespace {
+
+struct Taught {
+  std::int32_t x, y;
+  std::uint8_t tool;
+};
+
+// A store holding a job of `jobCount` zero records and the taught positions behind it.
+struct TaughtStore {
+  explicit TaughtStore(const std::vector<Taught>& taught, std::uint16_t jobCount = 3) {
+    store.SizeVectorStore(64013);
+    store.AllocateVectorStore();
+    first = static_cast<std::uint16_t>(jobCount + 1);
+    next = first;
+    for (const Taught& t : taught) store.SetRecord(next++, Vector{t.x, t.y, t.tool});
+  }
+  VectorStore store;
+  std::uint16_t first = 0, next = 0;
+};
+
+const std::vector<std::string> kHeader = {"VELMARN TXR TEACH-IN FILE", "1/1 mil", "%"};
+
+std::vector<std::string> WithHeader(std::vector<std::string> body) {
+  std::vector<std::string> lines = kHeader;
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+TEST(TeachFileLines, ToolLinesWhenTheToolChangesAndNeverForToolZero) {
+  struct Case {
+    const char* name;
+    std::vector<Taught> taught;
+    std::vector<std::string> body;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"tools 1, 2, 1",
+       {{1250, 40, 1}, {0, 0, 2}, {300, 7, 1}},
+       {"T01", "X1250Y40", "T02", "X0Y0", "T01", "X300Y7"}},
+      {"same tool twice", {{1, 2, 12}, {3, 4, 12}}, {"T12", "X1Y2", "X3Y4"}},
+      {"tool 0", {{5, 6, 0}, {7, 8, 1}, {9, 10, 0}}, {"X5Y6", "T01", "X7Y8", "X9Y10"}},
+  };
+  for (const Case& c : cases) {
+    TaughtStore s(c.taught);
+    EXPECT_EQ(TeachFileLines(s.store, s.first, s.next), WithHeader(c.body)) << c.name;
+  }
+}
+
+TEST(TeachFileLines, FollowsTheOrderTable) {
+  TaughtStore s({{1, 1, 1}, {2, 2, 1}});
+  ASSERT_TRUE(s.store.SwapOrder(s.first, static_cast<std::uint16_t>(s.first + 1)));
+  EXPECT_EQ(TeachFileLines(s.store, s.first, s.next), WithHeader({"T01", "X2Y2", "X1Y1"}));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WriteTeachFileLines, WritesCrLfLinesAndLeavesNoTemporary) {
+  TempDir dir;
+  const std::string path = dir.file("TEACH.NCD");
+  std::ofstream(path) << "old";
+  ASSERT_TRUE(WriteTeachFileLines(path, WithHeader({"T01", "X1Y2"})));
+  EXPECT_EQ(ReadAll(path), "VELMARN TXR TEACH-IN FILE\r\n1/1 mil\r\n%\r\nT01\r\nX1Y2\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
+}
+
+TEST(WriteTeachFileLines, AFailedWriteLeavesTheFileInPlace) {
+  TempDir dir;
+  EXPECT_FALSE(WriteTeachFileLines(dir.file("missing/TEACH.NCD"), kHeader));
+  // A directory cannot be replaced by a file: the rename fails, nothing is left over.
+  std::filesystem::create_directories(dir.file("TEACH.NCD"));
+  EXPECT_FALSE(WriteTeachFileLines(dir.file("TEACH.NCD"), kHeader));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("TEACH.NCD")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), {}), 1);
+}
+
+TEST(TeachFile, TheDrillFileReaderLoadsItWithOneMilUnits) {
+  const std::vector<Taught> taught = {{1250, 40, 1}, {0, 0, 2}, {300, 7, 1}, {9, 10, 0}};
+  TaughtStore s(taught);
+  TempDir dir;
+  ASSERT_TRUE(WriteTeachFileLines(dir.file("TEACH.NCD"), TeachFileLines(s.store, s.first, s.next)));
+
+  Job job;
+  ASSERT_TRUE(job.store.SizeVectorStore(64013));
+  job.store.AllocateVectorStore();
+  ToolTable rows;
+  RuntimeValues runtime;
+  runtime.milPerFileUnit = 1.0;  // "1/1  mil"
+  ScriptedOperator op;
+  ASSERT_TRUE(LoadDrillFile(job, dir.spec("TEACH", ".NCD"), rows, runtime, op));
+  EXPECT_TRUE(op.BoxTexts().empty());
+  ASSERT_EQ(job.count, taught.size());
+  // The slots: T01 -> 1, T02 -> 2, T01 again -> 3; the hole after it keeps slot 3.
+  const std::uint8_t slots[] = {1, 2, 3, 3};
+  const char* names[] = {"01", "02", "01"};
+  for (std::size_t i = 0; i < taught.size(); ++i) {
+    const Vector& r = job.store.Record(static_cast<std::uint16_t>(i + 1));
+    EXPECT_EQ(r.x, taught[i].x) << i;
+    EXPECT_EQ(r.y, taught[i].y) << i;
+    EXPECT_EQ(r.tool, slots[i]) << i;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(job.tools[k + 1].name, names[k]) << k;
+}
+
+}  // namespace
+}  // namespace kant
