@@ -3,6 +3,8 @@
 #   tools/demo.sh BUILD_DIR [bohrkant|fraskant]
 # The work folder (KANT_DEMO_DIR, default /tmp/kant-demo) gets the tool table
 # and a few sample jobs; files already there are kept, so edits survive a restart.
+# The KANT_SIM_* variables pass through to the program: KANT_SIM_TIME=fast runs
+# the simulated machine on simulated time, KANT_SIM_REPORT keeps its record.
 set -euo pipefail
 build="$1"
 program="${2:-bohrkant}"
