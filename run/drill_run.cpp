@@ -1,0 +1,261 @@
+#include "run/drill_run.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/cp437.h"
+#include "run/run_steps.h"
+#include "settings/tool_dialogs.h"
+#include "settings/tool_table.h"
+
+namespace kant {
+namespace {
+
+using vector_bits::kClipped;
+using vector_bits::kDouble;
+using vector_bits::kSlotMask;
+
+constexpr std::int32_t kDoneModulus = 99999;
+
+// The kind of "no hole before": clipped, so no unclipped hole counts as its
+// repeat, and a clipped hole is skipped as clipped anyway.
+constexpr std::uint8_t kNoPreviousHole = kClipped;
+
+class DrillRunner {
+ public:
+  DrillRunner(RunContext& c, bool manual) : c_(c), manual_(manual) {}
+
+  void Run() {
+    if (RunRangeEmpty(c_)) return;
+    Start();
+    HoleLoop();
+    End();
+  }
+
+ private:
+  Motion& motion() { return c_.machine.motion; }
+  int Slot() const { return kind_ & kSlotMask; }
+
+  void Start() {
+    c_.ui.HideMouse();
+    motion().PrepareMotion();
+    motion().ForgetZ();
+    c_.machine.reference.ReferenceRun();
+    if (c_.toolsChanged) {
+      c_.memory.currentTool = 0;
+      c_.toolsChanged = false;
+    }
+    first_ = c_.runtime.firstVector;
+    last_ = c_.runtime.lastVector;
+    total_ = last_ - first_ + 1;
+    i_ = first_;
+    c_.display.Open();
+    ok_ = motion().ConfirmHome();
+    if (manual_) {
+      // The machine goes to the first hole before any tool question.
+      Prepare(i_);
+      ShowStatus("Startpunkt", c_.memory.currentTool);
+      motion().TravelXY(ok_);
+      // The first hole is never the repeat of the start travel's target.
+      kind_ = kNoPreviousHole;
+    }
+  }
+
+  void HoleLoop() {
+    while (i_ <= last_ && ok_) {
+      Prepare(i_);
+      ok_ = manual_ ? ChangeToolManual(Slot()) : ChangeToolAuto(Slot());
+      if (!ok_) {
+        toolChangeFailed_ = true;
+        break;
+      }
+      if (kind_ & kClipped) {
+        ShowStatus("Clipped ... ", c_.memory.currentTool);
+        ok_ = !motion().PollInterrupt();
+      } else if (kind_ & kDouble) {
+        ShowStatus("Doppelt ...", c_.memory.currentTool);
+        ok_ = !motion().PollInterrupt();
+        ++done_;
+      } else {
+        ShowStatus("Bohre ...", c_.memory.currentTool);
+        motion().TravelXY(ok_);
+        if (ok_) motion().LowerToApproach(ok_);
+        double depthMm = 0.0;
+        motion().DrillStroke(ok_, depthMm);
+        if (ok_) {
+          ToolPath(c_, c_.memory.currentTool) += depthMm;
+          ++done_;
+        }
+      }
+      ++i_;
+    }
+  }
+
+  void End() {
+    const bool completed = ok_;
+    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kDoneModulus);
+    SetResumePoint(completed);
+
+    motion().LiftZ();
+    ShowStatus("Spindel Stop", c_.memory.currentTool);
+    StopSpindle(c_);
+    if (completed) {
+      if (manual_) {
+        c_.machine.reference.ReferenceRun();
+      } else {
+        ShowStatus("Werkzeugablage", c_.memory.currentTool);
+        bool ok = true;
+        ReturnToPin(c_, broken_, ok);
+      }
+    }
+    c_.display.Close();
+    motion().EndMotion();
+    c_.ui.ShowMouse();
+
+    if (manual_) {
+      // A completed manual run leaves its last tool clamped for the next one.
+      c_.memory.keptTool = completed;
+      if (!completed) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
+      return;
+    }
+    broken_.Report(c_.ui);
+    if (!completed) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
+  }
+
+  // The next run starts after the last hole finished: at the hole whose
+  // stroke, travel or tool change was stopped, and where this run started
+  // when everything was drilled.
+  void SetResumePoint(bool completed) {
+    std::int32_t resume = i_;
+    // The loop counted past a hole it abandoned; a failed tool change did not.
+    if (!completed && !toolChangeFailed_) resume = i_ - 1;
+    if (resume < first_ || resume > last_) resume = first_;
+    c_.runtime.firstVector = static_cast<std::uint16_t>(resume);
+  }
+
+  void Prepare(std::int32_t position) {
+    const VectorStore& store = c_.job.store;
+    const Vector& record = store.Record(store.Order(static_cast<std::uint16_t>(position)));
+    double length = 0.0;
+    motion().PrepareVector(record, kind_, x_, y_, length);
+  }
+
+  void ShowStatus(const std::string& text, int tool) {
+    RunStatus s;
+    s.text = text;
+    s.xMil = x_;
+    s.yMil = y_;
+    s.tool = tool;
+    s.total = total_;
+    s.done = done_;
+    s.strokeMil = c_.runtime.fullDepthMil;
+    c_.display.Update(s);
+  }
+
+  void MakeCurrent(int t) {
+    ApplyToolData(c_.product, c_.job.tools[static_cast<std::size_t>(t)], c_.main.platte,
+                  c_.runtime);
+  }
+
+  bool ChangeToolAuto(int t) {
+    bool ok = true;
+    ToolChanger& changer = c_.machine.changer;
+    if (t == c_.memory.currentTool) {
+      if (c_.memory.keptTool) {
+        kind_ &= static_cast<std::uint8_t>(~kDouble);
+        MakeCurrent(t);
+        motion().PrepareMotion();
+        ShowStatus("Spindel Start", t);
+        motion().StartToolSpindle(c_.job.tools[static_cast<std::size_t>(t)], ok);
+        c_.memory.keptTool = false;
+      }
+      return ok;
+    }
+    // Clipped holes never cause a tool change.
+    if (kind_ & kClipped) return true;
+
+    kind_ &= static_cast<std::uint8_t>(~kDouble);
+    motion().LiftZ();
+    changer.SelectSlots(t, c_.memory.currentTool);
+    ShowStatus("Spindel Stop", c_.memory.currentTool);
+    StopSpindle(c_);
+    ShowStatus("Werkzeugablage", c_.memory.currentTool);
+    StowChecked(c_, broken_, ok);
+    if (ok) {
+      changer.ReleaseOrGripTool(true, ok);
+      // The collet was opened anyway: no tool is in it any more.
+      if (!ok) c_.memory.currentTool = 0;
+    }
+    ShowStatus("Werkzeugwechsel", t);
+    changer.FetchTool(ok);
+    if (ok) {
+      MakeCurrent(t);
+      changer.ReleaseOrGripTool(false, ok);
+      c_.memory.currentTool = ok ? t : 0;
+      ShowStatus("Startpunkt", t);
+      changer.LeaveSlot(ok);
+      if (ok) {
+        motion().PrepareMotion();
+        ShowStatus("Spindel Start", t);
+        motion().StartToolSpindle(c_.job.tools[static_cast<std::size_t>(t)], ok);
+      }
+    }
+    c_.memory.keptTool = false;
+    return ok;
+  }
+
+  bool ChangeToolManual(int t) {
+    bool ok = true;
+    if (t != c_.memory.currentTool && !(kind_ & kClipped)) {
+      kind_ &= static_cast<std::uint8_t>(~kDouble);
+      motion().LiftZ();
+      ShowStatus("Spindel Stop", c_.memory.currentTool);
+      StopSpindle(c_);
+      const bool opened = OfferToolOut(c_);
+      ok = ToolChangeDialog(c_.ui, c_.product, c_.job.tools, c_.toolRows, c_.main, c_.runtime, t);
+      if (ok) {
+        if (opened || c_.colletOpen) {
+          motion().ApplySpindleCommand(SpindleCommand::CloseCollet);
+          c_.colletOpen = false;
+        }
+        motion().PrepareMotion();
+        c_.memory.currentTool = t;
+        ok = AskSpindleOn(c_);
+        StartSpindle(t, ok);
+      }
+      c_.memory.keptTool = false;
+    } else if (t == c_.memory.currentTool && c_.memory.keptTool) {
+      kind_ &= static_cast<std::uint8_t>(~kDouble);
+      MakeCurrent(t);
+      motion().PrepareMotion();
+      ok = AskSpindleOn(c_);
+      StartSpindle(t, ok);
+      c_.memory.keptTool = false;
+    }
+    return ok;
+  }
+
+  void StartSpindle(int t, bool& ok) {
+    if (!ok) return;
+    ShowStatus("Spindel Start", t);
+    motion().StartToolSpindle(c_.job.tools[static_cast<std::size_t>(t)], ok);
+  }
+
+  RunContext& c_;
+  const bool manual_;
+  std::int32_t first_ = 0, last_ = 0, total_ = 0, i_ = 0;
+  std::int32_t done_ = 0;
+  bool ok_ = false;
+  bool toolChangeFailed_ = false;
+  std::uint8_t kind_ = kNoPreviousHole;
+  std::int32_t x_ = 0, y_ = 0;
+  BrokenTools broken_;
+};
+
+}  // namespace
+
+void DrillRun(RunContext& c) { DrillRunner(c, false).Run(); }
+
+void DrillRunManual(RunContext& c) { DrillRunner(c, true).Run(); }
+
+}  // namespace kant

@@ -1,0 +1,86 @@
+#include "run/run_steps.h"
+
+#include "common/cp437.h"
+#include "machine/manual_spindle.h"
+#include "settings/tool_table.h"
+#include "ui/application.h"
+
+namespace kant {
+
+namespace {
+constexpr std::size_t kBrokenListLength = 60;
+}  // namespace
+
+bool RunRangeEmpty(RunContext& c) {
+  const std::uint16_t first = c.runtime.firstVector;
+  const std::uint16_t last = c.runtime.lastVector;
+  if (c.job.count > 0 && first >= 1 && first <= last && last <= c.job.count) return false;
+  c.ui.MessageBox(BoxKind::Hint, "Nichts zu tun:|keine Koordinaten|im Bereich von - bis", "~O~k");
+  return true;
+}
+
+double& ToolPath(RunContext& c, int t) {
+  JobTool& slot = c.job.tools[static_cast<std::size_t>(t)];
+  if (slot.tableRow >= 1 && slot.tableRow < kToolSlots) return c.toolRows[slot.tableRow].path;
+  return slot.path;
+}
+
+void StopSpindle(RunContext& c) {
+  bool stop = false;
+  c.machine.motion.StartToolSpindle(c.job.tools[0], stop);
+}
+
+void BrokenTools::Add(int tool) {
+  text_ += IntToText(tool) + " ";
+  if (text_.size() > kBrokenListLength) text_.resize(kBrokenListLength);
+}
+
+void BrokenTools::Report(Operator& op) {
+  if (text_.empty()) return;
+  op.MessageBox(BoxKind::Stop,
+                "Die Werkzeuge an den Positionen|" + text_ + "|sind defekt. Bitte prüfen!"_cp,
+                "~O~k");
+  text_.clear();
+}
+
+void StowChecked(RunContext& c, BrokenTools& broken, bool& ok) {
+  c.machine.changer.StowTool(ok);
+  if (!c.machine.changer.toolIntact()) broken.Add(c.memory.currentTool);
+}
+
+void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok) {
+  ToolChanger& changer = c.machine.changer;
+  changer.SelectSlots(0, c.memory.currentTool);
+  StowChecked(c, broken, ok);
+  changer.ReleaseOrGripTool(true, ok);
+  changer.FetchTool(ok);
+  changer.ReleaseOrGripTool(false, ok);
+  c.memory.currentTool = 0;
+  if (ok) c.machine.reference.ReferenceRun();
+}
+
+bool OfferToolOut(RunContext& c) {
+  if (!c.ui.MessageBox(BoxKind::Hint, "OK wählen, um Werkzeug zu entnehmen"_cp, "~O~k",
+                       "~W~eiter")) {
+    return false;
+  }
+  c.machine.motion.ApplySpindleCommand(SpindleCommand::OpenCollet);
+  c.memory.currentTool = 0;
+  return true;
+}
+
+bool AskSpindleOn(RunContext& c) {
+  return c.ui.MessageBox(BoxKind::Caution, "Spindel|einschalten?", "~O~k", "~A~bbruch");
+}
+
+bool ManualSpindleAfterAbandon(RunContext& c) {
+  const bool toolInCollet = c.memory.currentTool != 0;
+  const std::string heading =
+      "\x03Vorgang wurde abgebrochen.\r\x03"
+      "Die Maschine bleibt an der momentanen Position stehen.";
+  ManualSpindleControl(c.ui, c.machine.motion, c.colletOpen, heading,
+                       toolInCollet ? KeptToolText() : InsertPinText());
+  return toolInCollet;
+}
+
+}  // namespace kant

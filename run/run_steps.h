@@ -1,0 +1,62 @@
+// The steps both runs share: the check of the run range, the tool path, the
+// spindle stop, the list of tools that failed their check, the questions of
+// the manual tool change, the return to the test pin at the end of a run and
+// the manual spindle dialog after an abandoned run.
+#pragma once
+
+#include <string>
+
+#include "run/run_context.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+// True when the run range holds nothing to work (no job, first 0, first
+// beyond last, last beyond the job); the operator is told so, and the run
+// must not start: it would work the empty record 0.
+bool RunRangeEmpty(RunContext& c);
+
+// The path (mm) that the work of job slot t adds to: the linked tool-table
+// row's when the slot has one, else the slot's own.
+double& ToolPath(RunContext& c, int t);
+
+// Stops the spindle; the request is cleared and the run-down waits twice the
+// spindle delay.
+void StopSpindle(RunContext& c);
+
+// The numbers of the tools that failed the tool check, each followed by one
+// blank, at most 60 characters; reported once at the end of a run.
+class BrokenTools {
+ public:
+  void Add(int tool);
+  const std::string& text() const { return text_; }
+  // "Die Werkzeuge an den Positionen|...|sind defekt. Bitte prüfen!" when the
+  // list is not empty; clears it.
+  void Report(Operator& op);
+
+ private:
+  std::string text_;
+};
+
+// Checks the tool in the collet and slides it into the stow slot; a failed
+// check puts the current tool on the broken list.
+void StowChecked(RunContext& c, BrokenTools& broken, bool& ok);
+
+// At the end of a completed run: puts the current tool back (with its check)
+// and takes the test pin from place 0; then the final reference run.
+void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok);
+
+// The manual tool change's first question, "OK wählen, um Werkzeug zu
+// entnehmen": on "~O~k" the spindle stops, the collet opens and the current
+// tool is 0. True when the collet was opened.
+bool OfferToolOut(RunContext& c);
+
+// "Spindel|einschalten?": true on "~O~k".
+bool AskSpindleOn(RunContext& c);
+
+// After an abandoned run: the manual spindle dialog with its heading and the
+// text for a tool left in the collet, or for the test pin. True when a tool
+// (not the pin) is in the collet.
+bool ManualSpindleAfterAbandon(RunContext& c);
+
+}  // namespace kant
