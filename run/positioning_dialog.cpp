@@ -15,13 +15,37 @@ namespace {
 using tui::Rect;
 
 // The window: turns the keypad digits into the move buttons' hot keys
-// before the standard handling sees them.
+// before the standard handling sees them. A hot key goes to the newest button
+// that carries it, ahead of labels: the teach list's "~M~od", added last,
+// shares its letter with the step label "~m~il/1".
 class PositioningWindow : public CommandDialog {
  public:
   using CommandDialog::CommandDialog;
   void HandleEvent(tui::Event& event) override {
-    if (event.kind == tui::EventKind::Key) event.key = PositioningKey(event.key);
+    if (event.kind == tui::EventKind::Key) {
+      event.key = PositioningKey(event.key);
+      if (PressButtonFor(event.key)) {
+        event.Clear();
+        return;
+      }
+    }
     CommandDialog::HandleEvent(event);
+  }
+
+ private:
+  bool PressButtonFor(KeyCode key) {
+    // Plain letters belong to an input line that has the focus.
+    const bool plain = dynamic_cast<tui::InputLine*>(FocusedLeaf()) == nullptr;
+    const auto& children = Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      auto* button = dynamic_cast<tui::Button*>(it->get());
+      if (button == nullptr || button->Disabled()) continue;
+      if (tui::HotKeyMatches(key, tui::HotLetter(button->Title()), plain)) {
+        button->Press();
+        return true;
+      }
+    }
+    return false;
   }
 };
 

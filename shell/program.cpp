@@ -109,7 +109,7 @@ void Program::Dispatch(std::int16_t command) {
       Command() = cmHauptmenu;
       break;
     case cmOffset:
-      CheckToolZero(*ui_, product(), config_, job_.tools, runtime_);
+      if (CheckToolZero(*ui_, product(), config_, job_.tools, runtime_)) Offset();
       Command() = cmHauptmenu;
       break;
     case cmNutzen:
@@ -192,6 +192,13 @@ void Program::Panels() {
       parts_.afterPanels) {
     parts_.afterPanels(*this);
   }
+}
+
+void Program::Offset() {
+  if (machine_ == nullptr) return;
+  std::unique_ptr<TeachIn> teach = parts_.teachIn ? parts_.teachIn(*this) : nullptr;
+  OffsetCommand(OffsetContext{*ui_, *ui_, machine_->motion, machine_->reference, runtime_,
+                              offsetMemory_, state_.colletOpen, teach.get()});
 }
 
 void Program::DosShell() {

@@ -16,6 +16,7 @@
 #include "platform/hw/clock.h"
 #include "platform/tui/backend.h"
 #include "prep/panels.h"
+#include "run/offset_command.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
@@ -36,6 +37,9 @@ struct ProductParts {
   std::function<void(Program&)> afterLoad;
   // Orders the job after panels were made.
   std::function<void(Program&)> afterPanels;
+  // Teach-in for one Offset command (drilling program); empty: the Offset
+  // command has no "~T~each".
+  std::function<std::unique_ptr<TeachIn>(Program&)> teachIn;
 };
 
 // Makes the line to the simulated control unit for a configuration.
@@ -75,6 +79,8 @@ class Program {
   MachinePort* port() { return port_.get(); }
   // The machine link above the port; there once the port is open.
   MachineLink* machine() { return machine_.get(); }
+  // What the Offset command keeps between its runs.
+  OffsetMemory& offsetMemory() { return offsetMemory_; }
 
  private:
   int StartUp();
@@ -84,6 +90,7 @@ class Program {
   void LoadJob();
   void ParameterDialog();
   void Panels();
+  void Offset();
   void DosShell();
   void RestartMachineLink();
   std::int16_t& Command() { return ui_->nextCommand; }
@@ -101,6 +108,7 @@ class Program {
   ToolTable toolRows_;
   Job job_;
   PanelState panels_;
+  OffsetMemory offsetMemory_;
   std::unique_ptr<OperatorApplication> ui_;
   std::unique_ptr<MachinePort> port_;
   std::unique_ptr<MachineLink> machine_;

@@ -1,8 +1,11 @@
 // Bohrkant: drills Excellon drill files.
+#include <memory>
+
 #include "apps/launch/launch.h"
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "run/teach_in.h"
 
 int main() {
   using namespace kant;
@@ -18,5 +21,9 @@ int main() {
   };
   parts.afterLoad = sort;
   parts.afterPanels = sort;
+  parts.teachIn = [](Program& p) -> std::unique_ptr<TeachIn> {
+    return std::make_unique<TeachInSession>(p.ui(), p.ui(), p.machine()->motion, p.runtime(),
+                                            p.job(), p.state().configFile);
+  };
   return LaunchOnTerminal(parts);
 }

@@ -1,0 +1,493 @@
+// The Offset command on the simulated machine and the virtual clock, with the
+// positioning dialog on the headless screen: the question about the old
+// offset, the drive to it, the moves by hand within the limits, the keys, the
+// stored offset, and teach-in. At every wait of the dialog the simulated
+// machine must stand where the displays say.
+#include "run/offset_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+#include "run/teach_in.h"
+#include "tests/machine/sim_machine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/harness.h"
+#include "ui/commands.h"
+
+namespace kant {
+namespace {
+
+using keys::AltLetter;
+using keys::CharKey;
+using keys::KeypadKey;
+
+// What the dialog showed at one wait, and where the machine stood then.
+struct Seen {
+  std::string x, y, z;  // the displays
+  SimAxes machine;
+};
+
+struct OffsetRig {
+  OffsetRig() {
+    EXPECT_TRUE(m.opened);
+    job.store.SizeVectorStore(64013);
+    job.store.AllocateVectorStore();
+    job.count = 3;
+  }
+
+  // The window's top left corner on the screen (found by its heading).
+  bool Origin(int& left, int& top) {
+    for (int row = 0; row < 25; ++row) {
+      const int col = h.backend.Find(row, "Offset manuell ansteuern");
+      if (col >= 0) {
+        left = col - 4;
+        top = row - 2;
+        return true;
+      }
+    }
+    return false;
+  }
+  // Text at a window position.
+  std::string At(int column, int row, int width) {
+    int left = 0, top = 0;
+    if (!Origin(left, top)) return "";
+    return h.Text(left + column, top + row, width);
+  }
+  void Look() { seen.push_back(Seen{At(50, 2, 6), At(50, 3, 6), At(51, 4, 5), m.unit.Position()}); }
+  // One key per wait of the dialog; the dialog is looked at before each.
+  OffsetRig& Keys(std::vector<KeyCode> keys) {
+    for (const KeyCode k : keys) {
+      h.Then([this, k] {
+        Look();
+        h.backend.PushKey(k);
+      });
+    }
+    return *this;
+  }
+  OffsetRig& Step(std::function<void()> step) {
+    h.Then([this, step] {
+      Look();
+      step();
+    });
+    return *this;
+  }
+  void Run(bool withTeach = false) {
+    TeachInSession teach(h.ui, m.op, m.motion, m.rv, job, configFile);
+    OffsetCommand(OffsetContext{h.ui, m.op, m.motion, m.reference, m.rv, memory, collet,
+                                withTeach ? &teach : nullptr});
+    teachState = teach.state();
+  }
+  // Every wait showed the machine's position.
+  void ExpectDisplaysTrue() {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      const Seen& s = seen[i];
+      EXPECT_EQ(s.x, MilToMmText6(s.machine.x - teachOrigin.x)) << "wait " << i;
+      EXPECT_EQ(s.y, MilToMmText6(s.machine.y - teachOrigin.y)) << "wait " << i;
+      EXPECT_EQ(s.z, MilToMmText5(m.rv.strokeLimitMil - s.machine.z)) << "wait " << i;
+    }
+  }
+  bool Enabled(std::int16_t command) {
+    return h.ui.Tui().CommandEnabled(static_cast<std::uint16_t>(command));
+  }
+
+  test::SimMachine m;
+  testing::UiHarness h{kDrillingProduct};
+  Job job;
+  FileSpec configFile;
+  OffsetMemory memory;
+  bool collet = false;
+  std::vector<Seen> seen;
+  SimAxes teachOrigin{0, 0, 0};
+  TeachState teachState;
+};
+
+const std::string kOldOffset = "|Alten Offset|löschen?"_cp;
+
+TEST(OffsetCommand, FirstOffsetAsksNothingChooses1000AndEndsHomed) {
+  OffsetRig r;
+  std::string stepRow;
+  r.Step([&] {
+    for (int row = 0; row < 25; ++row) {
+      if (r.h.Row(row).find("1000  4") != std::string::npos) stepRow = r.h.Row(row);
+    }
+    r.h.backend.PushKey(keys::kEsc);
+  });
+  r.Run();
+  EXPECT_TRUE(r.m.op.BoxTexts().empty());
+  EXPECT_NE(stepRow.find("(\x07) 1000  4"), std::string::npos) << stepRow;
+  ASSERT_EQ(r.seen.size(), 1u);
+  EXPECT_EQ(r.seen[0].z, "38.10");
+  r.ExpectDisplaysTrue();
+  EXPECT_TRUE(r.m.unit.AtHome());
+  EXPECT_EQ(r.m.unit.Position().z, 0);
+  EXPECT_FALSE(r.m.unit.MotionEnable());
+  EXPECT_EQ(r.memory.rememberedStep, 3);
+}
+
+TEST(OffsetCommand, MovesWithinTheLimitsAndTheMachineStandsWhereTheDialogSays) {
+  struct Case {
+    const char* name;
+    double clipX, clipY;
+    std::vector<KeyCode> keys;  // then Esc
+    SimAxes end;
+  };
+  const Case cases[] = {
+      {"X+ by 10000 moves 12000", 15000, 12000, {CharKey('5'), KeypadKey('6')}, {12000, 0, 0}},
+      {"Y+ by 10000 moves 10000", 15000, 12000, {CharKey('5'), KeypadKey('8')}, {0, 10000, 0}},
+      {"X+ stops at the clip limit",
+       10000,
+       8000,
+       {CharKey('5'), AltLetter('D'), AltLetter('D')},
+       {10000, 0, 0}},
+      {"Y+ stops at the clip limit", 10000, 8000, {CharKey('5'), AltLetter('E')}, {0, 8000, 0}},
+      {"X- and Y- stop at 0",
+       10000,
+       8000,
+       {CharKey('3'), KeypadKey('6'), KeypadKey('8'), CharKey('4'), KeypadKey('4'), KeypadKey('2')},
+       {0, 0, 0}},
+      {"Z down stops at the stroke limit, up at the top",
+       10000,
+       8000,
+       {KeypadKey('3'), KeypadKey('3'), KeypadKey('3'), KeypadKey('9')},
+       {0, 0, 500}},
+      {"main keyboard 3 chooses 100, keypad 3 lowers",
+       10000,
+       8000,
+       {CharKey('3'), KeypadKey('3')},
+       {0, 0, 100}},
+      {"keypad 8 without NumLock moves the focus", 10000, 8000, {keys::kUp, keys::kUp}, {0, 0, 0}},
+      {"keypad 5 chooses 10000, keypad 1 chooses 1",
+       15000,
+       8000,
+       {KeypadKey('5'), KeypadKey('1'), KeypadKey('6')},
+       {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    OffsetRig r;
+    r.m.rv.clipXMil = c.clipX;
+    r.m.rv.clipYMil = c.clipY;
+    std::vector<KeyCode> keys = c.keys;
+    keys.push_back(keys::kEsc);
+    r.Keys(keys).Run();
+    ASSERT_EQ(r.seen.size(), keys.size()) << c.name;
+    const SimAxes& end = r.seen.back().machine;
+    EXPECT_EQ(end.x, c.end.x) << c.name;
+    EXPECT_EQ(end.y, c.end.y) << c.name;
+    EXPECT_EQ(end.z, c.end.z) << c.name;
+    r.ExpectDisplaysTrue();
+    EXPECT_EQ(r.m.rv.offsetXMil, 0.0) << c.name;  // Esc stores nothing
+    EXPECT_TRUE(r.m.unit.AtHome()) << c.name;
+  }
+}
+
+TEST(OffsetCommand, ZAtTheStrokeLimitShowsNoStrokeLeft) {
+  OffsetRig r;
+  r.Keys({CharKey('5'), KeypadKey('3'), keys::kEsc}).Run();
+  EXPECT_EQ(r.seen.back().z, "00.00");
+  EXPECT_EQ(r.seen.back().machine.z, 1500);
+}
+
+TEST(OffsetCommand, OkStoresThePositionTheZOffsetAndTheStep) {
+  OffsetRig r;
+  r.Keys({KeypadKey('6'), KeypadKey('3'), CharKey('2'), KeypadKey('8'), AltLetter('O')}).Run();
+  r.ExpectDisplaysTrue();
+  EXPECT_EQ(r.m.rv.offsetXMil, 1000.0);
+  EXPECT_EQ(r.m.rv.offsetYMil, 10.0);
+  EXPECT_EQ(r.memory.zOffset, 1000);
+  EXPECT_EQ(r.memory.rememberedStep, 1);
+  EXPECT_TRUE(r.m.unit.AtHome());
+  EXPECT_FALSE(r.m.unit.MotionEnable());
+
+  // The next Offset command asks about it; "~N~ein" drives there and the
+  // step 10 is chosen.
+  r.seen.clear();
+  r.m.op.AnswerBox(false);
+  r.Keys({KeypadKey('6'), keys::kEsc}).Run();
+  EXPECT_EQ(r.m.op.BoxTexts(), std::vector<std::string>{kOldOffset});
+  ASSERT_EQ(r.seen.size(), 2u);
+  EXPECT_EQ(r.seen[0].machine.x, 1000);
+  EXPECT_EQ(r.seen[0].machine.y, 10);
+  EXPECT_EQ(r.seen[0].machine.z, 1000);
+  EXPECT_EQ(r.seen[1].machine.x, 1010);
+  r.ExpectDisplaysTrue();
+}
+
+TEST(OffsetCommand, TheOldOffsetIsForgottenOnJaAndWhenNegative) {
+  struct Case {
+    const char* name;
+    double x, y;
+    std::int32_t z;
+    bool asked;
+  };
+  const Case cases[] = {{"Ja", 2000, 1000, 300, true},
+                        {"Z only", 0, 0, 300, true},
+                        {"negative X", -5, 1000, 300, false},
+                        {"negative Y", 1000, -0.5, 0, false}};
+  for (const Case& c : cases) {
+    OffsetRig r;
+    r.m.rv.offsetXMil = c.x;
+    r.m.rv.offsetYMil = c.y;
+    r.memory.zOffset = c.z;
+    r.m.op.AnswerBox(true);
+    r.Keys({keys::kEsc}).Run();
+    EXPECT_EQ(r.m.op.BoxTexts().size(), c.asked ? 1u : 0u) << c.name;
+    ASSERT_EQ(r.seen.size(), 1u) << c.name;
+    EXPECT_TRUE(r.seen[0].machine.x == 0 && r.seen[0].machine.y == 0 && r.seen[0].machine.z == 0)
+        << c.name;
+    EXPECT_EQ(r.m.rv.offsetXMil, 0.0) << c.name;
+    EXPECT_EQ(r.m.rv.offsetYMil, 0.0) << c.name;
+    EXPECT_EQ(r.memory.zOffset, 0) << c.name;
+  }
+}
+
+TEST(OffsetCommand, AnOldOffsetBeyondTheLimitsStopsAtThem) {
+  OffsetRig r;
+  r.m.rv.offsetXMil = 20000;  // the clip window is 10000 x 8000 mil
+  r.memory.zOffset = 1800;    // the stroke limit is 1500
+  r.m.op.AnswerBox(false);
+  r.Keys({keys::kEsc}).Run();
+  ASSERT_EQ(r.seen.size(), 1u);
+  EXPECT_EQ(r.seen[0].machine.x, 10000);
+  EXPECT_EQ(r.seen[0].machine.z, 1500);
+  r.ExpectDisplaysTrue();
+}
+
+TEST(OffsetCommand, WithoutTheHomeSignalNothingMoves) {
+  OffsetRig r;
+  r.m.config.workAreaX = 10.0;  // the homing move cannot reach the corner
+  r.Run();
+  EXPECT_EQ(r.m.op.BoxTexts(), std::vector<std::string>{"|Grundstellung|nicht erreicht"});
+  EXPECT_TRUE(r.seen.empty());
+  EXPECT_FALSE(r.m.unit.MotionEnable());
+}
+
+TEST(OffsetCommand, AStoppedMoveShowsWhereTheMachineStopped) {
+  OffsetRig r;
+  // ESC during the move; the interruption dialog's "~A~bbruch" gives up.
+  r.Step([&] {
+    r.m.unit.Keys().Press(keys::kEsc);
+    r.h.backend.PushKey(KeypadKey('6'));
+  });
+  r.Keys({AltLetter('O')}).Run();
+  ASSERT_EQ(r.seen.size(), 2u);
+  EXPECT_GT(r.seen[1].machine.x, 0);
+  EXPECT_LT(r.seen[1].machine.x, 1000);
+  r.ExpectDisplaysTrue();
+  EXPECT_EQ(r.m.rv.offsetXMil, r.seen[1].machine.x);
+}
+
+TEST(OffsetCommand, TheHiddenKeyRunsTheSpindleByHand) {
+  OffsetRig r;
+  bool spindleShown = false;
+  r.Keys({CharKey('^')});
+  r.h.Then([&] {
+    for (int row = 0; row < 25; ++row) {
+      if (r.h.backend.Find(row, "Manuelle Spindelsteuerung") >= 0) spindleShown = true;
+    }
+    r.h.backend.PushKey(AltLetter('U'));
+  });
+  r.h.Then([&] { r.h.backend.PushKey(AltLetter('Z')); });
+  r.h.Then([&] { r.h.backend.PushKey(AltLetter('E')); });
+  r.h.Then([&] {
+    EXPECT_TRUE(r.m.unit.SpindleOn());
+    EXPECT_EQ(r.m.unit.SpindleSpeed(), 30000);
+    r.h.backend.PushKey(AltLetter('A'));
+  });
+  r.h.Then([&] { r.h.backend.PushKey(AltLetter('U')); });
+  r.h.Then([&] { r.h.backend.PushKey(AltLetter('O')); });
+  r.Keys({keys::kEsc}).Run();
+  EXPECT_TRUE(spindleShown);
+  EXPECT_FALSE(r.m.unit.SpindleOn());
+  EXPECT_TRUE(r.m.unit.ColletOpen());
+  EXPECT_TRUE(r.collet);  // the collet mark follows the collet
+}
+
+// ---------------------------------------------------------------------------
+// Teach-in
+
+// The teach list's values on the screen: N, T, X, Y.
+std::vector<std::string> TeachList(OffsetRig& r) {
+  return {r.At(27, 15, 4), r.At(28, 16, 2), r.At(28, 17, 5), r.At(28, 18, 5)};
+}
+
+Vector TaughtRecord(const OffsetRig& r, int k) {
+  const VectorStore& s = r.job.store;
+  return s.Record(s.Order(static_cast<std::uint16_t>(r.job.count + k)));
+}
+
+TEST(TeachIn, TeachSetsTheOriginShowsTheListAndStoresBehindTheJob) {
+  OffsetRig r;
+  r.m.rv.offsetXMil = 1000;
+  r.m.rv.offsetYMil = 500;
+  r.m.op.AnswerBox(false);  // keep the old offset
+  std::vector<std::string> list, list2;
+  bool cancelEnabled = true;
+  r.Keys({AltLetter('T')});
+  r.Step([&] {
+    list = TeachList(r);
+    cancelEnabled = r.Enabled(cmCancel);
+    r.h.backend.PushKey(CharKey('3'));
+  });
+  r.Keys({KeypadKey('6'), AltLetter('T')});
+  r.Step([&] {
+    list2 = TeachList(r);
+    r.h.backend.PushKey(keys::kEsc);
+  });
+  r.teachOrigin = {1000, 500, 0};
+  r.Run(true);
+  EXPECT_EQ(r.seen[0].x, "025.40");
+  EXPECT_EQ(r.seen[1].x, "000.00");
+  EXPECT_EQ(r.seen[1].y, "000.00");
+  EXPECT_EQ(list, (std::vector<std::string>{"0000", "01", "00000", "00000"}));
+  EXPECT_FALSE(cancelEnabled);
+  EXPECT_EQ(list2, (std::vector<std::string>{"0001", "01", "00100", "00000"}));
+  const Vector v = TaughtRecord(r, 1);
+  EXPECT_EQ(v.x, 100);
+  EXPECT_EQ(v.y, 0);
+  EXPECT_EQ(v.tool, 1);
+  EXPECT_EQ(r.job.count, 3);     // the job itself is unchanged
+  r.seen.erase(r.seen.begin());  // before teach-in the displays count from the machine origin
+  r.ExpectDisplaysTrue();
+  // Teach-in's greyed commands work again afterwards.
+  EXPECT_TRUE(r.Enabled(cmCancel));
+  EXPECT_TRUE(r.Enabled(cmTeach));
+}
+
+TEST(TeachIn, PosButtonsVisitTheTaughtPositionsAndStopAtTheEnds) {
+  OffsetRig r;
+  std::vector<std::string> first, last;
+  // Teach at 0 and at +1000 X with T 2 (typed into the list), then walk.
+  r.Keys({AltLetter('T'), AltLetter('T'), KeypadKey('6')});
+  r.Step([&] {
+    int left = 0, top = 0;
+    r.Origin(left, top);
+    r.h.backend.PushClick(left + 28, top + 16);
+  });
+  r.Keys({CharKey('0'), CharKey('2'), AltLetter('T'), CharKey('+'), CharKey('-')});
+  r.Step([&] {
+    first = TeachList(r);
+    r.h.backend.PushKey(CharKey('-'));
+  });
+  r.Keys({CharKey('+')});
+  r.Step([&] {
+    last = TeachList(r);
+    r.h.backend.PushKey(CharKey('+'));
+  });
+  r.Keys({keys::kEsc});
+  r.Run(true);
+  r.ExpectDisplaysTrue();
+  EXPECT_EQ(first, (std::vector<std::string>{"0001", "01", "00000", "00000"}));
+  EXPECT_EQ(last, (std::vector<std::string>{"0002", "02", "01000", "00000"}));
+  EXPECT_EQ(r.seen.back().machine.x, 1000);
+  EXPECT_EQ(TaughtRecord(r, 1).tool, 1);
+  EXPECT_EQ(TaughtRecord(r, 2).tool, 2);
+  EXPECT_EQ(r.teachState.next - r.teachState.first, 2);
+}
+
+TEST(TeachIn, ModTakesTheMachinePositionOrTheTypedOne) {
+  OffsetRig r;
+  r.Keys({AltLetter('T'), AltLetter('T'), KeypadKey('6'), AltLetter('M')});
+  // Then type Y 00300 into the list: "~M~od" stores it and moves there.
+  r.Step([&] {
+    int left = 0, top = 0;
+    r.Origin(left, top);
+    r.h.backend.PushClick(left + 28, top + 18);
+  });
+  r.Keys({CharKey('0'), CharKey('0'), CharKey('3'), CharKey('0'), CharKey('0')});
+  r.Step([&] { r.h.backend.PushKey(AltLetter('M')); });
+  r.Keys({keys::kEsc});
+  r.Run(true);
+  r.ExpectDisplaysTrue();
+  const Vector v = TaughtRecord(r, 1);
+  EXPECT_EQ(v.x, 1000);  // from the machine
+  EXPECT_EQ(v.y, 300);   // typed
+  EXPECT_EQ(r.seen.back().machine.y, 300);
+}
+
+TEST(TeachIn, AFullStoreRefusesTeachIn) {
+  struct Case {
+    const char* name;
+    int beyondCapacity;  // job count - capacity
+    std::vector<std::string> boxes;
+    bool teachEnabledDuring;
+  };
+  const Case cases[] = {
+      {"job fills the store: teach-in starts, the next position does not fit",
+       0,
+       {"Kein Speicherplatz für weitere Vektoren"_cp},
+       true},
+      {"job beyond the store", 1, {"Nicht genug Speicherplatz für Vektoren"_cp}, false},
+  };
+  for (const Case& c : cases) {
+    OffsetRig r;
+    r.job.count = static_cast<std::uint16_t>(r.job.store.capacity() + c.beyondCapacity);
+    bool teachEnabled = true;
+    r.Keys({AltLetter('T'), AltLetter('T')});
+    r.Step([&] {
+      teachEnabled = r.Enabled(cmTeach);
+      r.h.backend.PushKey(keys::kEsc);
+    });
+    r.Run(true);
+    EXPECT_EQ(r.m.op.BoxTexts(), c.boxes) << c.name;
+    EXPECT_EQ(teachEnabled, c.teachEnabledDuring) << c.name;
+    EXPECT_TRUE(r.Enabled(cmTeach)) << c.name;
+    EXPECT_TRUE(r.Enabled(cmCancel)) << c.name;
+  }
+}
+
+TEST(TeachIn, OkOffersTheFileAndWritesIt) {
+  struct Case {
+    const char* name;
+    bool ja, chosen;
+    std::vector<std::string> boxes;
+    bool written;
+  };
+  const std::string ask = "Teach-In Datei schreiben?";
+  const std::string failed = "Fehler beim Öffnen der Teach-In Datei"_cp;
+  const Case cases[] = {{"Ja", true, true, {ask}, true},
+                        {"Nein", false, true, {ask}, false},
+                        {"cancelled choice", true, false, {ask, failed}, false}};
+  for (const Case& c : cases) {
+    OffsetRig r;
+    kant::TempDir dir;
+    r.configFile = dir.spec("BOHRKANT", ".DCF");
+    r.m.op.AnswerBox(c.ja);
+    if (c.chosen)
+      r.m.op.ChooseFile(dir.dir(), "TEACH", ".NCD");
+    else
+      r.m.op.CancelFile();
+    r.Keys({AltLetter('T'), CharKey('3'), KeypadKey('6'), AltLetter('T'), AltLetter('O')})
+        .Run(true);
+    EXPECT_EQ(r.m.op.BoxTexts(), c.boxes) << c.name;
+    const bool exists = std::filesystem::exists(dir.file("TEACH.NCD"));
+    EXPECT_EQ(exists, c.written) << c.name;
+    if (c.ja) {
+      const auto files = r.m.op.calls;
+      bool offered = false;
+      for (const auto& call : files) {
+        if (call.what == ScriptedOperator::CallKind::SelectFile) {
+          offered = call.spec.mask == "*.NCD" && call.spec.directory == dir.dir();
+        }
+      }
+      EXPECT_TRUE(offered) << c.name;
+    }
+    if (exists) {
+      std::ifstream in(dir.file("TEACH.NCD"), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(text, "VELMARN TXR TEACH-IN FILE\r\n1/1 mil\r\n%\r\nT01\r\nX100Y0\r\n") << c.name;
+    }
+    // "~O~k" stores the position from the teach origin.
+    EXPECT_EQ(r.m.rv.offsetXMil, 100.0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kant
