@@ -9,6 +9,7 @@
 #include "settings/main_screen.h"
 #include "settings/parameter_dialog.h"
 #include "settings/settings_checks.h"
+#include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
 #include "shell/main_values.h"
 #include "shell/program_files.h"
@@ -111,6 +112,20 @@ void Program::Dispatch(std::int16_t command) {
     case cmOffset:
       if (CheckToolZero(*ui_, product(), config_, job_.tools, runtime_)) Offset();
       Command() = cmHauptmenu;
+      break;
+    case cmTools:
+      // Loading or saving the tool table reopens the dialog.
+      Command() = RunToolDataDialog(*ui_, product(), job_.tools, toolRows_, config_.main, runtime_);
+      if (Command() == cmToolsSichern) {
+        SaveToolTable(*ui_, product(), state_.toolFile, toolRows_, job_.tools);
+        Command() = cmTools;
+      } else if (Command() == cmToolsLaden) {
+        LoadToolTable(*ui_, product(), state_.toolFile, toolRows_, job_.tools);
+        state_.toolsChanged = true;
+        Command() = cmTools;
+      } else {
+        Command() = cmHauptmenu;
+      }
       break;
     case cmNutzen:
       Panels();

@@ -99,6 +99,7 @@ TEST(Program, LoadingAJobShowsItsCountAndName) {
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("--------.---", {CharKey('L')})
       .Then("Dateiauswahl", {keys::kTab, keys::kEnter})  // the first file of the list
+      .Then("Werkzeugdaten", {keys::kEnter})             // opens after every load
       .Then("PLATINE.NCD", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
   EXPECT_EQ(h.Run(DrillParts()), 0);
@@ -114,6 +115,7 @@ TEST(Program, PanelsMultiplyTheLoadedJob) {
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("--------.---", {CharKey('L')})
       .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Werkzeugdaten", {keys::kEnter})
       .Then("Gesamt 00030", {CharKey('N')})
       .Then("Nutzen definieren", {keys::kEnter})  // the focus starts on "~O~k"
       .Then("Gesamt 03960", {CharKey('N')})
@@ -199,6 +201,27 @@ TEST(Program, SavingTheConfigurationKeepsABackupAndReopensTheDialog) {
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   EXPECT_EQ(ReadBytes(h.Dir() + "bin/BOHRKANT.BAK"), before);
   EXPECT_EQ(ReadLines(config).size(), 66u);
+}
+
+TEST(Program, ToolsOpensTheToolDataDialogAndLoadingOrSavingTheTableReopensIt) {
+  ProgramHarness h(kDrillingProduct);
+  const std::string table = h.Dir() + "work/BOHRKANT.DTD";
+  const std::string before = ReadBytes(table);
+  // "Sichern" stands two steps back from "~O~k", where the dialog opens.
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Vektoren", {CharKey('T')})
+      .Then("Werkzeugdaten", {keys::AltLetter('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})  // BOHRKANT.DTD
+      .Then("Werkzeugdaten", {keys::kShiftTab, keys::kShiftTab, keys::kEnter})
+      .Then("speichern?", {keys::kEnter})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Werkzeugdaten", {keys::kEsc})
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_EQ(ReadBytes(h.Dir() + "work/BOHRKANT.BAK"), before);
+  EXPECT_EQ(ReadLines(table).size(), 33u);
 }
 
 TEST(CommandProcessor, ComspecFirstThenShellThenNothing) {
