@@ -219,8 +219,10 @@ void OffsetCommand(const OffsetContext& c) {
 
   if (command == cmOk) {
     if (c.teach != nullptr) c.teach->Finish();
-    rv.offsetXMil = jog.x;
-    rv.offsetYMil = jog.y;
+    // The machine position reached, also after teach-in moved the origin of
+    // the displays: the work offset is where the machine stands.
+    rv.offsetXMil = jog.originX + jog.x;
+    rv.offsetYMil = jog.originY + jog.y;
     memory.zOffset = jog.z;
     memory.rememberedStep = values.step;
   }

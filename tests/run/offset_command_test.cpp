@@ -464,8 +464,13 @@ TEST(TeachIn, OkOffersTheFileAndWritesIt) {
       r.m.op.ChooseFile(dir.dir(), "TEACH", ".NCD");
     else
       r.m.op.CancelFile();
-    r.Keys({AltLetter('T'), CharKey('3'), KeypadKey('6'), AltLetter('T'), AltLetter('O')})
+    r.teachOrigin = {1000, 0, 0};
+    r.Keys({KeypadKey('6'), AltLetter('T'), CharKey('3'), KeypadKey('6'), AltLetter('T'),
+            AltLetter('O')})
         .Run(true);
+    // Before teach-in the displays count from the machine origin.
+    r.seen.erase(r.seen.begin(), r.seen.begin() + 2);
+    r.ExpectDisplaysTrue();
     EXPECT_EQ(r.m.op.BoxTexts(), c.boxes) << c.name;
     const bool exists = std::filesystem::exists(dir.file("TEACH.NCD"));
     EXPECT_EQ(exists, c.written) << c.name;
@@ -484,8 +489,8 @@ TEST(TeachIn, OkOffersTheFileAndWritesIt) {
       const std::string text((std::istreambuf_iterator<char>(in)), {});
       EXPECT_EQ(text, "VELMARN TXR TEACH-IN FILE\r\n1/1 mil\r\n%\r\nT01\r\nX100Y0\r\n") << c.name;
     }
-    // "~O~k" stores the position from the teach origin.
-    EXPECT_EQ(r.m.rv.offsetXMil, 100.0) << c.name;
+    // "~O~k" stores where the machine stands, not the teach coordinates.
+    EXPECT_EQ(r.m.rv.offsetXMil, 1100.0) << c.name;
   }
 }
 
