@@ -18,34 +18,34 @@ constexpr std::int32_t kCalibrationSteps = 500;
 
 bool ControlProtocol::Send(std::uint8_t b) {
   if (port_.SendByte(b)) return true;
-  machineState_ = machine_state::kLineFault;
+  machineState_ = MachineState::LineFault;
   return false;
 }
 
 bool ControlProtocol::CheckSignals() {
-  machineState_ = machine_state::kNone;
+  machineState_ = MachineState::None;
   const KeyCode k = port_.ReadKey();
   if (k == keys::kPgDn) zNudge_ = step_bits::kZDown;
   if (k == keys::kPgUp) zNudge_ = step_bits::kZUpStep;
 
   const std::uint8_t s = port_.LatchedStatus() & signalMask_;
   if (s != 0 || k == keys::kEsc) {
-    if (s & kStatusHome) machineState_ = machine_state::kHome;
+    if (s & kStatusHome) machineState_ = MachineState::Home;
     if (s & kStatusOverload) {
       toolContact_ = false;
       if (overloadIsError_) {
-        machineState_ = machine_state::kOverload;
+        machineState_ = MachineState::Overload;
       } else {
         // During a tool check the line means contact, and it also drops a
         // HOME signal found in the same call.
-        machineState_ = machine_state::kNone;
+        machineState_ = MachineState::None;
         toolContact_ = true;
       }
     }
-    if (k == keys::kEsc) machineState_ = machine_state::kEscape;
+    if (k == keys::kEsc) machineState_ = MachineState::Escape;
   }
   port_.ClearLatchedStatus();
-  return machineState_ != machine_state::kNone;
+  return machineState_ != MachineState::None;
 }
 
 StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
@@ -180,7 +180,7 @@ bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   if (speed == spindleSpeed_) return true;
 
   if (spindleSpeed_ == 0) {
-    spindleSpeed_ = kSpindleMin;
+    spindleSpeed_ = kMinSpindle;
     auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kRunning);
     if (!Send(auxImage_)) return false;
     port_.DelayMs(100);
@@ -195,8 +195,8 @@ bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   }
 
   std::int32_t s = speed;
-  ClampInt(s, kSpindleMin, kSpindleMax);
-  const std::int32_t level = (s - kSpindleMin) / kSpindleLevelStep;
+  ClampInt(s, kMinSpindle, kSpindleMax);
+  const std::int32_t level = (s - kMinSpindle) / kSpindleLevelStep;
   const std::int32_t passes = std::abs(s - spindleSpeed_) / kSpindleLevelStep;
 
   spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);

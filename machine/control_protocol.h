@@ -8,17 +8,19 @@
 
 #include "machine/serial_driver.h"
 #include "machine/step_ramp.h"
+#include "settings/machine_limits.h"
 
 namespace kant {
 
-// Causes of a stop request (the machine state).
-namespace machine_state {
-inline constexpr std::uint8_t kNone = 0;
-inline constexpr std::uint8_t kHome = 1;
-inline constexpr std::uint8_t kOverload = 2;
-inline constexpr std::uint8_t kLineFault = 3;  // a byte could not be sent
-inline constexpr std::uint8_t kEscape = 4;
-}  // namespace machine_state
+// The cause of the last stop request (the machine state). The interruption
+// dialog names a cause it does not know by this number, so the values stay.
+enum class MachineState : std::uint8_t {
+  None = 0,       // no stop requested
+  Home = 1,       // the HOME signal came while a move watched for it
+  Overload = 2,   // the spindle reported an overload
+  LineFault = 3,  // a byte could not be sent ("Allgemeiner Fehler")
+  Escape = 4,     // the operator pressed ESC
+};
 
 // Which status lines stop a move.
 namespace signal_mask {
@@ -27,7 +29,6 @@ inline constexpr std::uint8_t kHomeAndOverload = 0xC0;
 inline constexpr std::uint8_t kOverload = 0x80;
 }  // namespace signal_mask
 
-inline constexpr std::int32_t kSpindleMin = 30000;  // 1/min, speed level 0
 inline constexpr std::int32_t kSpindleMax = 60000;  // 1/min
 inline constexpr std::int32_t kSpindleLevelStep = 2000;
 
@@ -74,8 +75,8 @@ class ControlProtocol {
   // The ramp settings of the two groups; the next move of each recomputes its record.
   void SetRampSettings(const RampSettings& xy, const RampSettings& z);
 
-  std::uint8_t machineState() const { return machineState_; }
-  void setMachineState(std::uint8_t state) { machineState_ = state; }
+  MachineState machineState() const { return machineState_; }
+  void setMachineState(MachineState state) { machineState_ = state; }
   bool toolContact() const { return toolContact_; }
   std::uint8_t zNudge() const { return zNudge_; }
   std::uint8_t signalMask() const { return signalMask_; }
@@ -97,7 +98,7 @@ class ControlProtocol {
   std::uint8_t auxImage_ = 0xC0;
   std::uint8_t signalMask_ = signal_mask::kNone;
   bool overloadIsError_ = true;
-  std::uint8_t machineState_ = machine_state::kNone;
+  MachineState machineState_ = MachineState::None;
   bool toolContact_ = false;
   std::uint8_t zNudge_ = 0;
   std::int32_t timingOffset_ = 0;

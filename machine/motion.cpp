@@ -1,9 +1,7 @@
 #include "machine/motion.h"
 
 #include <cmath>
-#include <string>
 
-#include "common/cp437.h"
 #include "common/numbers.h"
 
 namespace kant {
@@ -12,9 +10,16 @@ namespace {
 constexpr std::uint8_t kDoubleCompareMask = 0x8F;  // tool slot and clipped bit
 }  // namespace
 
+ZLiftParts SplitZLift(std::int32_t steps) {
+  ZLiftParts parts;
+  parts.fast = Nearest(-0.8 * steps);
+  parts.slow = -steps - parts.fast;  // nearest(-0.2 x steps): the two add up exactly
+  return parts;
+}
+
 Motion::Motion(ControlProtocol& control, const ConfigValues& config, RuntimeValues& runtime,
-               Operator& op, const Product& product)
-    : control_(control), config_(config), runtime_(runtime), op_(op), product_(product) {}
+               InterruptionDialog& dialog, const Product& product)
+    : control_(control), config_(config), runtime_(runtime), dialog_(dialog), product_(product) {}
 
 // ---------------------------------------------------------------------------
 // Target and position
@@ -149,9 +154,9 @@ void Motion::LowerToApproach(bool& ok) {
 void Motion::LiftZ() {
   if (zPosition_ == 0) return;
   bool ok = true;
-  std::int32_t first = Nearest(-0.8 * zPosition_);
-  const std::int32_t whole = -zPosition_;
-  std::int32_t second = whole - first;  // nearest(-0.2 x Z): the two add up exactly
+  const ZLiftParts parts = SplitZLift(zPosition_);
+  std::int32_t first = parts.fast;
+  std::int32_t second = parts.slow;
   MoveZ(first, runtime_.zMaxFeed, false, ok);
   control_.port().DelayMs(100);
   ok = true;
@@ -182,7 +187,7 @@ void Motion::PlungeZ(bool& ok) {
       std::int32_t up = dz - levels_.passDepth - levels_.clearance;
       MoveZ(up, runtime_.zMaxFeed, false, finished);
       toolDown_ = false;
-      ok = op_.MessageBox(BoxKind::Caution, "UNTERBRECHUNG|", "~W~eiter", "~A~bbruch");
+      ok = dialog_.AskPlungeAgain();
       finished = !ok;
     }
   } while (!finished);
@@ -210,14 +215,14 @@ void Motion::DrillStroke(bool& ok, double& depthMm) {
     std::int32_t dz = levels_.fullDepth + levels_.clearance;
     MoveZ(dz, runtime_.zFeed, true, down);
     // The retract always covers the whole stroke, also after a stopped descent.
-    const std::uint8_t saved = control_.machineState();
-    control_.setMachineState(machine_state::kNone);
+    const MachineState saved = control_.machineState();
+    control_.setMachineState(MachineState::None);
     std::int32_t back = -(levels_.fullDepth + levels_.clearance);
     MoveZ(back, runtime_.zMaxFeed, false, up);
     control_.setMachineState(saved);
     if (!down) {
       goOn = HandleInterruption();
-      if (goOn) down = !op_.MessageBox(BoxKind::Caution, "|Bohrung|wiederholen?", "~J~a", "~N~ein");
+      if (goOn) down = !dialog_.AskRepeatHole();
     }
   } while (!down && goOn);
   depthMm = levels_.fullDepth * kMmPerMil;
@@ -248,10 +253,10 @@ void Motion::EndMotion() { control_.SetMotionEnable(false); }
 
 void Motion::ResetMotion() {
   SyncRampSettings();
-  op_.HideMouse();
+  dialog_.HideMouse();
   control_.CalibrateStepTiming();
   control_.SetMotionEnable(false);
-  op_.ShowMouse();
+  dialog_.ShowMouse();
   ClearPositions();
 }
 
@@ -263,27 +268,25 @@ std::uint16_t Motion::TwiceSpindleDelay() const {
   return static_cast<std::uint16_t>(2 * runtime_.spindleDelayMs);
 }
 
-void Motion::SpindleCommand(int code) {
-  switch (code) {
-    case 0:
-    case 1:
+void Motion::ApplySpindleCommand(SpindleCommand command) {
+  switch (command) {
+    case SpindleCommand::CloseCollet:
+    case SpindleCommand::OpenCollet:
       if (spindleRequest_ != 0) {
         control_.SetSpindle(0, TwiceSpindleDelay());
         spindleRequest_ = 0;
         manualSpindleSpeed_ = 0;
       }
-      control_.SetCollet(code == 1);
+      control_.SetCollet(command == SpindleCommand::OpenCollet);
       break;
-    case 2:
+    case SpindleCommand::Stop:
       spindleRequest_ = 0;
       control_.SetSpindle(0, TwiceSpindleDelay());
       break;
-    case 3:
+    case SpindleCommand::Start:
       if (spindleRequest_ == 0) control_.SetCollet(false);
       spindleRequest_ = manualSpindleSpeed_;
       control_.SetSpindle(spindleRequest_, SpindleDelay());
-      break;
-    default:
       break;
   }
 }
@@ -295,7 +298,7 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
     return;
   }
   if (spindleRequest_ != 0) {
-    op_.MessageBox(BoxKind::Stop, "Spindle Start Error", "~A~bbruch");
+    dialog_.ReportSpindleRunning();
     spindleRequest_ = 0;
     control_.SetSpindle(0, SpindleDelay());
     ok = false;
@@ -307,7 +310,7 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
     spindleRequest_ = tool.values.spindle;
     started = control_.SetSpindle(spindleRequest_, SpindleDelay());
     if (!started) {
-      const std::uint8_t saved = control_.machineState();
+      const MachineState saved = control_.machineState();
       spindleRequest_ = 0;
       control_.SetSpindle(0, TwiceSpindleDelay());
       control_.setMachineState(saved);
@@ -318,50 +321,31 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
 }
 
 bool Motion::HandleInterruption() {
-  std::string message;
-  switch (control_.machineState()) {
-    case machine_state::kHome:
-      message = "HOME Signal erkannt";
-      break;
-    case machine_state::kOverload:
-      message = "Spindel überlastet"_cp;
-      break;
-    case machine_state::kLineFault:
-      message = "Allgemeiner Fehler";
-      break;
-    case machine_state::kEscape:
-      message = "ESC-Taste gedrückt"_cp;
-      break;
-    default:
-      message = "Allgemeiner Fehler|#  " + IntToText(control_.machineState());
-      break;
-  }
-  op_.ShowNotice(message, "Z-Achse: Heben, Spindel: Stop");
-  std::string text = "UNTERBRECHUNG|" + message;
+  const MachineState saved = control_.machineState();
+  dialog_.ShowStopping(saved);
 
-  const std::uint8_t saved = control_.machineState();
   const bool wasDown = toolDown_;
   if (wasDown) RetractZ();
   const bool wasLowered = zPosition_ != 0;
   if (wasLowered) LiftZ();
   if (spindleRequest_ != 0) control_.SetSpindle(0, TwiceSpindleDelay());
   control_.setMachineState(saved);
-  op_.CloseNotice();
+  dialog_.CloseNotice();
 
+  // An overloaded spindle leaves no choice.
   bool goOn = false;
-  if (saved == machine_state::kOverload) {
-    op_.MessageBox(BoxKind::Stop, text, "~A~bbruch");
+  if (saved == MachineState::Overload) {
+    dialog_.ReportStop(saved);
   } else {
-    text += "|Was nun?";
-    goOn = op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch");
+    goOn = dialog_.AskGoOn(saved);
   }
   if (!goOn) return false;
 
-  op_.ShowNotice("Fortsetzung...", "Spindel: Start, Z-Achse: Senken");
+  dialog_.ShowResuming();
   bool ok = control_.SetSpindle(spindleRequest_, SpindleDelay());
   if (wasLowered) LowerToApproach(ok);
   if (ok && wasDown) PlungeZ(ok);
-  op_.CloseNotice();
+  dialog_.CloseNotice();
   return ok;
 }
 

@@ -1,8 +1,9 @@
 // The motion layer: positions in steps, job vectors turned into machine
 // targets (scale, work offset, correction, clip window), backlash, the Z axis
 // at its named levels, the spindle on behalf of tools and of the manual
-// spindle dialog, and the interruption dialog that opens whenever a move or a
-// spindle run-up is stopped.
+// spindle dialog, and the interruption handling whenever a move or a spindle
+// run-up is stopped. What the operator is asked then goes through the
+// injected interruption dialog.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,11 @@
 #include "common/product.h"
 #include "job/vector.h"
 #include "machine/control_protocol.h"
+#include "machine/interruption_dialog.h"
 #include "machine/position_model.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
-#include "ui/operator.h"
 
 namespace kant {
 
@@ -30,10 +31,27 @@ struct ZLevels {
 // The Z position that stands for "not known, may be lowered".
 inline constexpr std::int32_t kUnknownZ = 1000;
 
+// A lift by steps goes in two parts: the first 80 % at the fastest Z feed,
+// the rest at the slower reference feed, so that the axis reaches its upper
+// stop gently. Both parts are negative (upwards) and add up to -steps.
+struct ZLiftParts {
+  std::int32_t fast = 0;
+  std::int32_t slow = 0;
+};
+ZLiftParts SplitZLift(std::int32_t steps);
+
+// The manual spindle dialog's commands to the spindle and the collet.
+enum class SpindleCommand {
+  CloseCollet = 0,  // stop a running spindle and close the collet
+  OpenCollet = 1,   // stop a running spindle and open the collet
+  Stop = 2,         // stop the spindle
+  Start = 3,        // start at the manual spindle speed (closing the collet first)
+};
+
 class Motion {
  public:
-  Motion(ControlProtocol& control, const ConfigValues& config, RuntimeValues& runtime, Operator& op,
-         const Product& product);
+  Motion(ControlProtocol& control, const ConfigValues& config, RuntimeValues& runtime,
+         InterruptionDialog& dialog, const Product& product);
 
   // Target and position.
   void SetTargetXY(std::int32_t x, std::int32_t y, bool doIt);
@@ -75,12 +93,14 @@ class Motion {
   void PrepareMotion();
   void EndMotion();
   void ResetMotion();
-  // The manual spindle dialog's commands: 0 stop and close the collet, 1 stop
-  // and open it, 2 stop, 3 start at the manual spindle speed.
-  void SpindleCommand(int code);
+  // Carries out a command of the manual spindle dialog. Stopping the spindle
+  // by opening or closing the collet also clears the manual spindle speed.
+  void ApplySpindleCommand(SpindleCommand command);
   void StartToolSpindle(const JobTool& tool, bool& ok);
 
-  // The interruption dialog: true to go on after the machine was stopped.
+  // After the machine was stopped: makes it safe, asks the operator through
+  // the interruption dialog and takes up the work again on "Weiter". True to
+  // go on.
   bool HandleInterruption();
   // Between work items: true when a stop request ended in Abbruch.
   bool PollInterrupt();
@@ -102,13 +122,6 @@ class Motion {
   const BacklashAxis& backlashX() const { return backlashX_; }
   const BacklashAxis& backlashY() const { return backlashY_; }
 
-  ControlProtocol& control() { return control_; }
-  MachinePort& port() { return control_.port(); }
-  const ConfigValues& config() const { return config_; }
-  RuntimeValues& runtime() { return runtime_; }
-  Operator& op() { return op_; }
-  const Product& product() const { return product_; }
-
  private:
   // The spindle delay in ms as the protocol takes it, and twice that.
   std::uint16_t SpindleDelay() const;
@@ -120,7 +133,7 @@ class Motion {
   ControlProtocol& control_;
   const ConfigValues& config_;
   RuntimeValues& runtime_;
-  Operator& op_;
+  InterruptionDialog& dialog_;
   const Product& product_;
 
   PositionModel positions_;

@@ -1,11 +1,11 @@
-// Reference runs, which bring the step counts into agreement with the machine,
-// and the moves of the automatic tool changer: the magazine with the test pin
-// at place 0 and tools at places 1 to 14, and the drill-break sensor at which
+// The moves of the automatic tool changer: the magazine with the test pin at
+// place 0 and tools at places 1 to 14, and the drill-break sensor at which
 // every tool is checked before it is put back.
 #pragma once
 
 #include <cstdint>
 
+#include "machine/control_protocol.h"
 #include "machine/motion.h"
 #include "settings/runtime.h"
 
@@ -16,16 +16,10 @@ inline constexpr std::int32_t kSlotApproach = 900;
 // The row of the drill-break sensor in the machine positions.
 inline constexpr int kSensorRow = 15;
 
-// Drives Z against its upper stop; afterwards the Z position is 0.
-void ReferenceZ(Motion& motion);
-// The complete reference run of all axes, with its notices. Afterwards all
-// positions are 0 at the home corner, or the run was abandoned with ESC (the
-// callers check the HOME signal with ConfirmHome).
-void ReferenceRun(Motion& motion);
-
 class ToolChanger {
  public:
-  explicit ToolChanger(Motion& motion) : motion_(motion) {}
+  ToolChanger(Motion& motion, ControlProtocol& control, const RuntimeValues& runtime)
+      : motion_(motion), control_(control), runtime_(runtime) {}
 
   // Travels to 900 steps before the sensor.
   bool GoToSensorApproach();
@@ -49,6 +43,8 @@ class ToolChanger {
 
  private:
   Motion& motion_;
+  ControlProtocol& control_;
+  const RuntimeValues& runtime_;
   StepPosition stow_{};
   StepPosition fetch_{};
   bool toolIntact_ = true;

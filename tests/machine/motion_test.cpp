@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cp437.h"
@@ -56,8 +57,9 @@ struct MotionTest : ::testing::Test {
   ConfigValues config;
   RuntimeValues rv = MachineValues();
   RecordingOperator op;
-  Motion drill{cu, config, rv, op, kDrillingProduct};
-  Motion route{cu, config, rv, op, kRoutingProduct};
+  OperatorInterruptionDialog dialog{op};
+  Motion drill{cu, config, rv, dialog, kDrillingProduct};
+  Motion route{cu, config, rv, dialog, kRoutingProduct};
 };
 
 TEST_F(MotionTest, PrepareVectorScalesOffsetsAndCorrects) {
@@ -208,7 +210,7 @@ TEST_F(MotionTest, InterruptionAfterEscWithThePlungedToolAndRunningSpindle) {
   ASSERT_TRUE(route.toolDown());
 
   rp.Mark();
-  cu.setMachineState(machine_state::kEscape);
+  cu.setMachineState(MachineState::Escape);
   op.answers = {true};  // Weiter
   EXPECT_TRUE(route.HandleInterruption());
 
@@ -245,7 +247,7 @@ TEST_F(MotionTest, InterruptionStopsTheSpindleWithTwiceTheDelay) {
   bool ok = true;
   drill.StartToolSpindle(tool, ok);
   rp.Mark();
-  cu.setMachineState(machine_state::kHome);
+  cu.setMachineState(MachineState::Home);
   const Ticks start = rp.clock.Now();
   op.answers = {false};
   EXPECT_FALSE(drill.HandleInterruption());
@@ -255,7 +257,7 @@ TEST_F(MotionTest, InterruptionStopsTheSpindleWithTwiceTheDelay) {
 }
 
 TEST_F(MotionTest, AfterAnOverloadTheOnlyChoiceIsAbbruch) {
-  cu.setMachineState(machine_state::kOverload);
+  cu.setMachineState(MachineState::Overload);
   op.answers = {true};
   EXPECT_FALSE(drill.HandleInterruption());
   ASSERT_EQ(op.boxes.size(), 1u);
@@ -265,7 +267,7 @@ TEST_F(MotionTest, AfterAnOverloadTheOnlyChoiceIsAbbruch) {
 }
 
 TEST_F(MotionTest, UnknownStatesAreNamedByNumber) {
-  cu.setMachineState(7);
+  cu.setMachineState(static_cast<MachineState>(7));
   drill.HandleInterruption();
   EXPECT_EQ(op.boxes.at(0).text, "UNTERBRECHUNG|Allgemeiner Fehler|#  7|Was nun?");
 }
@@ -353,7 +355,7 @@ TEST_F(MotionTest, AStoppedDrillStrokeRetractsAndAsksToRepeat) {
 
 TEST_F(MotionTest, StartToolSpindleWhileTheSpindleRunsIsAnError) {
   drill.setManualSpindleSpeed(35000);
-  drill.SpindleCommand(3);
+  drill.ApplySpindleCommand(SpindleCommand::Start);
   JobTool tool;
   tool.values.spindle = 40000;
   bool ok = true;
@@ -368,14 +370,14 @@ TEST_F(MotionTest, StartToolSpindleWhileTheSpindleRunsIsAnError) {
 
 TEST_F(MotionTest, SpindleCommands) {
   drill.setManualSpindleSpeed(30000);
-  drill.SpindleCommand(3);  // collet closed, spindle on
+  drill.ApplySpindleCommand(SpindleCommand::Start);  // collet closed, spindle on
   EXPECT_EQ(rp.Bytes(), (Bytes{0x80, 0xE8, 0x90, 0x90}));
   rp.Mark();
-  drill.SpindleCommand(1);  // stop and open the collet
+  drill.ApplySpindleCommand(SpindleCommand::OpenCollet);  // stop and open the collet
   EXPECT_EQ(rp.Bytes(), (Bytes{0xC2, 0x80, 0xC0, 0xA0}));
   EXPECT_EQ(drill.manualSpindleSpeed(), 0);
   rp.Mark();
-  drill.SpindleCommand(0);  // nothing runs: only the collet closes
+  drill.ApplySpindleCommand(SpindleCommand::CloseCollet);  // nothing runs: only the collet closes
   EXPECT_EQ(rp.Bytes(), (Bytes{0x80}));
 }
 
@@ -422,6 +424,85 @@ TEST_F(MotionTest, ALiftCutShortByADeadLineKeepsItsRest) {
   drill.LiftZ();
   EXPECT_EQ(rp.Bytes().size(), 300u);
   EXPECT_EQ(drill.zPosition(), 400);
+}
+
+TEST(SplitZLift, EightyPercentFastTheRestSlow) {
+  struct Case {
+    std::int32_t steps, fast, slow;
+  };
+  const Case cases[] = {{0, 0, 0},          {1, -1, 0},          {2, -2, 0},         {3, -2, -1},
+                        {1001, -801, -200}, {1500, -1200, -300}, {1503, -1202, -301}};
+  for (const Case& c : cases) {
+    const ZLiftParts parts = SplitZLift(c.steps);
+    EXPECT_EQ(parts.fast, c.fast) << c.steps;
+    EXPECT_EQ(parts.slow, c.slow) << c.steps;
+  }
+  // Each part is its own nearest whole number of steps, and they add up.
+  for (std::int32_t steps = 0; steps <= 5000; ++steps) {
+    const ZLiftParts parts = SplitZLift(steps);
+    ASSERT_EQ(parts.fast, Nearest(-0.8 * steps)) << steps;
+    ASSERT_EQ(parts.slow, Nearest(-0.2 * steps)) << steps;
+  }
+}
+
+// A dialog that records what the motion layer asks, in order, and answers
+// "Weiter" once.
+class LoggingDialog final : public InterruptionDialog {
+ public:
+  std::vector<std::string> log;
+  bool goOn = true;
+
+  void ShowStopping(MachineState cause) override {
+    log.push_back("stopping " + std::to_string(static_cast<int>(cause)));
+  }
+  void ShowResuming() override { log.push_back("resuming"); }
+  void CloseNotice() override { log.push_back("close"); }
+  bool AskGoOn(MachineState cause) override {
+    log.push_back("ask " + std::to_string(static_cast<int>(cause)));
+    return std::exchange(goOn, false);
+  }
+  void ReportStop(MachineState cause) override {
+    log.push_back("report " + std::to_string(static_cast<int>(cause)));
+  }
+  bool AskPlungeAgain() override {
+    log.push_back("plunge again?");
+    return false;
+  }
+  bool AskRepeatHole() override {
+    log.push_back("repeat hole?");
+    return false;
+  }
+  void ReportSpindleRunning() override { log.push_back("spindle running"); }
+  void HideMouse() override { log.push_back("hide mouse"); }
+  void ShowMouse() override { log.push_back("show mouse"); }
+};
+
+// The motion layer decides when to ask and what follows; the dialog it is
+// given only answers.
+TEST_F(MotionTest, AnInjectedDialogAnswersTheInterruption) {
+  LoggingDialog asked;
+  Motion motion{cu, config, rv, asked, kDrillingProduct};
+  motion.ResetMotion();
+  motion.PrepareMotion();
+  bool ok = true;
+  motion.LowerToApproach(ok);
+  rp.keys.Press(rp.Bytes().size() + 50, keys::kEsc);
+  double depth = 0;
+  motion.DrillStroke(ok, depth);  // Weiter, then no repeat: the hole counts as drilled
+  EXPECT_TRUE(ok);
+  cu.setMachineState(MachineState::Overload);
+  EXPECT_FALSE(motion.HandleInterruption());
+  motion.setManualSpindleSpeed(30000);
+  motion.ApplySpindleCommand(SpindleCommand::Start);
+  JobTool tool;
+  motion.StartToolSpindle(tool, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(asked.log,
+            (std::vector<std::string>{"hide mouse", "show mouse", "stopping 4", "close", "ask 4",
+                                      "resuming", "close", "repeat hole?", "stopping 2", "close",
+                                      "report 2", "spindle running"}));
+  EXPECT_TRUE(op.boxes.empty());
+  EXPECT_TRUE(op.notices.empty());
 }
 
 TEST_F(MotionTest, ResetMotionCalibratesAndClears) {

@@ -78,7 +78,7 @@ TEST(ProtocolOnTheSimulator, EscWithAndWithoutStopOnSignal) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(dx, 19);  // stopped after the byte during which the key was seen
   EXPECT_EQ(m.Sent().size(), 1u);
-  EXPECT_EQ(m.protocol.machineState(), machine_state::kEscape);
+  EXPECT_EQ(m.protocol.machineState(), MachineState::Escape);
 }
 
 TEST(ProtocolOnTheSimulator, PgDnDuringAZMoveNudgesTheNextXYMove) {
@@ -123,7 +123,7 @@ TEST(ProtocolOnTheSimulator, OverloadStopsAMoveAsError) {
   bool ok = true;
   m.protocol.MoveXY(dx, dy, 3000, true, ok);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(m.protocol.machineState(), machine_state::kOverload);
+  EXPECT_EQ(m.protocol.machineState(), MachineState::Overload);
 }
 
 TEST(ProtocolOnTheSimulator, ADeadLineStopsAMoveThatIgnoresSignals) {
@@ -135,7 +135,7 @@ TEST(ProtocolOnTheSimulator, ADeadLineStopsAMoveThatIgnoresSignals) {
   m.protocol.MoveXY(dx, dy, 3000, false, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(dx, 50);
-  EXPECT_EQ(m.protocol.machineState(), machine_state::kLineFault);
+  EXPECT_EQ(m.protocol.machineState(), MachineState::LineFault);
 }
 
 }  // namespace

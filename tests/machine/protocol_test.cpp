@@ -147,7 +147,7 @@ TEST_F(ProtocolTest, EscStopsAMoveOnlyWhenAsked) {
   cu.MoveXY(dx, dy, 1000, true, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(dx, 7);
-  EXPECT_EQ(cu.machineState(), machine_state::kEscape);
+  EXPECT_EQ(cu.machineState(), MachineState::Escape);
   EXPECT_EQ(rp.Bytes().size(), 3u);
 
   rp.Mark();
@@ -183,7 +183,7 @@ TEST_F(ProtocolTest, SignalsCountOnlyThroughTheMask) {
   cu.MoveZ(dz, 1000, true, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(dz, 3);
-  EXPECT_EQ(cu.machineState(), machine_state::kHome);
+  EXPECT_EQ(cu.machineState(), MachineState::Home);
 
   rp.Mark();
   cu.SetSignalMask(false);  // overload line only
@@ -201,7 +201,7 @@ TEST_F(ProtocolTest, OverloadStopsAMoveUnlessAToolIsChecked) {
   cu.MoveZ(dz, 1000, true, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(dz, 3);
-  EXPECT_EQ(cu.machineState(), machine_state::kOverload);
+  EXPECT_EQ(cu.machineState(), MachineState::Overload);
   EXPECT_FALSE(cu.toolContact());
 
   rp.Mark();
@@ -212,7 +212,7 @@ TEST_F(ProtocolTest, OverloadStopsAMoveUnlessAToolIsChecked) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(dz, 0);
   EXPECT_TRUE(cu.toolContact());
-  EXPECT_EQ(cu.machineState(), machine_state::kNone);
+  EXPECT_EQ(cu.machineState(), MachineState::None);
 
   // Every spindle command clears the contact flag.
   cu.SetSpindle(0, 500);
@@ -307,7 +307,7 @@ TEST_F(ProtocolTest, EscDuringTheRunUpLeavesTheSpindleOn) {
   EXPECT_FALSE(cu.SetSpindle(40000, 500));
   EXPECT_EQ(rp.Bytes(), (Bytes{0xE8, 0x90}));
   EXPECT_EQ(cu.spindleSpeed(), 30000);
-  EXPECT_EQ(cu.machineState(), machine_state::kEscape);
+  EXPECT_EQ(cu.machineState(), MachineState::Escape);
 }
 
 TEST_F(ProtocolTest, ColletAndMotionEnable) {
@@ -345,7 +345,7 @@ TEST_F(ProtocolTest, ADeadLineStopsTheMove) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(dx, 6);
   EXPECT_EQ(dy, 6);
-  EXPECT_EQ(cu.machineState(), machine_state::kLineFault);
+  EXPECT_EQ(cu.machineState(), MachineState::LineFault);
 
   std::int32_t dz = 5;
   ok = true;
@@ -353,7 +353,7 @@ TEST_F(ProtocolTest, ADeadLineStopsTheMove) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(dz, 5);
   EXPECT_FALSE(cu.SetSpindle(40000, 500));
-  EXPECT_EQ(cu.machineState(), machine_state::kLineFault);
+  EXPECT_EQ(cu.machineState(), MachineState::LineFault);
 }
 
 }  // namespace

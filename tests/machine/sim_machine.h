@@ -80,6 +80,7 @@ struct SimMachine {
   MachineLink link;
   ControlProtocol& protocol = link.protocol;
   Motion& motion = link.motion;
+  ReferenceRuns& reference = link.reference;
   ToolChanger& changer = link.changer;
   bool opened = false;
   std::size_t mark = 0;

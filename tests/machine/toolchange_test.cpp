@@ -18,7 +18,7 @@ using test::SimMachine;
 void StartRun(SimMachine& m) {
   m.motion.PrepareMotion();
   m.motion.ForgetZ();
-  ReferenceRun(m.motion);
+  m.reference.ReferenceRun();
 }
 
 TEST(ReferenceRun, FindsHomeFromRandomStartPositions) {
@@ -55,7 +55,7 @@ TEST(ReferenceRun, ZReferenceAtZeroOnlyMovesFiftyDownAndSixtyUp) {
   SimMachine m;
   m.protocol.SetMotionEnable(true);
   m.Mark();
-  ReferenceZ(m.motion);
+  m.reference.ReferenceZ();
   const auto sent = m.Sent();
   ASSERT_EQ(sent.size(), 110u);
   EXPECT_EQ(std::count(sent.begin(), sent.begin() + 50, 0x50), 50);
@@ -99,7 +99,7 @@ struct ToolChangeTest : ::testing::Test {
   static bool ChangeTool(SimMachine& m, int fetch, int stow) {
     m.motion.LiftZ();
     m.changer.SelectSlots(fetch, stow);
-    m.motion.SpindleCommand(2);
+    m.motion.ApplySpindleCommand(SpindleCommand::Stop);
     bool ok = true;
     m.changer.StowTool(ok);
     if (ok) m.changer.ReleaseOrGripTool(true, ok);

@@ -1,9 +1,10 @@
-#include "shell/manual_spindle.h"
+#include "machine/manual_spindle.h"
 
 #include <cstdint>
 
 #include "common/cp437.h"
 #include "machine/motion.h"
+#include "settings/machine_limits.h"
 #include "ui/application.h"
 #include "ui/spindle_dialog.h"
 
@@ -37,22 +38,21 @@ void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletO
     switch (answer) {
       case cmSpannzangeAuf:
         colletOpen = true;
-        motion.SpindleCommand(1);
+        motion.ApplySpindleCommand(SpindleCommand::OpenCollet);
         break;
       case cmSpannzangeZu:
         colletOpen = false;
-        motion.SpindleCommand(0);
+        motion.ApplySpindleCommand(SpindleCommand::CloseCollet);
         break;
       case cmSpindelAus:
-        motion.SpindleCommand(2);
+        motion.ApplySpindleCommand(SpindleCommand::Stop);
         motion.setManualSpindleSpeed(0);
         break;
       case cmSpindelEin:
         // The dialog offers "~E~IN" only with the collet closed.
-        if (motion.manualSpindleSpeed() < kManualStartSpeed) {
-          motion.setManualSpindleSpeed(kManualStartSpeed);
-        }
-        motion.SpindleCommand(3);
+        // Below the spindle's lowest speed "~E~IN" starts at that speed.
+        if (motion.manualSpindleSpeed() < kMinSpindle) motion.setManualSpindleSpeed(kMinSpindle);
+        motion.ApplySpindleCommand(SpindleCommand::Start);
         break;
       default:
         break;

@@ -4,7 +4,6 @@
 // their own heading and text.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,9 +11,6 @@ namespace kant {
 
 class Motion;
 class OperatorApplication;
-
-// The speed "~E~IN" starts the spindle at when the speed field holds less, 1/min.
-inline constexpr std::int32_t kManualStartSpeed = 30000;
 
 // The heading of the manual spindle control of the main screen (CP437).
 std::string ManualSpindleHeading();
@@ -27,12 +23,12 @@ std::string InsertPinText();
 
 // Runs the manual spindle dialog with heading and text (CP437) until the
 // operator closes it with "~O~k" or Esc, and carries out every answer through
-// motion's SpindleCommand: "A~U~F" opens the collet, "~Z~U" closes it (both
-// stop a running spindle), "~A~US" stops the spindle and clears the manual
-// speed, "~E~IN" raises a manual speed below 30000 to 30000 and starts the
-// spindle at it. colletOpen is the collet mark, kept by the caller between
-// calls: set by "A~U~F", cleared by "~Z~U", and "~E~IN" is greyed while set.
-// The speed typed in is kept as motion's manual spindle speed.
+// motion's ApplySpindleCommand: "A~U~F" opens the collet, "~Z~U" closes it
+// (both stop a running spindle), "~A~US" stops the spindle and clears the
+// manual speed, "~E~IN" raises a manual speed below the spindle's lowest
+// speed (kMinSpindle, 30000) to it and starts the spindle at it. colletOpen is the collet mark,
+// kept by the caller between calls: set by "A~U~F", cleared by "~Z~U", and "~E~IN" is greyed while
+// set. The speed typed in is kept as motion's manual spindle speed.
 void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletOpen,
                           std::string_view heading, std::string_view text);
 
