@@ -72,6 +72,9 @@ std::int16_t OperatorApplication::ExecuteOpenDialog(CommandDialog& dialog, tui::
   const auto result = static_cast<std::int16_t>(tui_.ExecView(dialog));
   if (result != cmCancel && data != nullptr) dialog.GetData(*data);
   if (mouseHidden_) tui_.HideMouse();
+  // The caller now carries out the answer on the machine, whose key poll
+  // does not draw: the dialog is shown as it was left before that starts.
+  tui_.Update();
   return result;
 }
 

@@ -48,7 +48,8 @@ class OperatorApplication : public Operator {
 
   // Runs a dialog that is already open (built once, run again and again, as
   // the positioning and spindle dialogs are): loads data, runs it modally,
-  // reads data back unless the result is 11. The dialog stays open.
+  // reads data back unless the result is 11. The dialog stays open, and the
+  // screen shows it as it was left before the caller acts on the answer.
   std::int16_t ExecuteOpenDialog(CommandDialog& dialog, tui::DataRecord* data = nullptr);
 
   // A window kept on screen without running it (run status window). Open

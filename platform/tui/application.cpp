@@ -236,7 +236,6 @@ void Application::AddHistory(int id, const std::string& text) {
 }
 
 KeyCode Application::ReadKey() {
-  Update();
   Event event;
   while (backend_->PollEvent(event)) {
     if (event.kind == EventKind::Key) return event.key;

@@ -3,7 +3,7 @@
 // the windows on the desktop; the modal event loop; the global set of enabled
 // commands; the history lists of input lines; suspending the screen around a
 // child program; the mouse pointer flag. It is also the key source of the
-// machine link, so keys are read from one place.
+// machine link, so keys are read from one place; that key read never draws.
 #pragma once
 
 #include <array>
@@ -114,7 +114,9 @@ class Application : public KeySource {
   void AddHistory(int id, const std::string& text);
 
   // KeySource: the next key press without waiting (other events are dropped).
-  // Pending drawing is shown first, so windows updated between moves appear.
+  // It only reads the back end and never draws: the machine polls keys
+  // between two timed step bytes, and a repaint there would stretch the
+  // step. Whoever changes a window between moves shows it with Update.
   KeyCode ReadKey() override;
 
  private:

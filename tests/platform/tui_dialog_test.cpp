@@ -258,17 +258,24 @@ TEST_F(DialogTest, ModelessWindowIsDrawnAndTheAreaBeneathRestored) {
   EXPECT_EQ(backend.AttrAt(50, 12), 0x71);
 }
 
-TEST_F(DialogTest, UpdatedDataIsShownAtTheNextKeyRead) {
+// The machine polls keys between timed step bytes: the key read leaves a
+// pending repaint alone, and the next Update shows it.
+TEST_F(DialogTest, TheKeyReadNeverDrawsAndUpdateShowsWhatWaits) {
   auto d = MakeDialog(30, 5);
   d->Insert(std::make_unique<InputLine>(Rect{2, 2, 12, 3}, 8));
   Dialog* w = app.Open(std::move(d));
+  const Rect r = w->ScreenBounds();
+  const int presents = backend.Presents();
   w->SetData(DataRecord{std::string("123")});
   EXPECT_EQ(app.ReadKey(), keys::kNone);
-  const Rect r = w->ScreenBounds();
-  EXPECT_EQ(backend.Text(r.left + 3, r.top + 2, 3), "123");
   backend.PushClick(1, 1);
   backend.PushKey(keys::kPgUp);
   EXPECT_EQ(app.ReadKey(), keys::kPgUp);  // clicks are dropped
+  EXPECT_EQ(backend.Presents(), presents);
+  EXPECT_EQ(backend.Text(r.left + 3, r.top + 2, 3), "   ");
+  app.Update();
+  EXPECT_EQ(backend.Presents(), presents + 1);
+  EXPECT_EQ(backend.Text(r.left + 3, r.top + 2, 3), "123");
 }
 
 TEST_F(DialogTest, TopAndBottomLinesAreEmptyAndTheDesktopFilled) {

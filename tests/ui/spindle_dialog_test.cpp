@@ -171,6 +171,23 @@ TEST(SpindleDialog, TooHighASpeedKeepsTheDialogOpenOrIsDroppedByOk) {
   EXPECT_EQ(shown, "20000");
 }
 
+// The caller acts on the machine right after an answer, and the machine's key
+// poll does not draw: the dialog is on the screen as it was left by then.
+TEST(SpindleDialog, NothingWaitsToBeShownWhenAnAnswerReturns) {
+  UiHarness h;
+  SpindleDialog dialog;
+  ASSERT_TRUE(BuildSpindleDialog(dialog, h.ui, kHeading, KeptToolText()));
+  h.backend.PushKeys({keys::kTab, CharKey('4'), CharKey('0'), CharKey('0'), CharKey('0'),
+                      CharKey('0'), CharKey('E')});
+  std::int32_t speed = 0;
+  EXPECT_EQ(RunSpindleDialog(dialog, speed, false), cmSpindelEin);
+  EXPECT_EQ(speed, 40000);
+  const int presents = h.backend.Presents();
+  h.ui.Tui().Update();
+  EXPECT_EQ(h.backend.Presents(), presents);
+  EXPECT_EQ(h.Text(kLeft + 43, kTop + 11, 5), "40000");
+}
+
 TEST(SpindleDialog, BuildingShowsThePointerAndKeepsTheHiddenFlag) {
   UiHarness h;
   h.ui.HideMouse();
