@@ -57,7 +57,15 @@ void SortHoles(Job& job, std::uint16_t holeOrder, double milPerFileUnit, bool pa
   const std::int16_t rowStep = RowStep(milPerFileUnit);
   ShowSortNotice(op);
   PathOptimiser* const special = order == HoleOrder::Special ? optimiser : nullptr;
-  if (special != nullptr) special->Prepare(job, rowStep, op);
+  if (special != nullptr) {
+    if (special->Prepare(job, rowStep) == OptimiserStatus::Ok) {
+      op.CloseNotice();
+      op.ShowNotice("Optimiere Bohrwege", "Bitte etwas Geduld...");
+    } else {
+      op.MessageBox(BoxKind::Stop, "Nicht genug Speicher!  Spezial- Sortierung nicht möglich"_cp,
+                    "~A~bbruch");
+    }
+  }
 
   const int n = std::min<int>(job.count, job.store.capacity());
   int last = 1;
@@ -77,7 +85,9 @@ void SortHoles(Job& job, std::uint16_t holeOrder, double milPerFileUnit, bool pa
     }
   }
 
-  if (special != nullptr) special->Finish(job, op);
+  if (special != nullptr && special->Finish(job) == OptimiserStatus::LostCount) {
+    op.MessageBox(BoxKind::Stop, "Fehler bei bidirekt. Sortierung, unsortiert weiter", "~O~k");
+  }
   op.CloseNotice();
 }
 

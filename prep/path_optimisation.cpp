@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
-#include "common/cp437.h"
 
 namespace kant {
 
@@ -36,8 +33,7 @@ void ClearVisitedMarks(Job& job) {
 
 }  // namespace
 
-void BidirectionalOptimiser::Prepare(Job& job, std::int32_t rowStep, Operator& op) {
-  using kant::operator""_cp;
+OptimiserStatus BidirectionalOptimiser::Prepare(Job& job, std::int32_t rowStep) {
   rowStep_ = rowStep;
   const int n = job.count;
   const std::int64_t needed = (static_cast<std::int64_t>(n) + 1) * 4 + kKeptFree;
@@ -50,14 +46,11 @@ void BidirectionalOptimiser::Prepare(Job& job, std::int32_t rowStep, Operator& o
     turn_.assign(static_cast<std::size_t>(n) + 1, 0);
     buffersReserved_ = true;
     optimisationOk_ = true;
-    op.CloseNotice();
-    op.ShowNotice("Optimiere Bohrwege", "Bitte etwas Geduld...");
-  } else {
-    buffersReserved_ = false;
-    optimisationOk_ = false;
-    op.MessageBox(BoxKind::Stop, "Nicht genug Speicher!  Spezial- Sortierung nicht möglich"_cp,
-                  "~A~bbruch");
+    return OptimiserStatus::Ok;
   }
+  buffersReserved_ = false;
+  optimisationOk_ = false;
+  return OptimiserStatus::OutOfMemory;
 }
 
 void BidirectionalOptimiser::OptimiseRange(Job& job, int lo, int hi) {
@@ -177,16 +170,17 @@ bool BidirectionalOptimiser::BlocksPhase(const Job& job, int lo, int hi) {
   return pos - 1 == hi;
 }
 
-void BidirectionalOptimiser::Finish(Job& job, Operator& op) {
-  using kant::operator""_cp;
+OptimiserStatus BidirectionalOptimiser::Finish(Job& job) {
+  OptimiserStatus status = OptimiserStatus::OutOfMemory;
   if (buffersReserved_ && optimisationOk_) {
     const int n = static_cast<int>(chain_.size()) - 1;
     for (int p = 1; p <= n; ++p) job.store.SetOrder(static_cast<std::uint16_t>(p), chain_[p]);
     for (int p = n + 1; p <= job.store.capacity(); ++p) {
       job.store.SetOrder(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(p));
     }
+    status = OptimiserStatus::Ok;
   } else if (buffersReserved_) {
-    op.MessageBox(BoxKind::Stop, "Fehler bei bidirekt. Sortierung, unsortiert weiter", "~O~k");
+    status = OptimiserStatus::LostCount;
   }
   // Whichever way the sort ended, no record keeps the mark.
   ClearVisitedMarks(job);
@@ -195,6 +189,7 @@ void BidirectionalOptimiser::Finish(Job& job, Operator& op) {
   turn_.clear();
   turn_.shrink_to_fit();
   buffersReserved_ = false;
+  return status;
 }
 
 }  // namespace kant

@@ -23,9 +23,9 @@ class BidirectionalOptimiser final : public PathOptimiser {
   explicit BidirectionalOptimiser(std::int64_t largestFreeBlock = kOptimiserDefaultMemory)
       : largestFreeBlock_(largestFreeBlock) {}
 
-  void Prepare(Job& job, std::int32_t rowStep, Operator& op) override;
+  OptimiserStatus Prepare(Job& job, std::int32_t rowStep) override;
   void OptimiseRange(Job& job, int lo, int hi) override;
-  void Finish(Job& job, Operator& op) override;
+  OptimiserStatus Finish(Job& job) override;
 
   // Between Prepare and Finish: whether the buffers were obtained, and
   // whether every phase so far kept its count.

@@ -7,25 +7,32 @@
 #include <cstdint>
 
 #include "job/job.h"
-#include "ui/operator.h"
 
 namespace kant {
+
+// How the optimisation went. It never talks to the operator itself: the sort
+// that drives it tells the operator what a status means.
+enum class OptimiserStatus {
+  Ok,           // Prepare: the buffers are reserved; Finish: the new order is applied
+  OutOfMemory,  // too little memory for the buffers: the holes keep the X-then-Y order
+  LostCount,    // Finish: a phase lost count, the holes keep the X-then-Y order
+};
 
 class PathOptimiser {
  public:
   virtual ~PathOptimiser() = default;
 
-  // Before the slot loop, with the sort notice open: reserves the work
-  // buffers for the job's count, or tells the operator that memory is short
-  // (the holes then stay in the X-then-Y order). rowStep is the row step W in
-  // file units.
-  virtual void Prepare(Job& job, std::int32_t rowStep, Operator& op) = 0;
+  // Before the slot loop: reserves the work buffers for the job's count (Ok)
+  // or finds memory short (OutOfMemory; the holes then stay in the X-then-Y
+  // order). rowStep is the row step W in file units.
+  virtual OptimiserStatus Prepare(Job& job, std::int32_t rowStep) = 0;
   // For every slot range lo..hi (1 <= lo <= hi <= count), once it is in
   // X-then-Y order.
   virtual void OptimiseRange(Job& job, int lo, int hi) = 0;
-  // After the slot loop: applies the result or reports the failure, clears
-  // every visited mark and releases the buffers.
-  virtual void Finish(Job& job, Operator& op) = 0;
+  // After the slot loop: applies the result (Ok) or keeps the X-then-Y order
+  // (LostCount, or OutOfMemory when Prepare found memory short), clears every
+  // visited mark and releases the buffers.
+  virtual OptimiserStatus Finish(Job& job) = 0;
 };
 
 }  // namespace kant

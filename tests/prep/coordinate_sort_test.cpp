@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <vector>
 
+#include "common/cp437.h"
 #include "prep/path_optimisation.h"
 #include "prep/position_sort.h"
 #include "tests/prep/prep_fixtures.h"
@@ -223,6 +226,68 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
         }
       }
     }
+  }
+}
+
+// An optimiser that only reports the statuses it is given.
+class StatusOptimiser final : public PathOptimiser {
+ public:
+  StatusOptimiser(OptimiserStatus prepared, OptimiserStatus finished)
+      : prepared_(prepared), finished_(finished) {}
+  OptimiserStatus Prepare(Job&, std::int32_t) override { return prepared_; }
+  void OptimiseRange(Job&, int, int) override {}
+  OptimiserStatus Finish(Job&) override { return finished_; }
+
+ private:
+  OptimiserStatus prepared_, finished_;
+};
+
+// The operator's side of "Spezial": what the sort shows for each outcome of
+// the optimiser, in order ("N:" notice, "C" close, "B:" box and its buttons).
+TEST(SortHoles, SpecialShowsWhatTheOptimiserReports) {
+  using kant::operator""_cp;
+  struct Case {
+    OptimiserStatus prepared, finished;
+    std::vector<std::string> calls;
+  };
+  const std::string sorting = "N:Sortiere Koordinaten/Bitte etwas Geduld...";
+  const std::string optimising = "N:Optimiere Bohrwege/Bitte etwas Geduld...";
+  const Case cases[] = {
+      {OptimiserStatus::Ok, OptimiserStatus::Ok, {sorting, "C", optimising, "C"}},
+      {OptimiserStatus::OutOfMemory,
+       OptimiserStatus::OutOfMemory,
+       {sorting, "B:Nicht genug Speicher!  Spezial- Sortierung nicht möglich/~A~bbruch/"_cp, "C"}},
+      {OptimiserStatus::Ok,
+       OptimiserStatus::LostCount,
+       {sorting, "C", optimising, "B:Fehler bei bidirekt. Sortierung, unsortiert weiter/~O~k/",
+        "C"}},
+  };
+  for (const Case& c : cases) {
+    auto job = MakeJob({{5, 2, 1}, {1, 9, 1}}, {1});
+    ScriptedOperator op;
+    StatusOptimiser optimiser(c.prepared, c.finished);
+    SortHoles(*job, 3, kMil, false, op, &optimiser);
+    std::vector<std::string> calls;
+    for (const auto& call : op.calls) {
+      switch (call.what) {
+        case ScriptedOperator::CallKind::Notice:
+          calls.push_back("N:" + call.text + "/" + call.button1);
+          break;
+        case ScriptedOperator::CallKind::CloseNotice:
+          calls.push_back("C");
+          break;
+        case ScriptedOperator::CallKind::Box:
+          EXPECT_EQ(call.kind, BoxKind::Stop);
+          calls.push_back("B:" + call.text + "/" + call.button1 + "/" + call.button2);
+          break;
+        default:
+          calls.push_back("?");
+          break;
+      }
+    }
+    EXPECT_EQ(calls, c.calls) << static_cast<int>(c.finished);
+    // The optimiser changed nothing: the X-then-Y order stands.
+    EXPECT_EQ(Ordered(*job), (XY{{1, 9}, {5, 2}}));
   }
 }
 

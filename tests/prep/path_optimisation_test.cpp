@@ -106,18 +106,13 @@ TEST(PathOptimisation, ALostCountKeepsTheXThenYOrderAndClearsTheMarks) {
   job->store.SetOrder(3, 1);
   job->store.SetOrder(4, 2);
   const auto before = OrderEntries(*job);
-  ScriptedOperator op;
   BidirectionalOptimiser optimiser;
-  optimiser.Prepare(*job, 100, op);
+  ASSERT_EQ(optimiser.Prepare(*job, 100), OptimiserStatus::Ok);
   ASSERT_TRUE(optimiser.optimisationOk());
   optimiser.OptimiseRange(*job, 1, 4);
   EXPECT_FALSE(optimiser.optimisationOk());
-  optimiser.Finish(*job, op);
+  EXPECT_EQ(optimiser.Finish(*job), OptimiserStatus::LostCount);
   EXPECT_EQ(OrderEntries(*job), before);
-  ASSERT_EQ(op.Boxes().size(), 1u);
-  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.Boxes()[0].text, "Fehler bei bidirekt. Sortierung, unsortiert weiter");
-  EXPECT_EQ(op.Boxes()[0].button1, "~O~k");
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   EXPECT_FALSE(optimiser.buffersReserved());
 }
