@@ -7,6 +7,7 @@
 #include "run/run_steps.h"
 #include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
+#include "ui/application.h"
 
 namespace kant {
 namespace {
@@ -93,6 +94,7 @@ class DrillRunner {
 
   void End() {
     const bool completed = ok_;
+    bool machineLeftAbandoned = !completed;
     c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kDoneModulus);
     SetResumePoint(completed);
 
@@ -106,6 +108,9 @@ class DrillRunner {
         ShowStatus("Werkzeugablage", c_.memory.currentTool);
         bool ok = true;
         ReturnToPin(c_, broken_, ok);
+        // Stopped on its way back to the pin, the machine is left as after
+        // an abandoned run, though every hole was drilled.
+        machineLeftAbandoned = !ok;
       }
     }
     c_.display.Close();
@@ -119,7 +124,7 @@ class DrillRunner {
       return;
     }
     broken_.Report(c_.ui);
-    if (!completed) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
+    if (machineLeftAbandoned) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
   }
 
   // The next run starts after the last hole finished: at the hole whose

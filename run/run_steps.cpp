@@ -1,6 +1,7 @@
 #include "run/run_steps.h"
 
 #include "common/cp437.h"
+#include "common/numbers.h"
 #include "machine/manual_spindle.h"
 #include "settings/tool_table.h"
 #include "ui/application.h"
@@ -52,10 +53,14 @@ void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok) {
   ToolChanger& changer = c.machine.changer;
   changer.SelectSlots(0, c.memory.currentTool);
   StowChecked(c, broken, ok);
-  changer.ReleaseOrGripTool(true, ok);
+  // The tool stays in the collet until the collet opens at its place; once
+  // opened, it holds nothing until the pin is gripped.
+  if (ok) {
+    changer.ReleaseOrGripTool(true, ok);
+    c.memory.currentTool = 0;
+  }
   changer.FetchTool(ok);
   changer.ReleaseOrGripTool(false, ok);
-  c.memory.currentTool = 0;
   if (ok) c.machine.reference.ReferenceRun();
 }
 

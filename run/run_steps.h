@@ -43,7 +43,9 @@ class BrokenTools {
 void StowChecked(RunContext& c, BrokenTools& broken, bool& ok);
 
 // At the end of a completed run: puts the current tool back (with its check)
-// and takes the test pin from place 0; then the final reference run.
+// and takes the test pin from place 0; then the final reference run. When a
+// move is stopped and abandoned on the way, ok is false, and the current tool
+// is the one still in the collet (0 once the collet opened at its place).
 void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok);
 
 // The manual tool change's first question, "OK wählen, um Werkzeug zu
