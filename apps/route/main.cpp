@@ -1,19 +1,5 @@
 // Fraskant: mills HPGL plot files.
 #include "apps/launch/launch.h"
-#include "job/plot_reader.h"
-#include "prep/coordinate_sort.h"
+#include "apps/route/routing_parts.h"
 
-int main() {
-  using namespace kant;
-  ProductParts parts;
-  parts.product = &kRoutingProduct;
-  parts.loadJob = [](Program& p) {
-    return LoadPlotFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui());
-  };
-  // The routing program keeps the file order after a load; after panels it
-  // groups the job by tool.
-  parts.afterPanels = [](Program& p) {
-    SortVectorsByTool(p.job(), p.state().panelsApplied, p.ui());
-  };
-  return LaunchOnTerminal(parts);
-}
+int main() { return kant::LaunchOnTerminal(kant::RoutingParts()); }

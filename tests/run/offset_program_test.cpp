@@ -2,6 +2,8 @@
 // program: the stored offset comes back on the main screen in mm.
 #include <gtest/gtest.h>
 
+#include "apps/drill/drilling_parts.h"
+#include "apps/route/routing_parts.h"
 #include "tests/shell/program_harness.h"
 
 namespace kant {
@@ -23,10 +25,7 @@ TEST(OffsetProgram, OkShowsTheNewOffsetOnTheMainScreen) {
         .Then("+025.40", {})
         .Then("+000.25", {CharKey('E')})
         .Then("Programm beenden?", {CharKey('J')});
-    ProductParts parts;
-    parts.product = product;
-    parts.loadJob = [](Program&) { return false; };
-    EXPECT_EQ(h.Run(parts), 0);
+    EXPECT_EQ(h.Run(product->routing() ? RoutingParts() : DrillingParts()), 0);
     EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
     EXPECT_TRUE(h.Done());
     ASSERT_NE(h.unit, nullptr);

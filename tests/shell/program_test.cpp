@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "job/drill_reader.h"
-#include "prep/coordinate_sort.h"
+#include "apps/drill/drilling_parts.h"
+#include "apps/route/routing_parts.h"
 #include "shell/command_processor.h"
 #include "shell/main_values.h"
 #include "shell/program_files.h"
@@ -14,25 +14,6 @@ namespace kant {
 namespace {
 
 using keys::CharKey;
-
-ProductParts DrillParts() {
-  ProductParts parts;
-  parts.product = &kDrillingProduct;
-  parts.loadJob = [](Program& p) {
-    return LoadDrillFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui());
-  };
-  parts.afterLoad = [](Program& p) {
-    SortHoles(p.job(), p.runtime().holeOrder, p.runtime().milPerFileUnit, false, p.ui(), nullptr);
-  };
-  return parts;
-}
-
-ProductParts RouteParts() {
-  ProductParts parts;
-  parts.product = &kRoutingProduct;
-  parts.loadJob = [](Program&) { return false; };
-  return parts;
-}
 
 std::string CurrentDir() {
   char here[4096];
@@ -47,7 +28,7 @@ TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
       .Then("Programm beenden?", {CharKey('N')})  // "~N~ein": back to the main screen
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   EXPECT_TRUE(h.Done());
   EXPECT_EQ(CurrentDir(), start);
@@ -64,7 +45,7 @@ TEST(Program, GivingUpAMissingConfigurationEndsWithCodeOne) {
   ProgramHarness h(kRoutingProduct);
   std::filesystem::remove(h.Dir() + "bin/FRASKANT.RCF");
   h.Then("Max. Vektoren: 16000", {keys::kEnter}).Then("Konfigurationsdatei", {CharKey('A')});
-  EXPECT_EQ(h.Run(RouteParts()), 1);
+  EXPECT_EQ(h.Run(RoutingParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -72,7 +53,7 @@ TEST(Program, GivingUpAMissingToolTableEndsWithCodeOne) {
   ProgramHarness h(kDrillingProduct);
   std::filesystem::remove(h.Dir() + "work/BOHRKANT.DTD");
   h.Then("Max. Bohrungen", {keys::kEnter}).Then("Werkzeugdatei nicht", {CharKey('A')});
-  EXPECT_EQ(h.Run(DrillParts()), 1);
+  EXPECT_EQ(h.Run(DrillingParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -80,7 +61,7 @@ TEST(Program, APortThatDoesNotOpenEndsWithCodeTwo) {
   ProgramHarness h(kDrillingProduct);
   h.env.ports.entries[0] = PortEntry{};  // COM1: no port
   h.Then("Max. Bohrungen", {keys::kEnter}).Then("der Schnittstelle", {keys::kEnter});
-  EXPECT_EQ(h.Run(DrillParts()), 2);
+  EXPECT_EQ(h.Run(DrillingParts()), 2);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -88,7 +69,7 @@ TEST(Program, TooLittleMemoryEndsWithCodeOne) {
   ProgramHarness h(kDrillingProduct);
   h.env.memoryBudget = 64012;
   h.Then("Speicher!", {keys::kEnter});
-  EXPECT_EQ(h.Run(DrillParts()), 1);
+  EXPECT_EQ(h.Run(DrillingParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -102,7 +83,7 @@ TEST(Program, LoadingAJobShowsItsCountAndName) {
       .Then("Werkzeugdaten", {keys::kEnter})             // opens after every load
       .Then("PLATINE.NCD", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -122,7 +103,7 @@ TEST(Program, PanelsMultiplyTheLoadedJob) {
       .Then("Nutzen definieren", {keys::kEnter, keys::kEsc})  // made once: only Esc closes
       .Then("Gesamt 03960", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -134,7 +115,7 @@ TEST(Program, EscOnTheMainScreenDropsItsEdits) {
       .Type({CharKey('0'), CharKey('2'), CharKey('.'), CharKey('5'), keys::kEsc})
       .Then("01.60", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -147,7 +128,7 @@ TEST(Program, AFailedLoadShowsTheReaderBoxAndAnEmptyRange) {
       .Then("Startmarke fehlt", {keys::kEnter})
       .Then("von  00000", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -160,7 +141,7 @@ TEST(Program, TheHiddenShellKeyHandsTheTerminalOverAndShowsTheMainScreenAgain) {
       .Then("Vektoren", {CharKey(0xF8)})
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(RouteParts()), 0);
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   EXPECT_FALSE(h.backend.Suspended());
 }
@@ -180,7 +161,7 @@ TEST(Program, InconsistentSpeedsAreReportedAtStartAndRepairedForGood) {
       .Then("Parameter", {keys::kEnter})  // "~A~bbruch" is the default
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(RouteParts()), 0);
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
@@ -197,7 +178,7 @@ TEST(Program, SavingTheConfigurationKeepsABackupAndReopensTheDialog) {
       .Then("Parameter", {keys::kEsc})
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   EXPECT_EQ(ReadBytes(h.Dir() + "bin/BOHRKANT.BAK"), before);
   EXPECT_EQ(ReadLines(config).size(), 66u);
@@ -218,7 +199,7 @@ TEST(Program, ToolsOpensTheToolDataDialogAndLoadingOrSavingTheTableReopensIt) {
       .Then("Werkzeugdaten", {keys::kEsc})
       .Then("Vektoren", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
-  EXPECT_EQ(h.Run(DrillParts()), 0);
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   EXPECT_EQ(ReadBytes(h.Dir() + "work/BOHRKANT.BAK"), before);
   EXPECT_EQ(ReadLines(table).size(), 33u);

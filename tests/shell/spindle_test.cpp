@@ -4,19 +4,13 @@
 
 #include <vector>
 
+#include "apps/route/routing_parts.h"
 #include "tests/shell/program_harness.h"
 
 namespace kant {
 namespace {
 
 using keys::CharKey;
-
-ProductParts RouteParts() {
-  ProductParts parts;
-  parts.product = &kRoutingProduct;
-  parts.loadJob = [](Program&) { return false; };
-  return parts;
-}
 
 constexpr const char* kDialog = "Manuelle Spindelsteuerung";
 
@@ -43,7 +37,7 @@ struct SpindleSession {
     h.Then(expect, {CharKey('O')})
         .Then("Vektoren", {CharKey('E')})
         .Then("Programm beenden?", {CharKey('J')});
-    return h.Run(RouteParts());
+    return h.Run(RoutingParts());
   }
   ProgramHarness& h;
 };

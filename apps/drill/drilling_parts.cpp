@@ -1,0 +1,34 @@
+#include "apps/drill/drilling_parts.h"
+
+#include <memory>
+
+#include "job/drill_reader.h"
+#include "prep/coordinate_sort.h"
+#include "prep/path_optimisation.h"
+#include "run/teach_in.h"
+
+namespace kant {
+
+ProductParts DrillingParts() {
+  ProductParts parts;
+  parts.product = &kDrillingProduct;
+  parts.loadJob = [](Program& p) {
+    return LoadDrillFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui());
+  };
+  // After a load and after panels the holes are ordered as the settings say;
+  // with panels made they are only grouped by tool.
+  const auto optimiser = std::make_shared<BidirectionalOptimiser>();
+  const auto sort = [optimiser](Program& p) {
+    SortHoles(p.job(), p.runtime().holeOrder, p.runtime().milPerFileUnit, p.state().panelsApplied,
+              p.ui(), optimiser.get());
+  };
+  parts.afterLoad = sort;
+  parts.afterPanels = sort;
+  parts.teachIn = [](Program& p) -> std::unique_ptr<TeachIn> {
+    return std::make_unique<TeachInSession>(p.ui(), p.ui(), p.machine()->motion, p.runtime(),
+                                            p.job(), p.state().configFile);
+  };
+  return parts;
+}
+
+}  // namespace kant
