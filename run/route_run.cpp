@@ -1,0 +1,309 @@
+#include "run/route_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+#include "run/run_steps.h"
+#include "settings/tool_dialogs.h"
+#include "settings/tool_table.h"
+#include "ui/application.h"
+
+namespace kant {
+
+using vector_bits::kClipped;
+using vector_bits::kPenDown;
+using vector_bits::kSlotMask;
+
+namespace {
+
+constexpr std::int32_t kDoneModulus = 99999;
+constexpr int kLastTool = kToolSlots - 1;
+
+int ToolAt(const Job& job, std::int32_t position) {
+  const VectorStore& store = job.store;
+  return store.Record(store.Order(static_cast<std::uint16_t>(position))).tool & kSlotMask;
+}
+
+class RouteRunner {
+ public:
+  RouteRunner(RunContext& c, bool manual) : c_(c), manual_(manual) {}
+
+  void Run() {
+    if (RunRangeEmpty(c_)) return;
+    Start();
+    for (const ToolBlock& block : ToolBlocks(c_.job, first_, last_)) {
+      if (!ok_) break;
+      WorkBlock(block);
+    }
+    End();
+  }
+
+ private:
+  Motion& motion() { return c_.machine.motion; }
+  RuntimeValues& rt() { return c_.runtime; }
+  JobTool& Tool(int t) { return c_.job.tools[static_cast<std::size_t>(t)]; }
+  int Current() const { return c_.memory.currentTool; }
+
+  void Start() {
+    motion().PrepareMotion();
+    motion().ForgetZ();
+    c_.ui.HideMouse();
+    c_.machine.reference.ReferenceRun();
+    if (c_.toolsChanged) {
+      c_.memory.currentTool = 0;
+      c_.toolsChanged = false;
+    }
+    ok_ = motion().ConfirmHome();
+    c_.display.Open();
+    first_ = rt().firstVector;
+    last_ = rt().lastVector;
+    i_ = first_;
+  }
+
+  // Makes the block's tool current, then mills the block once per pass.
+  void WorkBlock(const ToolBlock& block) {
+    i_ = block.start;
+    motion().RetractZ();
+    if (manual_) {
+      Prepare(block.start);
+      ok_ = ChangeToolManual(block.tool);
+    } else {
+      // The point before the block is where its first vector starts; the
+      // tool changer leaves the magazine towards it.
+      Prepare(block.start - 1);
+      ShowStatus("Werkzeugwechsel", Current());
+      ok_ = ChangeToolAuto(block.tool);
+    }
+    blockLength_ = std::max(block.next - block.start, 1);
+    counter_ = 0;
+    while (rt().pass <= rt().passes && ok_) {
+      motion().RetractZ();
+      motion().SetPassDepth();
+      ShowStatus("Startpunkt", Current());
+      TravelToPassStart(block);
+      i_ = block.start;
+      while (i_ < block.next && ok_) {
+        StepVector();
+        if (ok_) ++i_;
+      }
+      ++rt().pass;
+    }
+    done_ += counter_;
+    // The passes of a block go over all its points, so a block of several
+    // passes stopped part-way is taken up again from its start: resuming at
+    // the point of the stop would leave the points before it short of their
+    // later passes. A block of one pass resumes at that point.
+    if (!ok_ && rt().passes > 1) i_ = block.start;
+  }
+
+  // Every pass starts at the point before the block, where its first vector
+  // starts; when that point is clipped, the first vector has no valid start
+  // and the pass starts at the block's first point instead.
+  void TravelToPassStart(const ToolBlock& block) {
+    Prepare(block.start - 1);
+    clipped_ = (kind_ & kClipped) != 0;
+    if (clipped_) Prepare(block.start);
+    motion().TravelXY(ok_);
+  }
+
+  // Works the point at position i_: a travel, a milling vector or a clipped
+  // point. Consecutive milling vectors stay plunged.
+  void StepVector() {
+    Prepare(i_);
+    if (kind_ & kClipped) {
+      ShowStatus("Clipped ... ", Current());
+      motion().RetractZ();
+      clipped_ = true;
+      ok_ = !motion().PollInterrupt();
+    } else if (!(kind_ & kPenDown)) {
+      motion().RetractZ();
+      ShowStatus("Fahre...", Current());
+      motion().TravelXY(ok_);
+      clipped_ = false;
+    } else if (clipped_) {
+      // The vector starts at a clipped point: no valid start, so it is travelled.
+      ShowStatus("Fahre...", Current());
+      motion().TravelXY(ok_);
+      clipped_ = false;
+    } else {
+      ShowStatus("Fräse..."_cp, Current());
+      motion().LowerToApproach(ok_);
+      motion().PlungeZ(ok_);
+      motion().WorkMoveXY(ok_);
+      if (ok_) ToolPath(c_, Current()) += lengthMm_;
+    }
+    if (ok_) ++counter_;
+  }
+
+  void End() {
+    const bool completed = ok_;
+    bool machineLeftAbandoned = !completed;
+    motion().RetractZ();
+    motion().LiftZ();
+    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kDoneModulus);
+    std::int32_t resume = i_;
+    // The pass loop counted one beyond the last pass worked.
+    if (!manual_ && rt().pass > 1) --rt().pass;
+    if (completed) {
+      ShowStatus("Fertig ...", Current());
+      if (c_.bell) c_.bell();
+    }
+    if (resume < first_ || resume > last_) resume = first_;
+    rt().firstVector = static_cast<std::uint16_t>(resume);
+
+    ShowStatus("Spindel Stop", Current());
+    StopSpindle(c_);
+    if (completed) {
+      if (manual_) {
+        c_.machine.reference.ReferenceRun();
+      } else {
+        x_ = y_ = 0;
+        i_ = 0;
+        counter_ = 0;
+        ShowStatus("Werkzeugablage", Current());
+        bool ok = true;
+        ReturnToPin(c_, broken_, ok);
+        // Stopped on its way back to the pin, the machine is left as after
+        // an abandoned run, though every point was milled.
+        machineLeftAbandoned = !ok;
+      }
+    }
+    c_.display.Close();
+    motion().EndMotion();
+    c_.ui.ShowMouse();
+    if (!manual_) broken_.Report(c_.ui);
+    if (machineLeftAbandoned) ManualSpindleAfterAbandon(c_);
+  }
+
+  void Prepare(std::int32_t position) {
+    const VectorStore& store = c_.job.store;
+    const Vector& record = store.Record(store.Order(static_cast<std::uint16_t>(position)));
+    motion().PrepareVector(record, kind_, x_, y_, lengthMm_);
+  }
+
+  void ShowStatus(const std::string& text, int tool) {
+    RunStatus s;
+    s.text = text;
+    s.xMil = x_;
+    s.yMil = y_;
+    s.tool = tool;
+    s.position = i_;
+    const std::int32_t passes = std::max(rt().passes, 1);
+    s.percentage = Nearest(static_cast<double>(counter_) / blockLength_ / passes * 100.0);
+    s.pass = rt().pass;
+    s.passes = rt().passes;
+    c_.display.Update(s);
+  }
+
+  void MakeCurrent(int t) { ApplyToolData(c_.product, Tool(t), c_.main.platte, rt()); }
+
+  void StartSpindle(int t, bool& ok) {
+    ShowStatus("Spindel Start", t);
+    motion().StartToolSpindle(Tool(t), ok);
+  }
+
+  // The tool of the block from the magazine: the tool in the collet is checked
+  // and put back, the block's tool taken, and the machine leaves the magazine
+  // towards the block's start. A block whose tool is already in the collet
+  // only starts the spindle, which fails ("Spindle Start Error") when the
+  // spindle is still running.
+  bool ChangeToolAuto(int t) {
+    bool ok = true;
+    if (t == Current()) {
+      MakeCurrent(t);
+      motion().PrepareMotion();
+      StartSpindle(t, ok);
+      return ok;
+    }
+    ToolChanger& changer = c_.machine.changer;
+    motion().LiftZ();
+    changer.SelectSlots(t, Current());
+    ShowStatus("Spindel Stop", Current());
+    StopSpindle(c_);
+    ShowStatus("Werkzeugablage", Current());
+    StowChecked(c_, broken_, ok);
+    if (ok) {
+      changer.ReleaseOrGripTool(true, ok);
+      // The collet was opened anyway: no tool is in it any more.
+      if (!ok) c_.memory.currentTool = 0;
+    }
+    ShowStatus("Werkzeugwechsel", t);
+    changer.FetchTool(ok);
+    if (!ok) return false;
+    MakeCurrent(t);
+    changer.ReleaseOrGripTool(false, ok);
+    c_.memory.currentTool = ok ? t : 0;
+    ShowStatus("Startpunkt", t);
+    changer.LeaveSlot(ok);
+    if (!ok) return false;
+    motion().PrepareMotion();
+    StartSpindle(t, ok);
+    return ok;
+  }
+
+  // The tool of the block by the operator's hands; the spindle start is asked
+  // for every block, also when the tool stays.
+  bool ChangeToolManual(int t) {
+    if (t == Current()) {
+      MakeCurrent(t);
+      motion().PrepareMotion();
+    } else {
+      motion().LiftZ();
+      ShowStatus("Spindel Stop", Current());
+      StopSpindle(c_);
+      const bool opened = OfferToolOut(c_);
+      if (!ToolChangeDialog(c_.ui, c_.product, c_.job.tools, c_.toolRows, c_.main, rt(), t)) {
+        return false;
+      }
+      if (opened || c_.colletOpen) {
+        motion().ApplySpindleCommand(SpindleCommand::CloseCollet);
+        c_.colletOpen = false;
+      }
+      motion().PrepareMotion();
+      c_.memory.currentTool = t;
+    }
+    bool ok = AskSpindleOn(c_);
+    if (ok) StartSpindle(t, ok);
+    return ok;
+  }
+
+  RunContext& c_;
+  const bool manual_;
+  std::int32_t first_ = 0, last_ = 0;
+  std::int32_t i_ = 0;            // the position being worked; the resume point at the end
+  std::int32_t blockLength_ = 1;  // points of the current block, at least 1
+  std::int32_t counter_ = 0;      // points worked in the current block, over its passes
+  std::int32_t done_ = 0;         // points worked in every block of this run
+  bool ok_ = false;
+  bool clipped_ = false;  // the point before was clipped
+  std::uint8_t kind_ = 0;
+  std::int32_t x_ = 0, y_ = 0;
+  double lengthMm_ = 0.0;  // length of the move to the point prepared last
+  BrokenTools broken_;
+};
+
+}  // namespace
+
+std::vector<ToolBlock> ToolBlocks(const Job& job, std::int32_t first, std::int32_t last) {
+  std::vector<ToolBlock> blocks;
+  std::int32_t start = first;
+  while (start <= last) {
+    const int t = ToolAt(job, start);
+    std::int32_t next = last + 1;
+    for (int k = t + 1; k <= kLastTool; ++k) {
+      const std::int32_t from = job.tools[static_cast<std::size_t>(k)].firstIndex;
+      if (from > start) next = std::min(next, from);
+    }
+    blocks.push_back(ToolBlock{t, start, next});
+    start = next;
+  }
+  return blocks;
+}
+
+void RouteRun(RunContext& c) { RouteRunner(c, false).Run(); }
+
+void RouteRunManual(RunContext& c) { RouteRunner(c, true).Run(); }
+
+}  // namespace kant
