@@ -23,6 +23,7 @@
 #include "prep/path_optimisation.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
+#include "tests/support/scripted_operator.h"
 #include "ui/operator.h"
 
 namespace {
@@ -41,17 +42,6 @@ class ConsoleOperator : public kant::Operator {
     std::string line = kant::Cp437ToUtf8(text);
     std::replace(line.begin(), line.end(), '|', ' ');
     std::fprintf(stderr, "%s\n", line.c_str());
-    return true;
-  }
-  void ShowNotice(std::string_view, std::string_view) override {}
-  void CloseNotice() override {}
-  bool SelectFile(kant::FileSpec&) override { return false; }
-};
-
-// A quiet operator for the timed sorts.
-class QuietOperator : public kant::Operator {
- public:
-  bool MessageBox(kant::BoxKind, std::string_view, std::string_view, std::string_view) override {
     return true;
   }
   void ShowNotice(std::string_view, std::string_view) override {}
@@ -142,7 +132,8 @@ int main(int argc, char** argv) {
     const char* name;
     std::uint16_t holeOrder;
   };
-  QuietOperator quiet;
+  // The timed sorts go on in every box; nothing is shown.
+  kant::ScriptedOperator quiet(kant::ScriptedOperator::BoxDefault::FirstButton);
   for (const Order& order :
        {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2}, Order{"Spezial", 3}}) {
     // The best of a few runs; each sort starts afresh from file order.

@@ -15,11 +15,7 @@ namespace kant::prep_test {
 
 // The wait notices shown (line 1 in text, line 2 in button1).
 inline std::vector<ScriptedOperator::Call> Notices(const ScriptedOperator& op) {
-  std::vector<ScriptedOperator::Call> out;
-  for (const auto& c : op.calls) {
-    if (c.what == ScriptedOperator::CallKind::Notice) out.push_back(c);
-  }
-  return out;
+  return op.Notices();
 }
 
 inline int CloseCount(const ScriptedOperator& op) {
@@ -29,14 +25,7 @@ inline int CloseCount(const ScriptedOperator& op) {
 }
 
 // Whether a wait notice is still on screen after the calls so far.
-inline bool NoticeOpen(const ScriptedOperator& op) {
-  bool open = false;
-  for (const auto& c : op.calls) {
-    if (c.what == ScriptedOperator::CallKind::Notice) open = true;
-    if (c.what == ScriptedOperator::CallKind::CloseNotice) open = false;
-  }
-  return open;
-}
+inline bool NoticeOpen(const ScriptedOperator& op) { return op.NoticeOpen(); }
 
 struct Hole {
   std::int32_t x, y;

@@ -1,7 +1,8 @@
-// An operator for tests: records every message box, notice and file choice,
-// and answers from queues. With an empty queue a box answers with its second
-// button (its only button for a one-button box) and a file choice is
-// cancelled, so a flow under test always comes to an end.
+// The operator of the tests, the fuzz targets and the tools' timed runs:
+// records every message box, notice and file choice in order, and answers
+// from queues. What a box answers once its queue is empty is set when the
+// operator is made (by default its last button, so that a flow under test
+// always comes to an end); a file choice with an empty queue is cancelled.
 #pragma once
 
 #include <deque>
@@ -17,6 +18,13 @@ namespace kant {
 
 class ScriptedOperator : public Operator {
  public:
+  // The answer of a box that the script does not answer.
+  enum class BoxDefault {
+    LastButton,   // the last button: false for two buttons, true for one
+    FirstButton,  // true: go on in every box
+    Cancel,       // false in every box, as if it were closed with ESC
+  };
+
   enum class CallKind { Box, Notice, CloseNotice, SelectFile };
 
   struct Call {
@@ -30,6 +38,9 @@ class ScriptedOperator : public Operator {
   // A file answer: nullopt cancels; a FileSpec's directory, name and
   // extension replace those of the offered record (its mask stays).
   using FileAnswer = std::optional<FileSpec>;
+
+  explicit ScriptedOperator(BoxDefault unscripted = BoxDefault::LastButton)
+      : unscripted_(unscripted) {}
 
   std::deque<bool> boxAnswers;
   std::deque<FileAnswer> fileAnswers;
@@ -53,7 +64,7 @@ class ScriptedOperator : public Operator {
       answer = boxAnswers.front();
       boxAnswers.pop_front();
     } else {
-      answer = button2.empty();
+      answer = Unscripted(button2);
     }
     Call call{CallKind::Box, kind, std::string(text), std::string(button1), std::string(button2)};
     call.answer = answer;
@@ -85,22 +96,48 @@ class ScriptedOperator : public Operator {
     return call.answer;
   }
 
-  // The message boxes shown, in order.
-  std::vector<Call> Boxes() const {
-    std::vector<Call> boxes;
+  // The calls of one kind, in order.
+  std::vector<Call> CallsOf(CallKind what) const {
+    std::vector<Call> out;
     for (const Call& c : calls) {
-      if (c.what == CallKind::Box) boxes.push_back(c);
+      if (c.what == what) out.push_back(c);
     }
-    return boxes;
+    return out;
   }
+  // The message boxes shown, in order.
+  std::vector<Call> Boxes() const { return CallsOf(CallKind::Box); }
+  // The wait notices shown, in order (line 1 in text, line 2 in button1).
+  std::vector<Call> Notices() const { return CallsOf(CallKind::Notice); }
   // The texts of the message boxes shown, in order.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
-    for (const Call& c : calls) {
-      if (c.what == CallKind::Box) texts.push_back(c.text);
-    }
+    for (const Call& c : Boxes()) texts.push_back(c.text);
     return texts;
   }
+  // Whether a wait notice is still on screen after the calls so far.
+  bool NoticeOpen() const {
+    bool open = false;
+    for (const Call& c : calls) {
+      if (c.what == CallKind::Notice) open = true;
+      if (c.what == CallKind::CloseNotice) open = false;
+    }
+    return open;
+  }
+
+ private:
+  bool Unscripted(std::string_view button2) const {
+    switch (unscripted_) {
+      case BoxDefault::FirstButton:
+        return true;
+      case BoxDefault::Cancel:
+        return false;
+      case BoxDefault::LastButton:
+        break;
+    }
+    return button2.empty();
+  }
+
+  BoxDefault unscripted_;
 };
 
 }  // namespace kant

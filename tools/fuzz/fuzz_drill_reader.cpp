@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "job/drill_reader.h"
-#include "tools/fuzz/fuzz_operator.h"
+#include "tests/support/scripted_operator.h"
 #include "tools/fuzz/job_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rows[3].name = "07";
   rows[9].name = "--";
   RuntimeValues runtime;
-  GoOnOperator op;
+  ScriptedOperator op(ScriptedOperator::BoxDefault::FirstButton);  // reads to the end
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   LoadDrillText(job, text, rows, runtime, op);
   CheckLoadedJob(job);
+  CheckBoxTexts(op);
   // Holes are written by the reader only up to the job count.
   for (std::uint32_t i = job.count + 1u; i <= job.store.capacity(); ++i) {
     const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));

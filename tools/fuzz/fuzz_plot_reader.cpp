@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "job/plot_reader.h"
-#include "tools/fuzz/fuzz_operator.h"
+#include "tests/support/scripted_operator.h"
 #include "tools/fuzz/job_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rows[5].name = "x";
   RuntimeValues runtime;
   runtime.chordAngle = static_cast<int>(data[0] % 121) - 60;
-  GoOnOperator op;
+  ScriptedOperator op(ScriptedOperator::BoxDefault::FirstButton);  // reads to the end
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   LoadPlotText(job, text, rows, runtime, op);
   CheckLoadedJob(job);
+  CheckBoxTexts(op);
   for (std::uint32_t i = job.count + 1u; i <= job.store.capacity(); ++i) {
     const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
     if (v.x != 0 || v.y != 0 || v.tool != 0) __builtin_trap();

@@ -1,9 +1,11 @@
 // What every load must leave behind, whatever the input: record 0 zero, the
 // points in records 1..count within the store, everything above them zero,
-// the order table the identity and tool slots that the tool bytes can name.
+// the order table the identity and tool slots that the tool bytes can name;
+// and box texts that the message box shows whole.
 #pragma once
 
 #include "job/job.h"
+#include "tests/support/scripted_operator.h"
 
 namespace kant {
 
@@ -23,6 +25,13 @@ inline void CheckLoadedJob(const Job& job) {
   for (const JobTool& slot : job.tools) {
     if (slot.name.size() != 2) __builtin_trap();
     if (slot.firstIndex > store.capacity() + 1u) __builtin_trap();
+  }
+}
+
+// A box text is at most 255 characters; anything longer would be cut.
+inline void CheckBoxTexts(const ScriptedOperator& op) {
+  for (const ScriptedOperator::Call& box : op.Boxes()) {
+    if (box.text.size() > 255) __builtin_trap();
   }
 }
 
