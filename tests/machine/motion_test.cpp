@@ -12,11 +12,11 @@
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "tests/machine/recording_line.h"
+#include "tests/support/scripted_operator.h"
 
 namespace kant {
 namespace {
 
-using test::RecordingOperator;
 using test::RecordingPort;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -56,7 +56,7 @@ struct MotionTest : ::testing::Test {
   ControlProtocol cu{rp.port};
   ConfigValues config;
   RuntimeValues rv = MachineValues();
-  RecordingOperator op;
+  ScriptedOperator op{ScriptedOperator::BoxDefault::Cancel};  // unscripted boxes: false
   OperatorInterruptionDialog dialog{op};
   Motion drill{cu, config, rv, dialog, kDrillingProduct};
   Motion route{cu, config, rv, dialog, kRoutingProduct};
@@ -211,20 +211,20 @@ TEST_F(MotionTest, InterruptionAfterEscWithThePlungedToolAndRunningSpindle) {
 
   rp.Mark();
   cu.setMachineState(MachineState::Escape);
-  op.answers = {true};  // Weiter
+  op.boxAnswers = {true};  // Weiter
   EXPECT_TRUE(route.HandleInterruption());
 
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.boxes[0].text, "UNTERBRECHUNG|ESC-Taste gedrückt|Was nun?"_cp);
-  EXPECT_EQ(op.boxes[0].button1, "~W~eiter");
-  EXPECT_EQ(op.boxes[0].button2, "~A~bbruch");
-  ASSERT_EQ(op.notices.size(), 2u);
-  EXPECT_EQ(op.notices[0].first, "ESC-Taste gedrückt"_cp);
-  EXPECT_EQ(op.notices[0].second, "Z-Achse: Heben, Spindel: Stop");
-  EXPECT_EQ(op.notices[1].first, "Fortsetzung...");
-  EXPECT_EQ(op.notices[1].second, "Spindel: Start, Z-Achse: Senken");
-  EXPECT_EQ(op.openNotices, 0);
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
+  EXPECT_EQ(op.Boxes()[0].text, "UNTERBRECHUNG|ESC-Taste gedrückt|Was nun?"_cp);
+  EXPECT_EQ(op.Boxes()[0].button1, "~W~eiter");
+  EXPECT_EQ(op.Boxes()[0].button2, "~A~bbruch");
+  ASSERT_EQ(op.Notices().size(), 2u);
+  EXPECT_EQ(op.Notices()[0].text, "ESC-Taste gedrückt"_cp);
+  EXPECT_EQ(op.Notices()[0].button1, "Z-Achse: Heben, Spindel: Stop");
+  EXPECT_EQ(op.Notices()[1].text, "Fortsetzung...");
+  EXPECT_EQ(op.Notices()[1].button1, "Spindel: Start, Z-Achse: Senken");
+  EXPECT_FALSE(op.NoticeOpen());
 
   // Retract by pass depth and clearance, lift from the approach height, stop
   // the spindle; then start it again, lower and plunge.
@@ -249,37 +249,37 @@ TEST_F(MotionTest, InterruptionStopsTheSpindleWithTwiceTheDelay) {
   rp.Mark();
   cu.setMachineState(MachineState::Home);
   const Ticks start = rp.clock.Now();
-  op.answers = {false};
+  op.boxAnswers = {false};
   EXPECT_FALSE(drill.HandleInterruption());
   EXPECT_EQ(rp.Bytes(), (Bytes{0xC2, 0x80, 0xC0}));
   EXPECT_EQ(rp.clock.Now() - start, static_cast<Ticks>(100 + 2) * 12049);
-  EXPECT_EQ(op.boxes.at(0).text, "UNTERBRECHUNG|HOME Signal erkannt|Was nun?");
+  EXPECT_EQ(op.Boxes().at(0).text, "UNTERBRECHUNG|HOME Signal erkannt|Was nun?");
 }
 
 TEST_F(MotionTest, AfterAnOverloadTheOnlyChoiceIsAbbruch) {
   cu.setMachineState(MachineState::Overload);
-  op.answers = {true};
+  op.boxAnswers = {true};
   EXPECT_FALSE(drill.HandleInterruption());
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].text, "UNTERBRECHUNG|Spindel überlastet"_cp);
-  EXPECT_EQ(op.boxes[0].button1, "~A~bbruch");
-  EXPECT_EQ(op.boxes[0].button2, "");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].text, "UNTERBRECHUNG|Spindel überlastet"_cp);
+  EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
+  EXPECT_EQ(op.Boxes()[0].button2, "");
 }
 
 TEST_F(MotionTest, UnknownStatesAreNamedByNumber) {
   cu.setMachineState(static_cast<MachineState>(7));
   drill.HandleInterruption();
-  EXPECT_EQ(op.boxes.at(0).text, "UNTERBRECHUNG|Allgemeiner Fehler|#  7|Was nun?");
+  EXPECT_EQ(op.Boxes().at(0).text, "UNTERBRECHUNG|Allgemeiner Fehler|#  7|Was nun?");
 }
 
 TEST_F(MotionTest, WeiterRepeatsTheRestOfAStoppedTravel) {
   rp.keys.Press(4, keys::kEsc);
-  op.answers = {true};
+  op.boxAnswers = {true};
   bool ok = true;
   drill.SetTargetXY(30, 20, true);
   drill.TravelXY(ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(op.boxes.size(), 1u);
+  EXPECT_EQ(op.Boxes().size(), 1u);
   EXPECT_EQ(drill.positions().position, (StepXY{30, 20}));
   EXPECT_EQ(Count(rp.Bytes(), 0x4F), 20u);
   EXPECT_EQ(Count(rp.Bytes(), 0x4B), 10u);
@@ -310,13 +310,13 @@ TEST_F(MotionTest, AStoppedPlungeBacksUpAndAsks) {
   route.LowerToApproach(ok);
   rp.Mark();
   rp.keys.Press(30, keys::kEsc);
-  op.answers = {true};  // Weiter: plunge again
+  op.boxAnswers = {true};  // Weiter: plunge again
   route.PlungeZ(ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(route.toolDown());
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].kind, BoxKind::Caution);
-  EXPECT_EQ(op.boxes[0].text, "UNTERBRECHUNG|");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Caution);
+  EXPECT_EQ(op.Boxes()[0].text, "UNTERBRECHUNG|");
   const Bytes b = rp.Bytes();
   EXPECT_EQ(Count(b, 0x50), 30u + 90u);
   EXPECT_EQ(Count(b, 0x30), 30u);
@@ -325,7 +325,7 @@ TEST_F(MotionTest, AStoppedPlungeBacksUpAndAsks) {
   EXPECT_FALSE(route.toolDown());
   rp.Mark();
   rp.keys.Press(10, keys::kEsc);
-  op.answers = {false};  // Abbruch
+  op.boxAnswers = {false};  // Abbruch
   route.PlungeZ(ok);
   EXPECT_FALSE(ok);
   EXPECT_FALSE(route.toolDown());
@@ -337,14 +337,14 @@ TEST_F(MotionTest, AStoppedDrillStrokeRetractsAndAsksToRepeat) {
   drill.LowerToApproach(ok);
   rp.Mark();
   rp.keys.Press(50, keys::kEsc);
-  op.answers = {true, true};  // Weiter, then Ja: drill again
+  op.boxAnswers = {true, true};  // Weiter, then Ja: drill again
   double depth = 0;
   drill.DrillStroke(ok, depth);
   EXPECT_TRUE(ok);
   EXPECT_DOUBLE_EQ(depth, 100 * 0.0254);
-  ASSERT_EQ(op.boxes.size(), 2u);
-  EXPECT_EQ(op.boxes[1].text, "|Bohrung|wiederholen?");
-  EXPECT_EQ(op.boxes[1].button1, "~J~a");
+  ASSERT_EQ(op.Boxes().size(), 2u);
+  EXPECT_EQ(op.Boxes()[1].text, "|Bohrung|wiederholen?");
+  EXPECT_EQ(op.Boxes()[1].button1, "~J~a");
   const Bytes b = rp.Bytes();
   // 50 down and the whole stroke back up; the interruption lifts 700 and
   // lowers 700; then a full stroke.
@@ -361,9 +361,9 @@ TEST_F(MotionTest, StartToolSpindleWhileTheSpindleRunsIsAnError) {
   bool ok = true;
   drill.StartToolSpindle(tool, ok);
   EXPECT_FALSE(ok);
-  ASSERT_EQ(op.boxes.size(), 1u);
-  EXPECT_EQ(op.boxes[0].text, "Spindle Start Error");
-  EXPECT_EQ(op.boxes[0].button1, "~A~bbruch");
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].text, "Spindle Start Error");
+  EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
   EXPECT_EQ(drill.spindleRequest(), 0);
   EXPECT_EQ(cu.spindleSpeed(), 0);
 }
@@ -385,11 +385,11 @@ TEST_F(MotionTest, ASpindleStartStoppedByEscAsksAndRetries) {
   JobTool tool;
   tool.values.spindle = 30000;
   rp.keys.Press(2, keys::kEsc);
-  op.answers = {true};
+  op.boxAnswers = {true};
   bool ok = true;
   drill.StartToolSpindle(tool, ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(op.boxes.at(0).text, "UNTERBRECHUNG|ESC-Taste gedrückt|Was nun?"_cp);
+  EXPECT_EQ(op.Boxes().at(0).text, "UNTERBRECHUNG|ESC-Taste gedrückt|Was nun?"_cp);
   EXPECT_EQ(cu.spindleSpeed(), 30000);
   EXPECT_EQ(drill.spindleRequest(), 30000);
 }
@@ -397,23 +397,23 @@ TEST_F(MotionTest, ASpindleStartStoppedByEscAsksAndRetries) {
 TEST_F(MotionTest, PollInterruptBetweenWorkItems) {
   EXPECT_FALSE(drill.PollInterrupt());
   rp.keys.Press(0, keys::kEsc);
-  op.answers = {false};
+  op.boxAnswers = {false};
   EXPECT_TRUE(drill.PollInterrupt());
-  EXPECT_EQ(op.boxes.size(), 1u);
+  EXPECT_EQ(op.Boxes().size(), 1u);
 }
 
 // A dead line during a move ends in the interruption dialog with the general
 // fault, and Abbruch makes the travel fail instead of reporting success.
 TEST_F(MotionTest, ADeadLineDuringATravelOpensTheInterruptionDialog) {
   rp.script.deadAfter = 5;
-  op.answers = {true, false};  // Weiter once (the line stays dead), then Abbruch
+  op.boxAnswers = {true, false};  // Weiter once (the line stays dead), then Abbruch
   bool ok = true;
   drill.SetTargetXY(100, 0, true);
   drill.TravelXY(ok);
   EXPECT_FALSE(ok);
-  ASSERT_EQ(op.boxes.size(), 2u);
-  EXPECT_EQ(op.boxes[0].text, "UNTERBRECHUNG|Allgemeiner Fehler|Was nun?");
-  EXPECT_EQ(op.notices.at(0).first, "Allgemeiner Fehler");
+  ASSERT_EQ(op.Boxes().size(), 2u);
+  EXPECT_EQ(op.Boxes()[0].text, "UNTERBRECHUNG|Allgemeiner Fehler|Was nun?");
+  EXPECT_EQ(op.Notices().at(0).text, "Allgemeiner Fehler");
   EXPECT_EQ(drill.positions().position, (StepXY{5, 0}));
 }
 
@@ -501,8 +501,8 @@ TEST_F(MotionTest, AnInjectedDialogAnswersTheInterruption) {
             (std::vector<std::string>{"hide mouse", "show mouse", "stopping 4", "close", "ask 4",
                                       "resuming", "close", "repeat hole?", "stopping 2", "close",
                                       "report 2", "spindle running"}));
-  EXPECT_TRUE(op.boxes.empty());
-  EXPECT_TRUE(op.notices.empty());
+  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_TRUE(op.Notices().empty());
 }
 
 TEST_F(MotionTest, ResetMotionCalibratesAndClears) {

@@ -13,7 +13,6 @@
 #include "machine/serial_driver.h"
 #include "platform/hw/virtual_clock.h"
 #include "platform/os/keys.h"
-#include "ui/operator.h"
 
 namespace kant::test {
 
@@ -92,35 +91,6 @@ class ScriptedKeys : public KeySource {
  private:
   LineScript& s_;
   std::deque<std::pair<std::size_t, KeyCode>> pending_;
-};
-
-// Records what the machine layer shows the operator and answers message
-// boxes from a queue (false when the queue is empty).
-class RecordingOperator : public Operator {
- public:
-  struct Box {
-    BoxKind kind;
-    std::string text, button1, button2;
-  };
-  std::vector<Box> boxes;
-  std::vector<std::pair<std::string, std::string>> notices;
-  std::deque<bool> answers;
-  int openNotices = 0;
-
-  bool MessageBox(BoxKind kind, std::string_view text, std::string_view button1,
-                  std::string_view button2) override {
-    boxes.push_back({kind, std::string(text), std::string(button1), std::string(button2)});
-    if (answers.empty()) return false;
-    const bool a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void ShowNotice(std::string_view line1, std::string_view line2) override {
-    notices.emplace_back(std::string(line1), std::string(line2));
-    openNotices = 1;
-  }
-  void CloseNotice() override { openNotices = 0; }
-  bool SelectFile(FileSpec&) override { return false; }
 };
 
 // A machine port on a recording line, opened and past its link test.
