@@ -60,18 +60,18 @@ void ToolChanger::FetchTool(bool& ok) {
   motion_.MoveXYWithRetry(feed, ok);
 }
 
-void ToolChanger::ReleaseOrGripTool(bool release, bool& ok) {
-  if (!ok) return;
-  if (release) {
-    motion_.MoveZRel(stow_.z, ok);
-    control_.SetCollet(true);
+bool ToolChanger::ReleaseOrGripTool(bool release, bool& ok) {
+  if (!ok) return false;
+  const std::int32_t depth = release ? stow_.z : fetch_.z;
+  motion_.MoveZRel(depth, ok);
+  if (!ok) {
     motion_.LiftZ();
-  } else {
-    motion_.MoveZRel(fetch_.z, ok);
-    control_.SetCollet(false);
-    motion_.MoveZRel(-fetch_.z, ok);
-    motion_.LiftZ();
+    return false;
   }
+  control_.SetCollet(release);
+  if (!release) motion_.MoveZRel(-depth, ok);
+  motion_.LiftZ();
+  return true;
 }
 
 void ToolChanger::LeaveSlot(bool& ok) {

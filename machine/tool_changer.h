@@ -32,8 +32,12 @@ class ToolChanger {
   void StowTool(bool& ok);
   // Slides out of the stow slot and into the fetch slot.
   void FetchTool(bool& ok);
-  // At the current slot: release (stow) or grip (fetch) the tool.
-  void ReleaseOrGripTool(bool release, bool& ok);
+  // At the current slot: release (stow) or grip (fetch) the tool. The collet
+  // switches only once Z has reached the slot's depth: opened above the
+  // slot, it would drop the tool; closed there, it would grip nothing.
+  // Returns true when the collet switched, so the tool lies in its slot or
+  // sits in the collet, also when the way up afterwards was stopped.
+  bool ReleaseOrGripTool(bool release, bool& ok);
   // Slides out of the slot and travels to the target of the last prepared vector.
   void LeaveSlot(bool& ok);
 

@@ -238,5 +238,32 @@ TEST(DeadLine, DuringATravelEndsInTheInterruptionDialog) {
   EXPECT_EQ(m.motion.positions().position, (StepXY{}));
 }
 
+// A descent into a slot that is stopped leaves the collet as it was: opened
+// above the slot it would drop the tool, closed there it would grip nothing.
+TEST_F(ToolChangeTest, AStoppedDescentLeavesTheColletAsItWas) {
+  for (const bool release : {true, false}) {
+    SimMachine m;
+    StartRun(m);
+    m.changer.SelectSlots(3, 0);
+    bool ok = true;
+    if (release) {
+      m.changer.StowTool(ok);
+    } else {
+      m.changer.StowTool(ok);
+      m.changer.ReleaseOrGripTool(true, ok);
+      m.changer.FetchTool(ok);
+    }
+    ASSERT_TRUE(ok);
+    const bool colletOpen = m.unit.ColletOpen();
+    m.unit.Keys().Press(keys::kEsc);
+    EXPECT_FALSE(m.changer.ReleaseOrGripTool(release, ok)) << release;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(m.unit.ColletOpen(), colletOpen) << release;
+    EXPECT_EQ(m.unit.ColletTool(), release ? 0 : kSimNoTool) << release;
+    EXPECT_EQ(m.unit.Position().z, 0);
+    EXPECT_TRUE(m.unit.Errors().empty());
+  }
+}
+
 }  // namespace
 }  // namespace kant
