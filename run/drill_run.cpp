@@ -186,17 +186,15 @@ class DrillRunner {
     StopSpindle(c_);
     ShowStatus("Werkzeugablage", c_.memory.currentTool);
     StowChecked(c_, broken_, ok);
-    if (ok) {
-      changer.ReleaseOrGripTool(true, ok);
-      // The collet was opened anyway: no tool is in it any more.
-      if (!ok) c_.memory.currentTool = 0;
-    }
+    // Once the collet opened at the place, it holds no tool.
+    if (ok && changer.ReleaseOrGripTool(true, ok)) c_.memory.currentTool = 0;
     ShowStatus("Werkzeugwechsel", t);
     changer.FetchTool(ok);
     if (ok) {
       MakeCurrent(t);
-      changer.ReleaseOrGripTool(false, ok);
-      c_.memory.currentTool = ok ? t : 0;
+      // Once the collet closed at the place, it holds tool t, even when the
+      // way up was stopped.
+      if (changer.ReleaseOrGripTool(false, ok)) c_.memory.currentTool = t;
       ShowStatus("Startpunkt", t);
       changer.LeaveSlot(ok);
       if (ok) {

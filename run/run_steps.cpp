@@ -53,13 +53,10 @@ void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok) {
   ToolChanger& changer = c.machine.changer;
   changer.SelectSlots(0, c.memory.currentTool);
   StowChecked(c, broken, ok);
-  // The tool stays in the collet until the collet opens at its place; once
-  // opened, it holds nothing until the pin is gripped.
-  if (ok) {
-    changer.ReleaseOrGripTool(true, ok);
-    c.memory.currentTool = 0;
-  }
+  // The tool stays in the collet until the collet opens at its place.
+  if (ok && changer.ReleaseOrGripTool(true, ok)) c.memory.currentTool = 0;
   changer.FetchTool(ok);
+  // The pin in the collet is tool 0 as well.
   changer.ReleaseOrGripTool(false, ok);
   if (ok) c.machine.reference.ReferenceRun();
 }

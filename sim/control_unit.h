@@ -112,6 +112,11 @@ class ControlUnit {
   void TriggerOverload() { overloadPending_ = true; }
   void BreakTool(int tool);
   void KillLine() { dead_ = true; }
+  // The line carries bytes again (a cable plugged in again after a fault).
+  void ReviveLine() {
+    dead_ = false;
+    settings_.deadAtByte.reset();
+  }
 
   // What the machine is doing.
   const SimAxes& Position() const { return pos_; }

@@ -1,0 +1,196 @@
+#include "run/drill_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "tests/run/run_rig.h"
+
+namespace kant::test {
+namespace {
+
+// Three tools over 9 holes; X and Y in mil (= steps: unit 1 mil, scale 1).
+const std::vector<RigHole> kThreeTools = {{1000, 1000, 1}, {1500, 1000, 1}, {2000, 1000, 1},
+                                          {1000, 2000, 2}, {1500, 2000, 2}, {2000, 2000, 2},
+                                          {1000, 3000, 3}, {1500, 3000, 3}, {2000, 3000, 3}};
+
+using Place = std::pair<std::int32_t, std::int32_t>;
+
+std::multiset<Place> DrilledPlaces(const ControlUnit& unit) {
+  std::multiset<Place> places;
+  for (const SimHole& h : unit.Holes()) places.insert({h.x, h.y});
+  return places;
+}
+
+std::string Errors(const ControlUnit& unit) {
+  std::string text;
+  for (const SimError& e : unit.Errors()) text += ToText(e.kind) + "\n";
+  return text;
+}
+
+TEST(DrillRun, AutomaticChangerDrillsEveryHoleWithItsToolAndEndsWithThePin) {
+  RunRig rig(kDrillingProduct, {}, kThreeTools);
+  ASSERT_TRUE(rig.opened);
+  rig.Run(DrillRun);
+
+  ASSERT_EQ(rig.unit.Holes().size(), kThreeTools.size()) << rig.Screen() << Errors(rig.unit);
+  for (std::size_t k = 0; k < kThreeTools.size(); ++k) {
+    const SimHole& h = rig.unit.Holes()[k];
+    EXPECT_EQ(h.x, kThreeTools[k].x) << k;
+    EXPECT_EQ(h.y, kThreeTools[k].y) << k;
+    EXPECT_EQ(h.tool, kThreeTools[k].tool) << k;
+    EXPECT_EQ(h.speed, 30000 + 2000 * kThreeTools[k].tool) << k;
+    EXPECT_GT(h.depth, 0) << k;
+  }
+  EXPECT_TRUE(rig.unit.Errors().empty()) << Errors(rig.unit);
+  // The tools are back in their places, the pin in the collet, the machine home.
+  EXPECT_EQ(rig.unit.ColletTool(), 0);
+  for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t);
+  EXPECT_TRUE(rig.unit.AtHome());
+  EXPECT_FALSE(rig.unit.SpindleOn());
+  // Done counter, resume point, current tool.
+  EXPECT_EQ(rig.job.doneCount, 9);
+  EXPECT_EQ(rig.runtime.firstVector, 1);
+  EXPECT_EQ(rig.memory.currentTool, 0);
+  EXPECT_FALSE(rig.memory.keptTool);
+  EXPECT_FALSE(rig.toolsChanged);
+  // Nothing was asked; the status window opened first and closed last.
+  EXPECT_TRUE(rig.answered.empty());
+  ASSERT_FALSE(rig.display.calls.empty());
+  EXPECT_EQ(rig.display.calls.front().what, RecordingDisplay::CallKind::Open);
+  EXPECT_EQ(rig.display.calls.back().what, RecordingDisplay::CallKind::Close);
+  // Every hole's depth went into its tool's path: 2.0 mm a hole.
+  for (int t = 1; t <= 3; ++t) EXPECT_NEAR(rig.job.tools[t].path, 6.0, 0.05) << t;
+}
+
+TEST(DrillRun, ManualChangerAsksForEveryToolAndKeepsTheLastOne) {
+  RunRig rig(kDrillingProduct, {}, kThreeTools);
+  rig.Run(DrillRunManual);
+
+  ASSERT_EQ(rig.unit.Holes().size(), kThreeTools.size()) << rig.Screen() << Errors(rig.unit);
+  EXPECT_EQ(DrilledPlaces(rig.unit).size(), kThreeTools.size());
+  // Each tool was changed by hand: taken out, the new one put in.
+  EXPECT_EQ(rig.unit.Hands().size(), 3u);
+  for (const SimHole& h : rig.unit.Holes()) EXPECT_EQ(h.tool, -1);
+  EXPECT_TRUE(rig.unit.Errors().empty()) << Errors(rig.unit);
+  const std::vector<std::string> perTool = {"entnehmen", "Werkzeugwechsel", "einschalten?"};
+  std::vector<std::string> expected;
+  for (int t = 0; t < 3; ++t) expected.insert(expected.end(), perTool.begin(), perTool.end());
+  EXPECT_EQ(rig.answered, expected);
+  EXPECT_EQ(rig.memory.currentTool, 3);
+  EXPECT_TRUE(rig.memory.keptTool);
+  EXPECT_EQ(rig.job.doneCount, 9);
+
+  // The next run takes tool 3 as clamped: it asks only for the spindle.
+  rig.answered.clear();
+  rig.runtime.firstVector = 8;
+  rig.Run(DrillRunManual);
+  EXPECT_EQ(rig.answered, std::vector<std::string>{"einschalten?"});
+  EXPECT_EQ(rig.unit.Holes().size(), 11u);
+  EXPECT_EQ(rig.runtime.firstVector, 8);
+}
+
+TEST(DrillRun, NothingToDoWithoutHolesInTheRange) {
+  RunRig rig(kDrillingProduct, {}, kThreeTools);
+  rig.runtime.firstVector = 0;
+  const std::size_t before = rig.unit.Bytes().size();
+  rig.Run(DrillRun);
+  EXPECT_EQ(rig.answered, std::vector<std::string>{"Nichts zu tun"});
+  EXPECT_EQ(rig.unit.Bytes().size(), before);
+  EXPECT_TRUE(rig.display.calls.empty());
+  EXPECT_TRUE(rig.toolsChanged);
+}
+
+TEST(DrillRun, RepeatedAndClippedHolesAreNotDrilled) {
+  // Hole 2 repeats hole 1; hole 3 (tool 2) lies beyond the clip window and
+  // causes no tool change; hole 4 is tool 2's first drilled hole.
+  RunRig rig(kDrillingProduct, {},
+             {{1000, 1000, 1}, {1000, 1000, 1}, {20000, 1000, 2}, {1500, 1000, 2}});
+  rig.Run(DrillRun);
+  ASSERT_EQ(rig.unit.Holes().size(), 2u) << Errors(rig.unit);
+  EXPECT_EQ(rig.unit.Holes()[1].tool, 2);
+  const std::vector<std::string> texts = rig.display.Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Doppelt ..."), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Clipped ... "), texts.end());
+  // The repeat counts as done, the clipped hole does not.
+  EXPECT_EQ(rig.job.doneCount, 3);
+}
+
+TEST(DrillRun, ToolsThatFailTheCheckAreReportedAtTheEnd) {
+  SimSettings sim;
+  sim.broken[1] = true;
+  sim.broken[3] = true;
+  RunRig rig(kDrillingProduct, sim, kThreeTools);
+  rig.Run(DrillRun);
+  EXPECT_EQ(rig.answered, std::vector<std::string>{"defekt"});
+  // The broken tools are still put back.
+  for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t);
+}
+
+// Interrupted anywhere (ESC, spindle overload, a dead line) and abandoned,
+// then started again until done: every hole is drilled, and none twice
+// except the one whose stroke was stopped.
+TEST(DrillRun, InterruptedAndResumedRunsDrillEveryHoleOnce) {
+  std::vector<RigHole> holes;
+  std::mt19937 random(20261213);
+  for (int k = 0; k < 20; ++k) {
+    holes.push_back({static_cast<std::int32_t>(500 + (k % 5) * 700),
+                     static_cast<std::int32_t>(500 + (k / 5) * 600), 1 + k * 3 / 20});
+  }
+  // One complete run tells how many bytes a run sends.
+  std::uint64_t runBytes = 0;
+  {
+    RunRig rig(kDrillingProduct, {}, holes);
+    const std::uint64_t before = rig.unit.Bytes().size();
+    rig.Run(DrillRun);
+    ASSERT_EQ(rig.unit.Holes().size(), holes.size());
+    runBytes = rig.unit.Bytes().size() - before;
+  }
+  const int trials = 100;
+  for (int trial = 0; trial < trials; ++trial) {
+    SimSettings sim;
+    const std::uint64_t at = 2000 + random() % runBytes;
+    switch (trial % 3) {
+      case 0:
+        sim.keys.push_back({at, keys::kEsc});
+        break;
+      case 1:
+        sim.overloadAtByte = at;
+        break;
+      default:
+        sim.deadAtByte = at;
+        break;
+    }
+    RunRig rig(kDrillingProduct, sim, holes);
+    // Start again after every abandoned run until each hole was drilled
+    // once: the run's done count then adds up to the job.
+    for (int runs = 0; runs < 6 && rig.job.doneCount < 20; ++runs) {
+      rig.Run(DrillRun);
+      rig.unit.ReviveLine();
+    }
+    EXPECT_EQ(rig.job.doneCount, 20) << "trial " << trial;
+    // The program knows which tool the machine holds; its tool 0 stands for
+    // the pin or for an empty collet (stopped between putting a tool back
+    // and taking the next).
+    if (rig.memory.currentTool != 0 || rig.unit.ColletTool() != kSimNoTool) {
+      EXPECT_EQ(rig.unit.ColletTool(), rig.memory.currentTool) << "trial " << trial;
+    }
+    std::map<Place, int> count;
+    for (const SimHole& h : rig.unit.Holes()) ++count[{h.x, h.y}];
+    int twice = 0;
+    for (const RigHole& h : holes) {
+      const int n = count[{h.x, h.y}];
+      EXPECT_GE(n, 1) << "trial " << trial << " byte " << at << " hole " << h.x << "," << h.y;
+      EXPECT_LE(n, 2) << "trial " << trial << " byte " << at;
+      twice += n == 2;
+    }
+    EXPECT_LE(twice, 1) << "trial " << trial << " byte " << at;
+  }
+}
+
+}  // namespace
+}  // namespace kant::test
