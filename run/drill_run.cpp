@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/cp437.h"
 #include "run/run_steps.h"
@@ -145,9 +146,9 @@ class DrillRunner {
     motion().PrepareVector(record, kind_, x_, y_, length);
   }
 
-  void ShowStatus(const std::string& text, int tool) {
+  void ShowStatus(std::string_view text, int tool) {
     RunStatus s;
-    s.text = text;
+    s.text = std::string(text);
     s.xMil = x_;
     s.yMil = y_;
     s.tool = tool;
@@ -157,14 +158,10 @@ class DrillRunner {
     c_.display.Update(s);
   }
 
-  void MakeCurrent(int t) {
-    ApplyToolData(c_.product, c_.job.tools[static_cast<std::size_t>(t)], c_.main.platte,
-                  c_.runtime);
-  }
+  void MakeCurrent(int t) { MakeToolCurrent(c_, t); }
 
   bool ChangeToolAuto(int t) {
     bool ok = true;
-    ToolChanger& changer = c_.machine.changer;
     if (t == c_.memory.currentTool) {
       if (c_.memory.keptTool) {
         kind_ &= static_cast<std::uint8_t>(~kDouble);
@@ -180,29 +177,8 @@ class DrillRunner {
     if (kind_ & kClipped) return true;
 
     kind_ &= static_cast<std::uint8_t>(~kDouble);
-    motion().LiftZ();
-    changer.SelectSlots(t, c_.memory.currentTool);
-    ShowStatus("Spindel Stop", c_.memory.currentTool);
-    StopSpindle(c_);
-    ShowStatus("Werkzeugablage", c_.memory.currentTool);
-    StowChecked(c_, broken_, ok);
-    // Once the collet opened at the place, it holds no tool.
-    if (ok && changer.ReleaseOrGripTool(true, ok)) c_.memory.currentTool = 0;
-    ShowStatus("Werkzeugwechsel", t);
-    changer.FetchTool(ok);
-    if (ok) {
-      MakeCurrent(t);
-      // Once the collet closed at the place, it holds tool t, even when the
-      // way up was stopped.
-      if (changer.ReleaseOrGripTool(false, ok)) c_.memory.currentTool = t;
-      ShowStatus("Startpunkt", t);
-      changer.LeaveSlot(ok);
-      if (ok) {
-        motion().PrepareMotion();
-        ShowStatus("Spindel Start", t);
-        motion().StartToolSpindle(c_.job.tools[static_cast<std::size_t>(t)], ok);
-      }
-    }
+    ok = ChangeToolFromMagazine(
+        c_, broken_, t, [this](std::string_view text, int tool) { ShowStatus(text, tool); });
     c_.memory.keptTool = false;
     return ok;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "common/cp437.h"
 #include "common/numbers.h"
@@ -183,9 +184,9 @@ class RouteRunner {
     motion().PrepareVector(record, kind_, x_, y_, lengthMm_);
   }
 
-  void ShowStatus(const std::string& text, int tool) {
+  void ShowStatus(std::string_view text, int tool) {
     RunStatus s;
-    s.text = text;
+    s.text = std::string(text);
     s.xMil = x_;
     s.yMil = y_;
     s.tool = tool;
@@ -197,7 +198,7 @@ class RouteRunner {
     c_.display.Update(s);
   }
 
-  void MakeCurrent(int t) { ApplyToolData(c_.product, Tool(t), c_.main.platte, rt()); }
+  void MakeCurrent(int t) { MakeToolCurrent(c_, t); }
 
   void StartSpindle(int t, bool& ok) {
     ShowStatus("Spindel Start", t);
@@ -217,30 +218,8 @@ class RouteRunner {
       StartSpindle(t, ok);
       return ok;
     }
-    ToolChanger& changer = c_.machine.changer;
-    motion().LiftZ();
-    changer.SelectSlots(t, Current());
-    ShowStatus("Spindel Stop", Current());
-    StopSpindle(c_);
-    ShowStatus("Werkzeugablage", Current());
-    StowChecked(c_, broken_, ok);
-    if (ok) {
-      changer.ReleaseOrGripTool(true, ok);
-      // The collet was opened anyway: no tool is in it any more.
-      if (!ok) c_.memory.currentTool = 0;
-    }
-    ShowStatus("Werkzeugwechsel", t);
-    changer.FetchTool(ok);
-    if (!ok) return false;
-    MakeCurrent(t);
-    changer.ReleaseOrGripTool(false, ok);
-    c_.memory.currentTool = ok ? t : 0;
-    ShowStatus("Startpunkt", t);
-    changer.LeaveSlot(ok);
-    if (!ok) return false;
-    motion().PrepareMotion();
-    StartSpindle(t, ok);
-    return ok;
+    return ChangeToolFromMagazine(
+        c_, broken_, t, [this](std::string_view text, int tool) { ShowStatus(text, tool); });
   }
 
   // The tool of the block by the operator's hands; the spindle start is asked

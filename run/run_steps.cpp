@@ -49,6 +49,38 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok) {
   if (!c.machine.changer.toolIntact()) broken.Add(c.memory.currentTool);
 }
 
+void MakeToolCurrent(RunContext& c, int t) {
+  ApplyToolData(c.product, c.job.tools[static_cast<std::size_t>(t)], c.main.platte, c.runtime);
+}
+
+bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const ShowStatusFn& show) {
+  bool ok = true;
+  Motion& motion = c.machine.motion;
+  ToolChanger& changer = c.machine.changer;
+  motion.LiftZ();
+  changer.SelectSlots(t, c.memory.currentTool);
+  show("Spindel Stop", c.memory.currentTool);
+  StopSpindle(c);
+  show("Werkzeugablage", c.memory.currentTool);
+  StowChecked(c, broken, ok);
+  // Once the collet opened at the place, it holds no tool.
+  if (ok && changer.ReleaseOrGripTool(true, ok)) c.memory.currentTool = 0;
+  show("Werkzeugwechsel", t);
+  changer.FetchTool(ok);
+  if (!ok) return false;
+  MakeToolCurrent(c, t);
+  // Once the collet closed at the place, it holds tool t, even when the way
+  // up was stopped.
+  if (changer.ReleaseOrGripTool(false, ok)) c.memory.currentTool = t;
+  show("Startpunkt", t);
+  changer.LeaveSlot(ok);
+  if (!ok) return false;
+  motion.PrepareMotion();
+  show("Spindel Start", t);
+  motion.StartToolSpindle(c.job.tools[static_cast<std::size_t>(t)], ok);
+  return ok;
+}
+
 void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok) {
   ToolChanger& changer = c.machine.changer;
   changer.SelectSlots(0, c.memory.currentTool);

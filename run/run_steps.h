@@ -4,7 +4,9 @@
 // the manual spindle dialog after an abandoned run.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "run/run_context.h"
 #include "ui/operator.h"
@@ -41,6 +43,20 @@ class BrokenTools {
 // Checks the tool in the collet and slides it into the stow slot; a failed
 // check puts the current tool on the broken list.
 void StowChecked(RunContext& c, BrokenTools& broken, bool& ok);
+
+// Shows a status text of a run with the tool the status is about.
+using ShowStatusFn = std::function<void(std::string_view text, int tool)>;
+
+// Makes job slot t the current tool without asking (ApplyToolData).
+void MakeToolCurrent(RunContext& c, int t);
+
+// The automatic tool change to job slot t: lifts Z, stops the spindle, puts
+// the tool in the collet back into its place (checked at the sensor, a
+// failed check goes on the broken list), takes tool t, leaves the magazine
+// towards the target prepared last and starts t's spindle; each step shown
+// through show. The current tool follows the collet on the way, also when a
+// move is stopped and abandoned. True when tool t turns at the target.
+bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const ShowStatusFn& show);
 
 // At the end of a completed run: puts the current tool back (with its check)
 // and takes the test pin from place 0; then the final reference run. When a
