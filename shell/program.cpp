@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "common/cp437.h"
 #include "machine/manual_spindle.h"
 #include "prep/panels_dialog.h"
+#include "run/status_window.h"
 #include "settings/config_file.h"
 #include "settings/main_screen.h"
 #include "settings/parameter_dialog.h"
@@ -16,6 +19,11 @@
 #include "ui/commands.h"
 
 namespace kant {
+
+void RingBell() {
+  std::fputc('\a', stdout);
+  std::fflush(stdout);
+}
 
 Program::Program(const ProductParts& parts, const ProgramEnvironment& environment)
     : parts_(parts), env_(environment) {}
@@ -105,8 +113,7 @@ void Program::Dispatch(std::int16_t command) {
       LoadJob();
       break;
     case cmStart:
-      // The runs are not part of this program yet: the check still guards them.
-      CheckToolZero(*ui_, product(), config_, job_.tools, runtime_);
+      if (CheckToolZero(*ui_, product(), config_, job_.tools, runtime_)) StartRun();
       Command() = cmHauptmenu;
       break;
     case cmOffset:
@@ -214,6 +221,16 @@ void Program::Offset() {
   std::unique_ptr<TeachIn> teach = parts_.teachIn ? parts_.teachIn(*this) : nullptr;
   OffsetCommand(OffsetContext{*ui_, *ui_, machine_->motion, machine_->reference, runtime_,
                               offsetMemory_, state_.colletOpen, teach.get()});
+}
+
+void Program::StartRun() {
+  const RunFunction& run = runtime_.autoToolChange ? parts_.runAuto : parts_.runManual;
+  if (!run || machine_ == nullptr) return;
+  StatusWindow window(*ui_, job_.tools, toolRows_, state_.jobFile);
+  RunContext context{product(),         job_,     config_.main, runtime_,   toolRows_,
+                     *machine_,         *ui_,     window,       runMemory_, state_.toolsChanged,
+                     state_.colletOpen, env_.bell};
+  run(context);
 }
 
 void Program::DosShell() {

@@ -17,6 +17,7 @@
 #include "platform/tui/backend.h"
 #include "prep/panels.h"
 #include "run/offset_command.h"
+#include "run/run_context.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
@@ -40,11 +41,18 @@ struct ProductParts {
   // Teach-in for one Offset command (drilling program); empty: the Offset
   // command has no "~T~each".
   std::function<std::unique_ptr<TeachIn>(Program&)> teachIn;
+  // The job run of "~S~tart", with the automatic tool changer and with
+  // manual tool changes (the setting autoWw chooses).
+  RunFunction runAuto;
+  RunFunction runManual;
 };
 
 // Makes the line to the simulated control unit for a configuration.
 using SimLineFactory =
     std::function<std::unique_ptr<SerialLine>(const ConfigValues& config, Clock& clock)>;
+
+// Writes the bell character 07h to the standard output.
+void RingBell();
 
 // What a program runs on.
 struct ProgramEnvironment {
@@ -55,6 +63,8 @@ struct ProgramEnvironment {
   std::string programPath;
   EnvironmentLookup environment = [](const char*) -> const char* { return nullptr; };
   std::int64_t memoryBudget = kDefaultMemoryBudget;
+  // Rings the terminal's bell (at the end of a completed routing run).
+  std::function<void()> bell = RingBell;
 };
 
 class Program {
@@ -91,6 +101,7 @@ class Program {
   void ParameterDialog();
   void Panels();
   void Offset();
+  void StartRun();
   void DosShell();
   void RestartMachineLink();
   std::int16_t& Command() { return ui_->nextCommand; }
@@ -103,6 +114,7 @@ class Program {
   ProductParts parts_;
   ProgramEnvironment env_;
   ProgramState state_;
+  RunMemory runMemory_;
   ConfigValues config_;
   RuntimeValues runtime_;
   ToolTable toolRows_;

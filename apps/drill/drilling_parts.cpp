@@ -5,6 +5,7 @@
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "run/drill_run.h"
 #include "run/teach_in.h"
 
 namespace kant {
@@ -28,6 +29,8 @@ ProductParts DrillingParts() {
     return std::make_unique<TeachInSession>(p.ui(), p.ui(), p.machine()->motion, p.runtime(),
                                             p.job(), p.state().configFile);
   };
+  parts.runAuto = DrillRun;
+  parts.runManual = DrillRunManual;
   return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "job/plot_reader.h"
 #include "prep/coordinate_sort.h"
+#include "run/route_run.h"
 
 namespace kant {
 
@@ -16,6 +17,8 @@ ProductParts RoutingParts() {
   parts.afterPanels = [](Program& p) {
     SortVectorsByTool(p.job(), p.state().panelsApplied, p.ui());
   };
+  parts.runAuto = RouteRun;
+  parts.runManual = RouteRunManual;
   return parts;
 }
 
