@@ -86,10 +86,12 @@ def config_lines(drilling):
         heading("* Maschinenpositionen in mm: Nr., X, Y, Z (Z von oben gezählt)"),
     ]
     for place in range(15):
-        x = 20.0 + 20.0 * place
+        # Place 0 lies far enough from the home corner for the slide into
+        # its slot, which starts 900 steps (22.86 mm) to its left.
+        x = 40.0 + 20.0 * place
         comment = "Prüfstift" if place == 0 else f"Magazinplatz {place}"
         lines.append(value(f"{place:02d} {x:06.2f} 300.00 24.00", comment))
-    lines.append(value("15 340.00 300.00 18.00", "Bohrerbruchsensor"))
+    lines.append(value("15 360.00 300.00 18.00", "Bohrerbruchsensor"))
     lines.append("* Ende der Konfigurationsdatei")
     assert len(lines) == 66, len(lines)
     return lines

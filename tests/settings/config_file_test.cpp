@@ -48,8 +48,8 @@ TEST_F(ConfigFileTest, ReadsEveryValueOfTheShippedFile) {
   EXPECT_EQ(config_.portSetting, 0);
   EXPECT_EQ(config_.lineSpeedSetting, 2);
   EXPECT_EQ(p.autoWw, 1);
-  EXPECT_DOUBLE_EQ(config_.machinePositions[0].x, 20.0);
-  EXPECT_DOUBLE_EQ(config_.machinePositions[14].x, 300.0);
+  EXPECT_DOUBLE_EQ(config_.machinePositions[0].x, 40.0);
+  EXPECT_DOUBLE_EQ(config_.machinePositions[14].x, 320.0);
   EXPECT_DOUBLE_EQ(config_.machinePositions[15].z, 18.0);
   EXPECT_DOUBLE_EQ(config_.workAreaX, 495.0);
 }
