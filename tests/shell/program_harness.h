@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class ProgramHarness {
   struct Step {
     std::string expect;  // UTF-8; empty: type at once
     std::vector<KeyCode> keys;
+    std::function<void(const ProgramHarness&)> look;  // examines the screen first; may be empty
   };
 
   explicit ProgramHarness(const Product& product) : product_(product) {
@@ -62,7 +64,13 @@ class ProgramHarness {
 
   // Waits for expect (UTF-8) anywhere on the screen, then types keys.
   ProgramHarness& Then(const std::string& expect, std::vector<KeyCode> keys) {
-    steps_.push_back(Step{expect, std::move(keys)});
+    steps_.push_back(Step{expect, std::move(keys), {}});
+    return *this;
+  }
+  // The same, letting look examine the screen before the keys are typed.
+  ProgramHarness& Then(const std::string& expect, std::vector<KeyCode> keys,
+                       std::function<void(const ProgramHarness&)> look) {
+    steps_.push_back(Step{expect, std::move(keys), std::move(look)});
     return *this;
   }
   ProgramHarness& Type(std::vector<KeyCode> keys) { return Then("", std::move(keys)); }
@@ -103,6 +111,7 @@ class ProgramHarness {
         missed_.push_back(step.expect + "\n" + Screen());
         steps_.clear();
       } else {
+        if (step.look) step.look(*this);
         for (const KeyCode key : step.keys) b.PushKey(key);
         return;
       }

@@ -1,0 +1,243 @@
+// Whole runs as an operator makes them: the real program on the headless
+// screen, the virtual clock and the simulated machine, a public job file
+// loaded through the file dialog, the tool data dialog confirmed, "~S~tart",
+// and the main screen back with every hole or vector done. The simulator's
+// record is the judge: where each hole was drilled and with which tool,
+// which stretches were milled, which tool is left in the collet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "apps/drill/drilling_parts.h"
+#include "apps/route/routing_parts.h"
+#include "tests/shell/program_harness.h"
+
+namespace kant {
+namespace {
+
+using keys::AltLetter;
+using keys::CharKey;
+
+const std::filesystem::path kFixtures(KANT_FIXTURES);
+
+// A hole as the machine should drill it: X and Y in steps (one step per mil
+// with the shipped correction factors), and the job tool.
+using Hole = std::tuple<int, int, int>;
+
+// The holes of an Excellon file with "keep zeros" integer coordinates in
+// 1/10 mil (clockblock.drl), rounded to whole mils: every "Xnnnnnn Ynnnnnn" line with the tool last
+// selected by "Tn" after the header.
+std::vector<Hole> HolesOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<Hole> holes;
+  std::string line;
+  bool body = false;
+  int tool = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "%") body = true;
+    if (!body || line.empty()) continue;
+    if (line[0] == 'T') tool = std::stoi(line.substr(1));
+    const std::size_t y = line.find('Y');
+    if (line[0] == 'X' && y != std::string::npos) {
+      holes.emplace_back(std::lround(std::stoi(line.substr(1, y - 1)) / 10.0),
+                         std::lround(std::stoi(line.substr(y + 1)) / 10.0), tool);
+    }
+  }
+  std::sort(holes.begin(), holes.end());
+  return holes;
+}
+
+std::vector<Hole> Drilled(const ControlUnit& unit) {
+  std::vector<Hole> holes;
+  for (const SimHole& h : unit.Holes()) holes.emplace_back(h.x, h.y, h.tool);
+  std::sort(holes.begin(), holes.end());
+  return holes;
+}
+
+std::string ErrorsOf(const ControlUnit& unit) {
+  std::string text;
+  for (const SimError& e : unit.Errors()) text += ToText(e.kind) + "\n";
+  return text;
+}
+
+// Loads the job file in the work folder (the first of the file list),
+// confirms the tool data dialog and starts once the main screen shows the
+// job's count.
+void LoadAndStart(ProgramHarness& h, const std::string& count) {
+  h.Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("Gesamt " + count, {CharKey('S')});
+}
+
+void Quit(ProgramHarness& h, const std::string& done) {
+  h.Then("Fertig " + done, {CharKey('E')}).Then("Programm beenden?", {CharKey('J')});
+}
+
+// The shipped configuration reads coordinates in 1/10 mil, the unit of
+// clockblock.drl, and clips at 490 x 320 mm from the origin: the board
+// (2.7 to 102.2 mm by 17.1 to 89.5 mm) is worked as it stands in the file.
+TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
+  const std::filesystem::path file = kFixtures / "clockblock.drl";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.Then("Max. Bohrungen", {keys::kEnter});
+  LoadAndStart(h, "00206");
+  Quit(h, "00206");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  const std::vector<Hole> expected = HolesOf(file);
+  ASSERT_EQ(expected.size(), 206u);
+  const std::vector<Hole> drilled = Drilled(*h.unit);
+  EXPECT_EQ(drilled, expected);  // each at its place with its tool, none twice
+  for (const SimHole& hole : h.unit->Holes()) {
+    EXPECT_EQ(hole.depth, 102);  // board 1.6 mm + 1.0 mm below it: 102 mil
+    EXPECT_EQ(hole.speed, 60000);
+  }
+  EXPECT_EQ(h.unit->ColletTool(), 0);  // the test pin
+  EXPECT_TRUE(h.unit->Hands().empty());
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+}
+
+TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
+  const std::filesystem::path file = kFixtures / "clockblock.drl";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  // The automatic changer off in the parameter dialog, for this session.
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Vektoren", {CharKey('K')})
+      .Then("Auto-Ww", {AltLetter('U'), AltLetter('O')});
+  LoadAndStart(h, "00206");
+  for (const char* tool : {"01", "02", "03", "04", "05"}) {
+    h.Then("OK wählen, um", {AltLetter('O')})  // the collet opens: the tool comes out
+        .Then(std::string("Werkzeug Nr.          ") + tool, {keys::kEnter})
+        .Then("einschalten?", {keys::kEnter});
+  }
+  Quit(h, "00206");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  // Every tool was put in by hand, so the record knows them all as tool -1.
+  std::vector<Hole> expected = HolesOf(file);
+  for (Hole& hole : expected) std::get<2>(hole) = -1;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Drilled(*h.unit), expected);
+  EXPECT_EQ(h.unit->Hands().size(), 5u);
+  EXPECT_EQ(h.unit->ColletTool(), kSimHandTool);  // the last tool stays clamped
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+}
+
+// A vector of a plot file as the machine should mill it, in steps.
+struct Point {
+  int x = 0, y = 0;
+};
+
+// The pen-down runs of an HPGL file of single-point PU and PD commands
+// (drawing.plt) in plotter units of 0.025 mm, as lists of points in mils.
+std::vector<std::vector<Point>> PolylinesOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<Point>> lines;
+  std::string command;
+  while (std::getline(in, command, ';')) {
+    command.erase(0, command.find_first_not_of("\r\n"));
+    const std::size_t comma = command.find(',');
+    if (command.size() < 3 || comma == std::string::npos) continue;
+    const double unit = 0.025 / 0.0254;
+    const Point p{static_cast<int>(std::lround(std::stoi(command.substr(2, comma - 2)) * unit)),
+                  static_cast<int>(std::lround(std::stoi(command.substr(comma + 1)) * unit))};
+    if (command.rfind("PU", 0) == 0) lines.push_back({p});
+    if (command.rfind("PD", 0) == 0 && !lines.empty()) lines.back().push_back(p);
+  }
+  return lines;
+}
+
+bool Near(int x, int y, const Point& p) { return std::abs(x - p.x) <= 1 && std::abs(y - p.y) <= 1; }
+
+TEST(WholeRun, MillsAPublicPlotFileEveryPenDownRunFromItsStartToItsEnd) {
+  const std::filesystem::path file = kFixtures / "drawing.plt";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  ProgramHarness h(kRoutingProduct);
+  int bells = 0;
+  h.env.bell = [&bells] { ++bells; };
+  std::filesystem::copy_file(file, h.Dir() + "work/DRAWING.PLT");
+  h.Then("Max. Vektoren", {keys::kEnter});
+  LoadAndStart(h, "00121");
+  Quit(h, "00121");
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  EXPECT_EQ(bells, 1);  // after "Fertig ..."
+
+  // The simulator joins the chords of one direction into one stretch, so
+  // the record is checked run by run: the stretches that follow on each
+  // other without lifting form one chain per pen-down run of the file, from
+  // its pen-up point to its last pen-down point.
+  const std::vector<SimStretch>& stretches = h.unit->Stretches();
+  ASSERT_FALSE(stretches.empty());
+  std::vector<std::pair<Point, Point>> chains;
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    const SimStretch& s = stretches[k];
+    EXPECT_EQ(s.depth, 4);  // tool 1: 0.10 mm in one pass
+    EXPECT_EQ(s.tool, 1);
+    if (k == 0 || stretches[k - 1].x1 != s.x0 || stretches[k - 1].y1 != s.y0)
+      chains.push_back({Point{s.x0, s.y0}, Point{}});
+    chains.back().second = Point{s.x1, s.y1};
+  }
+  const std::vector<std::vector<Point>> runs = PolylinesOf(file);
+  ASSERT_EQ(runs.size(), 6u);
+  ASSERT_EQ(chains.size(), runs.size());
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    EXPECT_TRUE(Near(chains[k].first.x, chains[k].first.y, runs[k].front())) << "run " << k;
+    EXPECT_TRUE(Near(chains[k].second.x, chains[k].second.y, runs[k].back())) << "run " << k;
+  }
+  EXPECT_EQ(h.unit->ColletTool(), 0);
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+}
+
+TEST(WholeRun, StartIsGreyedWithoutAJobAndAJobWithoutHolesMovesNothing) {
+  ProgramHarness h(kDrillingProduct);
+  // A drill file that reads well but holds no hole.
+  std::ofstream(h.Dir() + "work/LEER.NCD") << "M48\r\nT01C0.8\r\n%\r\nM30\r\n";
+  // Without a job "~S~tart" is drawn like the other disabled commands and
+  // does nothing: no box, no move.
+  const auto startLooksGreyed = [](const ProgramHarness& p) {
+    int row = 0;  // the row of "Konfig.", "Tools", "Start" and "Laden"
+    while (row < 24 && p.backend.Find(row, "Konfig.") < 0) ++row;
+    const int start = p.backend.Find(row, "Start");
+    const int tools = p.backend.Find(row, "Tools");
+    ASSERT_GE(start, 0);
+    ASSERT_GE(tools, 0);
+    EXPECT_NE(p.backend.AttrAt(start + 1, row), p.backend.AttrAt(tools + 1, row));
+  };
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('S'), AltLetter('S')}, startLooksGreyed)
+      .Then("--------.---", {CharKey('L')},
+            [](const ProgramHarness& p) { EXPECT_FALSE(p.Shows("Nichts zu tun")); })
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("LEER.NCD", {CharKey('S')})
+      .Then("Nichts zu tun", {keys::kEnter})
+      .Then("von  00000", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  const SimAxes start = SimSettings{}.start;
+  EXPECT_EQ(h.unit->Position().x, start.x);
+  EXPECT_EQ(h.unit->Position().y, start.y);
+  EXPECT_EQ(h.unit->Position().z, start.z);
+  EXPECT_TRUE(h.unit->Holes().empty());
+}
+
+}  // namespace
+}  // namespace kant
