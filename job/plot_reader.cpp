@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cp437.h"
@@ -24,8 +25,33 @@ constexpr double kMinYStart = 100000.0;
 // no chord of no length is added for the rounding of the angle sums.
 constexpr double kSweepTolerance = 1e-9;
 
+// The label terminator until DT sets another one (ETX).
+constexpr char kEtx = '\x03';
+// Put into a token behind a mnemonic whose text the tokeniser has already
+// taken (LB, PE) or whose effect it has already applied (DT, IN), so that the
+// same text read again from the held-back text takes nothing twice. Never part
+// of a file's text: control characters are dropped when a token is built.
+constexpr char kTaken = '\x01';
+
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Can start a number: a digit, a sign or a decimal point.
+bool StartsNumber(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.'; }
+
+// Drawing commands that put ink on paper in a way that has no milling path
+// here: filled rectangles and wedges, three-point arcs, Bezier curves, filled
+// polygons, encoded polylines, labels and tick marks. They are counted and
+// named in one notice after loading.
+bool CannotMill(char a, char b) {
+  static constexpr const char* kMnemonics[] = {"RA", "RR", "EW", "WG", "BZ", "BR", "AT", "RT",
+                                               "FP", "PE", "LB", "PB", "XT", "YT", "UC"};
+  for (const char* m : kMnemonics) {
+    if (m[0] == a && m[1] == b) return true;
+  }
+  return false;
+}
 
 // The longest start of text[pos..] that can be a number: an optional sign,
 // digits, a decimal point and more digits. Returns its end; ok when it holds
@@ -98,14 +124,40 @@ class PlotReader {
  public:
   PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
              JobFileBytes& in)
-      : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
+      : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {
+    // A plotter's default P1 and P2 are its paper's corners; the paper here is
+    // the machine's clip window in plotter units. Without a clip window the
+    // unit square stands in, so that the mapping keeps a size.
+    const double unit = runtime.milPerFileUnit;
+    if (runtime.clipXMil > 0.0 && runtime.clipYMil > 0.0 && unit > 0.0) {
+      cornerX_ = runtime.clipXMil / unit;
+      cornerY_ = runtime.clipYMil / unit;
+    }
+    DefaultScaling();
+  }
 
   bool Read();
+  // The drawing commands that were not milled, with their counts, in the order
+  // of their first appearance.
+  const std::vector<std::pair<std::string, unsigned>>& NotMilled() const { return notMilled_; }
 
  private:
   enum class Stored { Yes, Full, OutOfRange };
 
+  // What the mnemonic ending the token calls for from the tokeniser.
+  enum class Pending { None, Label, Encoded, Terminator, Init };
+
   void ResetJob();
+  // P1 and P2 at the paper's corners, user units equal to plotter units.
+  void DefaultScaling();
+  // The next character of the held-back text (from heldPos on) or the file;
+  // false at the end of the file. A read error gives '?' and ends the reading.
+  bool TakeChar(std::size_t& heldPos, char& c);
+  // Skips the text of a label or an encoded polyline up to and including its
+  // terminator; first is its first character.
+  void SkipTo(char terminator, char first, std::size_t& heldPos);
+  // Tells more text to read than separators (';', blanks, control characters).
+  bool MoreToRead();
   std::string NextToken();
   void HandleCommand();
   // Reads the coordinate pairs from pos on; false when the command ends.
@@ -114,8 +166,13 @@ class PlotReader {
   void Scale(std::string_view rest);
   void SelectPen(std::string_view rest);
   void Arc(char kind, std::string_view rest);
+  // EA and ER: the rectangle's outline, four cutting moves back to the start.
+  void EdgeRectangle(bool relative, std::string_view rest);
+  void CountNotMilled(char a, char b);
   // User units to plotter units; false for a window of no width or height.
   bool Map(double x, double y, double& mx, double& my) const;
+  // A displacement in user units to plotter units: scaled, not shifted.
+  bool MapDisplacement(double dx, double dy, double& mx, double& my) const;
   Stored StorePoint(double x, double y, bool relative);
   // The file error box; "~A~bbruch" ends the reading after this command.
   void CommandError(std::string_view message);
@@ -137,9 +194,33 @@ class PlotReader {
   std::string command_;  // the command in hand, as read
   double curX_ = 0.0, curY_ = 0.0;
   double arcX_ = 0.0, arcY_ = 0.0;
+  double cornerX_ = 1.0, cornerY_ = 1.0;  // the default P2
   double p1x_ = 0.0, p1y_ = 0.0, p2x_ = 1.0, p2y_ = 1.0;
   double winX0_ = 0.0, winX1_ = 1.0, winY0_ = 0.0, winY1_ = 1.0;
+  char terminator_ = kEtx;  // ends label text
+  std::vector<std::pair<std::string, unsigned>> notMilled_;
 };
+
+void PlotReader::DefaultScaling() {
+  p1x_ = p1y_ = 0.0;
+  p2x_ = cornerX_;
+  p2y_ = cornerY_;
+  winX0_ = p1x_;
+  winX1_ = p2x_;
+  winY0_ = p1y_;
+  winY1_ = p2y_;
+}
+
+void PlotReader::CountNotMilled(char a, char b) {
+  const std::string mnemonic{a, b};
+  for (auto& [name, count] : notMilled_) {
+    if (name == mnemonic) {
+      ++count;
+      return;
+    }
+  }
+  notMilled_.emplace_back(mnemonic, 1u);
+}
 
 void PlotReader::ResetJob() {
   job_.store.ClearVectorStore();
@@ -153,9 +234,49 @@ void PlotReader::ResetJob() {
 }
 
 void PlotReader::CommandError(std::string_view message) {
+  std::string shown;
+  for (char c : command_) {
+    if (c != kTaken) shown.push_back(c);
+  }
   std::string text = "Fehler in Fräs-|Datei, Zeile "_cp + IntToText(counter_) + ":|*" +
-                     command_.substr(0, 15) + "|" + std::string(message);
+                     shown.substr(0, 15) + "|" + std::string(message);
   if (!op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch")) aborted_ = true;
+}
+
+bool PlotReader::TakeChar(std::size_t& heldPos, char& c) {
+  if (heldPos < held_.size()) {
+    c = held_[heldPos++];
+    return true;
+  }
+  const int b = in_.Get();
+  if (b == JobFileBytes::kEnd) return false;
+  if (b == JobFileBytes::kReadError) {
+    c = '?';
+    aborted_ = true;
+  } else {
+    c = static_cast<char>(b);
+  }
+  return true;
+}
+
+void PlotReader::SkipTo(char terminator, char first, std::size_t& heldPos) {
+  char c = first;
+  while (c != terminator && !aborted_) {
+    if (!TakeChar(heldPos, c)) return;
+  }
+}
+
+bool PlotReader::MoreToRead() {
+  for (char c : held_) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code > 0x20 && c != ';') return true;
+  }
+  while (!in_.AtEnd()) {
+    const int b = in_.Get();
+    if (b == JobFileBytes::kReadError) return true;
+    if (b > 0x20 && b != ';') return true;
+  }
+  return in_.failed();
 }
 
 std::string PlotReader::NextToken() {
@@ -165,18 +286,36 @@ std::string PlotReader::NextToken() {
   std::size_t thirdLetter = 0;
   int commas = 0;
   std::size_t lastComma = 0, commaBefore = 0;
-  for (;;) {
-    char c = 0;
-    if (heldPos < held_.size()) {
-      c = held_[heldPos++];
-    } else {
-      const int b = in_.Get();
-      if (b == JobFileBytes::kEnd) break;
-      if (b == JobFileBytes::kReadError) {
-        c = '?';
-        aborted_ = true;
+  int run = 0;  // letters in a row at the token's end: mnemonics pair them from the first
+  Pending pending = Pending::None;
+  char c = 0;
+  while (TakeChar(heldPos, c)) {
+    if (pending != Pending::None) {
+      const Pending what = pending;
+      pending = Pending::None;
+      if (c == kTaken) {
+        // Taken when this text was read the first time; the mark stays for
+        // the next time.
+        token.push_back(kTaken);
+        run = 0;
+        if (what == Pending::Label || what == Pending::Encoded) break;
+        continue;
+      }
+      if (what == Pending::Label || what == Pending::Encoded) {
+        // The text is never interpreted: it is skipped to its terminator.
+        SkipTo(what == Pending::Label ? terminator_ : ';', c, heldPos);
+        token.push_back(kTaken);
+        break;
+      }
+      token.push_back(kTaken);
+      run = 0;
+      if (what == Pending::Init) {
+        terminator_ = kEtx;
+      } else if (c == ';') {
+        terminator_ = kEtx;  // DT without a character: ETX again
       } else {
-        c = static_cast<char>(b);
+        terminator_ = c;  // the character after DT, whatever it is
+        continue;
       }
     }
     const auto code = static_cast<unsigned char>(c);
@@ -188,10 +327,22 @@ std::string PlotReader::NextToken() {
         commaBefore = lastComma;
         lastComma = token.size() - 1;
       }
+      run = IsLetter(c) ? run + 1 : 0;
+      // A mnemonic whose text or effect the tokeniser handles itself.
+      if (run >= 2 && run % 2 == 0 && letters < 3) {
+        const char a = Upper(token[token.size() - 2]);
+        const char b = Upper(c);
+        if (a == 'L' && b == 'B') pending = Pending::Label;
+        if (a == 'P' && b == 'E') pending = Pending::Encoded;
+        if (a == 'D' && b == 'T') pending = Pending::Terminator;
+        if (a == 'I' && b == 'N') pending = Pending::Init;
+      }
     }
     const bool more = heldPos < held_.size() || !in_.AtEnd();
-    if (!more || token.size() > kLongToken || letters == 3 || aborted_) break;
+    if (!more || aborted_) break;
+    if (pending == Pending::None && (token.size() > kLongToken || letters == 3)) break;
   }
+  if (pending == Pending::Init || pending == Pending::Terminator) terminator_ = kEtx;
   std::string rest = held_.substr(heldPos);
 
   if (letters == 3) {
@@ -224,6 +375,15 @@ bool PlotReader::Map(double x, double y, double& mx, double& my) const {
   if (width == 0.0 || height == 0.0) return false;
   mx = p1x_ + (x - winX0_) * (p2x_ - p1x_) / width;
   my = p1y_ + (y - winY0_) * (p2y_ - p1y_) / height;
+  return true;
+}
+
+bool PlotReader::MapDisplacement(double dx, double dy, double& mx, double& my) const {
+  const double width = winX1_ - winX0_;
+  const double height = winY1_ - winY0_;
+  if (width == 0.0 || height == 0.0) return false;
+  mx = dx * (p2x_ - p1x_) / width;
+  my = dy * (p2y_ - p1y_) / height;
   return true;
 }
 
@@ -283,7 +443,8 @@ bool PlotReader::Pairs(const std::string& text, std::size_t& pos) {
       return false;
     }
     double mx = 0.0, my = 0.0;
-    if (!Map(x, y, mx, my) || StorePoint(mx, my, !absolute_) != Stored::Yes) {
+    const bool mapped = absolute_ ? Map(x, y, mx, my) : MapDisplacement(x, y, mx, my);
+    if (!mapped || StorePoint(mx, my, !absolute_) != Stored::Yes) {
       CommandError("Syntax-Fehler");
       return false;
     }
@@ -301,7 +462,8 @@ void PlotReader::InputWindow(std::string_view rest) {
   const auto fields = SplitParameters(rest);
   if (fields.empty()) {
     p1x_ = p1y_ = 0.0;
-    p2x_ = p2y_ = 1.0;
+    p2x_ = cornerX_;
+    p2y_ = cornerY_;
   } else {
     ParseNumber(fields[0], p1x_);
     if (fields.size() > 1) ParseNumber(fields[1], p1y_);
@@ -320,6 +482,14 @@ void PlotReader::InputWindow(std::string_view rest) {
 }
 
 void PlotReader::Scale(std::string_view rest) {
+  if (rest.empty()) {
+    // Scaling ends: user units are plotter units again.
+    winX0_ = p1x_;
+    winX1_ = p2x_;
+    winY0_ = p1y_;
+    winY1_ = p2y_;
+    return;
+  }
   winX0_ = 0.0;
   winX1_ = 1.0;
   winY0_ = 0.0;
@@ -391,7 +561,9 @@ void PlotReader::Arc(char kind, std::string_view rest) {
     dx = values[0] * (p2x_ - p1x_) / width;
   } else {
     double mx = 0.0, my = 0.0;
-    if (!Map(values[0], values[1], mx, my)) {
+    const bool mapped = kind == 'R' ? MapDisplacement(values[0], values[1], mx, my)
+                                    : Map(values[0], values[1], mx, my);
+    if (!mapped) {
       CommandError("Syntax-Fehler");
       return;
     }
@@ -441,6 +613,12 @@ void PlotReader::Arc(char kind, std::string_view rest) {
   absolute_ = true;
   arcX_ = cx;
   arcY_ = cy;
+  // A circle's pen-up moves leave the pen state as it was before.
+  struct PenState {
+    bool& pen;
+    bool was;
+    ~PenState() { pen = was; }
+  } const keep{penDown_, penDown_};
   const std::uint16_t cap = job_.store.capacity();
   auto store = [&](double x, double y) {
     if (StorePoint(x, y, false) != Stored::OutOfRange) return true;
@@ -467,13 +645,53 @@ void PlotReader::Arc(char kind, std::string_view rest) {
   }
 }
 
+void PlotReader::EdgeRectangle(bool relative, std::string_view rest) {
+  const auto fields = SplitParameters(rest);
+  double x = 0.0, y = 0.0;
+  if (fields.size() < 2 || !ParseNumber(fields[0], x) || !ParseNumber(fields[1], y)) {
+    CommandError("Syntax-Fehler");
+    return;
+  }
+  double cx = 0.0, cy = 0.0;
+  if (!(relative ? MapDisplacement(x, y, cx, cy) : Map(x, y, cx, cy))) {
+    CommandError("Syntax-Fehler");
+    return;
+  }
+  const double x0 = curX_, y0 = curY_;
+  if (relative) {
+    cx += x0;
+    cy += y0;
+  }
+  const bool wasDown = penDown_;
+  penDown_ = true;
+  const double corners[4][2] = {{cx, y0}, {cx, cy}, {x0, cy}, {x0, y0}};
+  for (const auto& corner : corners) {
+    const Stored stored = StorePoint(corner[0], corner[1], false);
+    if (stored == Stored::OutOfRange) CommandError("Syntax-Fehler");
+    if (stored != Stored::Yes) break;
+  }
+  penDown_ = wasDown;
+}
+
 void PlotReader::HandleCommand() {
   std::string text;
   text.reserve(command_.size());
-  for (char ch : command_) {
+  for (std::size_t i = 0; i < command_.size(); ++i) {
+    const char ch = command_[i];
+    if (ch == ' ') {
+      // A blank between two numbers separates them as a comma does.
+      std::size_t next = i + 1;
+      while (next < command_.size() && command_[next] == ' ') ++next;
+      if (!text.empty() && (IsDigit(text.back()) || text.back() == '.') && next < command_.size() &&
+          StartsNumber(command_[next])) {
+        text.push_back(',');
+      }
+      i = next - 1;
+      continue;
+    }
     const auto code = static_cast<unsigned char>(ch);
-    if (code <= 32) continue;
-    text.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    if (code < 32) continue;
+    text.push_back(Upper(ch));
   }
 
   std::size_t pos = 0;
@@ -500,6 +718,12 @@ void PlotReader::HandleCommand() {
       Arc(b, rest);
     } else if (a == 'C' && b == 'I') {
       Arc('C', rest);
+    } else if (a == 'I' && b == 'N') {
+      DefaultScaling();
+    } else if (a == 'E' && (b == 'A' || b == 'R')) {
+      EdgeRectangle(b == 'R', rest);
+    } else if (CannotMill(a, b)) {
+      CountNotMilled(a, b);
     }
     // Anything else, and whatever follows these commands, is ignored.
     return;
@@ -516,9 +740,10 @@ bool PlotReader::Read() {
     ++counter_;
     HandleCommand();
   }
-  if (in_.failed()) aborted_ = true;  // the file could not be read on
-  if ((!in_.AtEnd() || !held_.empty()) && n_ == capacity) CommandError("Zu viele Vektoren");
+  // Only separators left (";;" or "; " at the end) is nothing dropped.
+  if (n_ == capacity && MoreToRead()) CommandError("Zu viele Vektoren");
 
+  if (in_.failed()) aborted_ = true;  // the file could not be read on
   job_.count = n_;
   job_.doneCount = 0;
   runtime_.firstVector = n_ > 0 ? 1 : 0;
@@ -532,12 +757,24 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   job.extents = JobExtents{kMinXStart, kMinYStart, 0.0, 0.0};
   op.ShowNotice("Lese Fräsfile..."_cp, "Einen Moment bitte");
   bool ok = false;
+  std::vector<std::pair<std::string, unsigned>> notMilled;
   if (!opened) {
     op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
   } else {
-    ok = PlotReader(job, rows, runtime, op, in).Read();
+    PlotReader reader(job, rows, runtime, op, in);
+    ok = reader.Read();
+    notMilled = reader.NotMilled();
   }
   op.CloseNotice();
+  if (ok && !notMilled.empty()) {
+    // Nothing is dropped in silence: one notice names what was not milled.
+    std::string list;
+    for (const auto& [name, count] : notMilled) {
+      if (!list.empty()) list += ", ";
+      list += name + " " + IntToText(static_cast<std::int32_t>(count));
+    }
+    op.MessageBox(BoxKind::Hint, "Nicht fräsbare|Befehle übergangen:|"_cp + list, "~O~k");
+  }
   return ok;
 }
 

@@ -16,7 +16,12 @@ namespace kant {
 
 // Reads the plot file file.Path(). Shows the wait notice while it reads and
 // reports faulty commands in a box in which the operator goes on or gives up.
-// The chord angle of arcs without their own is runtime.chordAngle (degrees).
+// The chord angle of arcs without their own is runtime.chordAngle (degrees);
+// the default scaling points P1 and P2 are the corners of the clip window
+// (runtime.clipXMil, clipYMil) in plotter units. Label text is skipped, never
+// read as commands. Drawing commands that cannot be milled (filled rectangles
+// and wedges, Bezier curves, labels, ...) are counted and, after a load that
+// was not given up, named with their counts in one box of kind Hint.
 // Afterwards the job holds records 1..count in file order (order table the
 // identity), runtime's vector range is 1..count (0..0 for an empty job) and
 // the done counter 0, also after giving up. False when the file does not

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ TEST_F(PlotReaderTest, CoordinateErrorsEndTheCommand) {
       {"PU1,2,x,4;", Box(2, "PU1,2,x,4", "X-Koordinate falsch"), {{1, 2, 0}}},
       {"PU1,2,3,4.5.6;", Box(2, "PU1,2,3,4.5.6", "Y-Koordinate falsch"), {{1, 2, 0}}},
       {"PU1,2,3,-;", Box(2, "PU1,2,3,-", "Y-Koordinate falsch"), {{1, 2, 0}}},
-      {"IN;PU1,2,3,4 5,6;", Box(3, "PU1,2,3,4 5,6", "Syntax-Fehler"), {{1, 2, 0}, {3, 45, 0}}},
+      {"IN;PU1,2,3,4 5;", Box(3, "PU1,2,3,4 5", "Syntax-Fehler"), {{1, 2, 0}, {3, 4, 0}}},
       {"IN;IN;PU1,2,3,4,;", Box(4, "PU1,2,3,4,", "Syntax-Fehler"), {{1, 2, 0}, {3, 4, 0}}},
   };
   goOn = 1;
@@ -257,10 +258,10 @@ TEST_F(PlotReaderTest, CirclesHavePenUpMovesToTheirStartAndBackToTheCentre) {
   EXPECT_EQ(points[39], (Point{20, 0, 1 | kDown}));
   EXPECT_EQ(points[40], (Point{30, 0, 1 | kDown}));
 
-  // After a circle the pen stays up until the next PD.
+  // After a circle the pen is down again, as it was before it.
   ASSERT_TRUE(Load("SP1;PD0,0;CI500,90;PA30,0;"));
   EXPECT_EQ(Points().size(), 1u + 1 + 4 + 1 + 1);
-  EXPECT_EQ(Last(), (Point{30, 0, 1}));
+  EXPECT_EQ(Last(), (Point{30, 0, 1 | kDown}));
 }
 
 TEST_F(PlotReaderTest, ACircleOfNegativeRadiusStartsOnTheFarSide) {
@@ -343,7 +344,7 @@ TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
       {"IP50,50;SC0,10,0,10;PU5,5;", {{51, 51, 0}}},  // P2 follows P1: (51, 51)
       {"IP100,100,200,200;SC0,100,0,100;IP;PU5,5;", {{5, 5, 0}}},
       {"SC,20,,20;PU10,10;", {{1, 1, 0}}},
-      {"IP100,100,200,200;SC0,100,0,100;PR10,0;", {{110, 100, 0}}},  // displacements are mapped too
+      {"IP100,100,200,200;SC0,100,0,100;PR10,0;", {{10, 0, 0}}},  // displacements: not shifted
       {"IP0,0,10,10;SC0,1,0,1;PU0,0;CI1,90;",
        {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {0, -10, 0}, {10, 0, 0}, {0, 0, 0}}},
   };
@@ -476,6 +477,154 @@ TEST_F(PlotReaderTest, AFileThatDoesNotOpenKeepsTheRecordsButNotTheExtents) {
   EXPECT_EQ(job.store.Record(2).x, 20);
   EXPECT_EQ(job.extents.minX, 200000.0);
   EXPECT_EQ(job.extents.maxX, 0.0);
+}
+
+TEST_F(PlotReaderTest, LabelTextIsSkippedToItsTerminatorAndNeverCuts) {
+  struct Case {
+    std::string file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"SP1;PU0,0;LBSPEED PD5,5\x03;PD10,0;", {{0, 0, 1}, {10, 0, 1 | kDown}}},
+      {"SP1;LBCIRCUIT;SP0;PU1,1\x03PD2,2;", {{2, 2, 1 | kDown}}},
+      {"SP1;PU0,0LBA\x03PD3,3;", {{0, 0, 1}, {3, 3, 1 | kDown}}},
+      {"sp1;pd1,1;lbpd5,5\x03;pd3,3;", {{1, 1, 1 | kDown}, {3, 3, 1 | kDown}}},
+      {"SP1;PD1,1LBPD5,5\x03PD3,3;", {{1, 1, 1 | kDown}, {3, 3, 1 | kDown}}},
+      {"DT*;SP1;LBAB PD5,5*PD1,1;", {{1, 1, 1 | kDown}}},
+      {"dt#,1;sp1;lbpd5,5#pd1,1;", {{1, 1, 1 | kDown}}},
+      {"DT*;DT;SP1;LBA*PD5,5\x03PD1,1;", {{1, 1, 1 | kDown}}},   // DT alone: ETX again
+      {"DT*;IN;SP1;LBA*PD5,5\x03PD1,1;", {{1, 1, 1 | kDown}}},   // IN: ETX again
+      {"SP1;PD1,1;LBNO END PD5,5;PD7,7;", {{1, 1, 1 | kDown}}},  // the rest is label text
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{"Nicht fräsbare|Befehle übergangen:|LB 1"_cp})
+        << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, DrawingCommandsThatCannotBeMilledAreNamedInOneNotice) {
+  ASSERT_TRUE(
+      Load("SP1;PU0,0;RA10,10;RR5,5;RA1,1;EW5,0,90;WG5,0,90;BZ1,1,2,2,3,3;"
+           "BR1,1,2,2,3,3;PE<=A?B;PD4,4;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {4, 4, 1 | kDown}}));
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  const auto box = op.Boxes()[0];
+  EXPECT_EQ(box.kind, BoxKind::Hint);
+  EXPECT_EQ(box.text,
+            "Nicht fräsbare|Befehle übergangen:|RA 2, RR 1, EW 1, WG 1, BZ 1, BR 1, PE 1"_cp);
+  EXPECT_EQ(box.button1, "~O~k");
+  EXPECT_EQ(op.calls.back().what, ScriptedOperator::CallKind::Box) << "after the wait notice";
+
+  // Commands that draw nothing (line type, pen width) give no notice.
+  ASSERT_TRUE(Load("IN;LT;PW0.2;VS10;PU1,1;"));
+  EXPECT_TRUE(op.Boxes().empty());
+}
+
+TEST_F(PlotReaderTest, EdgeRectanglesMillTheirOutlineBackToTheStart) {
+  struct Case {
+    const char* file;
+    std::vector<Point> points;
+  };
+  const Point outline[] = {{10, 10, 1},
+                           {30, 10, 1 | kDown},
+                           {30, 20, 1 | kDown},
+                           {10, 20, 1 | kDown},
+                           {10, 10, 1 | kDown}};
+  auto with = [&](Point after) {
+    std::vector<Point> points(std::begin(outline), std::end(outline));
+    points.push_back(after);
+    return points;
+  };
+  const Case cases[] = {
+      {"SP1;PU10,10;EA30,20;PA0,0;", with({0, 0, 1})},
+      {"SP1;PU10,10;ER20,10;PA0,0;", with({0, 0, 1})},
+      {"SP1;PU10,10;PD;ER20,10;PA0,0;", with({0, 0, 1 | kDown})},  // the pen state stays
+      {"SP1;PU10,10;PR;ER20 10;PU1,1;", with({11, 11, 1})},        // the mode stays
+      {"IP0,0,200,200;SC0,100,0,100;SP1;PU5,5;ER10,5;PA0,0;", with({0, 0, 1})},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+  goOn = 1;
+  ASSERT_TRUE(Load("PU1,1;EA5;PU2,2;"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(3, "EA5", "Syntax-Fehler")});
+  EXPECT_EQ(Points(), (std::vector<Point>{{1, 1, 0}, {2, 2, 0}}));
+}
+
+TEST_F(PlotReaderTest, BlanksSeparateParametersAsCommasDo) {
+  struct Case {
+    const char* file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"PU1 2 3 4;", {{1, 2, 0}, {3, 4, 0}}},
+      {"PU 1 , 2 ,3  4;", {{1, 2, 0}, {3, 4, 0}}},
+      {"PU1.5 -2 -1 +2;", {{2, -2, 0}, {-1, 2, 0}}},
+      {"PU0,0;PD;CI 10 90;",
+       {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {-10, 0, 0}, {0, -10, 0}, {10, 0, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, ScalingWithoutInputWindowMapsOntoTheClipWindow) {
+  runtime.clipXMil = 4000.0;  // the paper: 4000 x 2000 plotter units of 1 mil
+  runtime.clipYMil = 2000.0;
+  runtime.milPerFileUnit = 1.0;
+  struct Case {
+    const char* file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"SC0,100,0,100;PU50,50,100,100;", {{2000, 1000, 0}, {4000, 2000, 0}}},
+      {"PU50,50;", {{50, 50, 0}}},                   // no scaling: plotter units
+      {"SC0,100,0,100;SC;PU50,50;", {{50, 50, 0}}},  // SC alone ends scaling
+      {"IP100,100,300,300;SC0,100,0,100;SC;PU5,5;", {{5, 5, 0}}},
+      {"IP100,100,300,300;SC0,100,0,100;IN;PU5,5;", {{5, 5, 0}}},  // IN resets IP and SC
+      {"IP100,100,300,300;IN;SC0,100,0,100;PU50,50;", {{2000, 1000, 0}}},
+      {"IP;SC0,100,0,100;PU50,50;", {{2000, 1000, 0}}},  // IP alone: the corners
+      {"IP100,100,300,300;SC0,100,0,100;PA0,0;PR10,5;", {{100, 100, 0}, {120, 110, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+  runtime.milPerFileUnit = 0.1;  // 1/10 mil: ten times the plotter units
+  ASSERT_TRUE(Load("SC0,100,0,100;PU50,50;"));
+  EXPECT_EQ(Points(), (std::vector<Point>{{20000, 10000, 0}}));
+}
+
+TEST_F(PlotReaderTest, AFullStoreFollowedOnlyBySeparatorsDropsNothing) {
+  std::string file = "PU";
+  for (int i = 1; i <= 4000; ++i) file += (i > 1 ? "," : "") + std::to_string(i) + ",0";
+  for (const char* end : {";;", "; ", ";\r\n", "; ;\r\n;"}) {
+    ASSERT_TRUE(Load(file + end)) << end;
+    EXPECT_TRUE(op.Boxes().empty()) << end;
+    EXPECT_EQ(job.count, 4000) << end;
+  }
+  goOn = 1;
+  ASSERT_TRUE(Load(file + "; ;PU;"));
+  EXPECT_NE(op.BoxTexts().at(0).find("|Zu viele Vektoren"), std::string::npos);
+}
+
+TEST_F(PlotReaderTest, TheDrawingFixtureKeepsItsCuttingMoves) {
+  const std::filesystem::path dir(KANT_FIXTURES);
+  if (!std::filesystem::exists(dir / "drawing.plt")) GTEST_SKIP() << "no fixtures at " << dir;
+  op = ScriptedOperator{};
+  FileSpec spec{"*.PLT", dir.string() + "/", "drawing", ".plt"};
+  ASSERT_TRUE(LoadPlotFile(job, spec, rows, runtime, op));
+  int cutting = 0;
+  for (const Point& p : Points()) cutting += (p.tool & kDown) != 0;
+  EXPECT_EQ(cutting, 115);
+  EXPECT_TRUE(op.Boxes().empty());
 }
 
 TEST_F(PlotReaderTest, EmptyFileGivesAnEmptyJob) {
