@@ -1,7 +1,10 @@
 #include "job/drill_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/cp437.h"
 #include "common/numbers.h"
@@ -15,6 +18,8 @@ namespace {
 constexpr std::size_t kLineLength = 255;
 constexpr unsigned kLastSlot = kToolSlots - 1;  // 14
 constexpr double kMinStart = 2000000.0;
+constexpr double kMmPerInch = 25.4;
+constexpr double kMmPerMil = 0.0254;
 
 // One line of the file: up to 255 characters, the rest of a longer line is
 // skipped. A line ends at CR, LF or CR LF, or at the end of the file.
@@ -32,20 +37,36 @@ std::string ReadLine(JobFileBytes& in) {
   return line;
 }
 
-// Upper-cased, every character 0..32 removed, "*" appended, and every letter
-// other than T, X and Y replaced by "*": the line as the reader sees it.
-std::string NormaliseLine(const std::string& line) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Upper-cased, every character 0..32 removed.
+std::string Compact(std::string_view line) {
   std::string out;
-  out.reserve(line.size() + 1);
+  out.reserve(line.size());
   for (char ch : line) {
     const auto c = static_cast<unsigned char>(ch);
     if (c <= 32) continue;
-    char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : ch;
+    out.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : ch);
+  }
+  return out;
+}
+
+// The compact line with "*" appended and every letter other than T, X and Y
+// replaced by "*": the line as the reader sees it.
+std::string NormaliseLine(std::string_view line) {
+  std::string out = Compact(line);
+  for (char& u : out) {
     if (u >= 'A' && u <= 'Z' && u != 'T' && u != 'X' && u != 'Y') u = '*';
-    out.push_back(u);
   }
   out.push_back('*');
   return out;
+}
+
+// True when text begins with the code (a letter and two digits) and no
+// further digit follows it: "M30" matches "M30" and "M30*", not "M301".
+bool StartsWithCode(std::string_view text, std::string_view code) {
+  return text.substr(0, code.size()) == code &&
+         (text.size() == code.size() || !IsDigit(text[code.size()]));
 }
 
 // A signed decimal integer: optional sign, then at least one digit, nothing
@@ -57,7 +78,7 @@ bool ParseWhole(std::string_view text, std::int32_t& value) {
   if (i == text.size()) return false;
   std::int64_t v = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
+    if (!IsDigit(text[i])) return false;
     v = v * 10 + (text[i] - '0');
     if (v > std::int64_t{INT32_MAX} + 1) return false;
   }
@@ -67,10 +88,153 @@ bool ParseWhole(std::string_view text, std::int32_t& value) {
   return true;
 }
 
+// A decimal number with one point: optional sign, digits before and after the
+// point, at least one digit in all ("55." and ".5" are numbers), at most 18
+// digits so that the value stays exact enough.
+bool ParseDecimal(std::string_view text, double& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t mantissa = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '.') {
+      if (point) return false;
+      point = true;
+    } else if (IsDigit(text[i])) {
+      if (++digits > 18) return false;
+      mantissa = mantissa * 10 + (text[i] - '0');
+      if (point) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (!point || digits == 0) return false;
+  value = static_cast<double>(mantissa) / std::pow(10.0, decimals);
+  if (negative) value = -value;
+  return true;
+}
+
 // The text of a field: the characters after its letter up to end (exclusive).
 std::string_view FieldText(const std::string& line, std::size_t letter, std::size_t end) {
   if (end <= letter + 1) return {};
   return std::string_view(line).substr(letter + 1, end - letter - 1);
+}
+
+// The X, Y and T fields of a normalised line, cut from right to left, so
+// they stand in the order X, Y, T and the last ends at the first "*".
+struct Fields {
+  bool hasX = false, hasY = false, hasT = false;
+  std::string_view x, y, t;
+};
+
+Fields CutFields(const std::string& line) {
+  constexpr std::size_t npos = std::string::npos;
+  const std::size_t px = line.find('X');
+  const std::size_t py = line.find('Y');
+  const std::size_t pt = line.find('T');
+  std::size_t end = line.find('*');  // always there: the line ends with it
+  Fields f;
+  if (pt != npos) {
+    f.hasT = true;
+    f.t = FieldText(line, pt, end);
+    end = pt;
+  }
+  if (py != npos) {
+    f.hasY = true;
+    f.y = FieldText(line, py, end);
+    end = py;
+  }
+  if (px != npos) {
+    f.hasX = true;
+    f.x = FieldText(line, px, end);
+  }
+  return f;
+}
+
+bool IsInteger(std::string_view field) { return field.find('.') == std::string_view::npos; }
+
+enum class FileUnit { Undeclared, Inch, Metric };
+
+// What the file says about its numbers: the unit (METRIC/INCH lines, M71,
+// M72), whether integers keep their leading zeros (LZ: trailing zeros are
+// suppressed) and the digits before and after the point when the file states
+// them unambiguously.
+struct NumberFormat {
+  FileUnit unit = FileUnit::Undeclared;
+  bool leadingZeros = false;
+  int integerDigits = 0, decimalDigits = 0;  // 0: not stated
+  bool formatConflict = false;               // two different formats stated
+
+  void StateFormat(int integer, int decimal) {
+    if (integerDigits != 0 && (integerDigits != integer || decimalDigits != decimal)) {
+      formatConflict = true;
+    }
+    integerDigits = integer;
+    decimalDigits = decimal;
+  }
+  // All digits of an integer coordinate with LZ: the stated format, else
+  // 2:4 for inch and 3:3 for metric.
+  std::size_t TotalDigits() const {
+    if (integerDigits != 0 && !formatConflict) {
+      return static_cast<std::size_t>(integerDigits + decimalDigits);
+    }
+    return 6;  // 2 + 4 and 3 + 3
+  }
+};
+
+// "d:d" at the start of text with single digits 1..6 and no further digit:
+// a format of integer and decimal digits.
+bool ParseDigitPair(std::string_view text, int& integer, int& decimal) {
+  if (text.size() < 3 || !IsDigit(text[0]) || text[1] != ':' || !IsDigit(text[2])) return false;
+  if (text.size() > 3 && IsDigit(text[3])) return false;
+  integer = text[0] - '0';
+  decimal = text[2] - '0';
+  return integer >= 1 && integer <= 6 && decimal >= 1 && decimal <= 6;
+}
+
+// "000.000": the format written as zeros after METRIC or INCH.
+bool ParseZeroPattern(std::string_view text, int& integer, int& decimal) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != point && text[i] != '0') return false;
+  }
+  integer = static_cast<int>(point);
+  decimal = static_cast<int>(text.size() - point - 1);
+  return integer >= 1 && integer <= 6 && decimal >= 1 && decimal <= 6;
+}
+
+// Reads what a header line (compact) says about the number format.
+void ReadHeaderLine(std::string_view c, NumberFormat& format) {
+  int integer = 0, decimal = 0;
+  for (std::string_view word : {std::string_view("METRIC"), std::string_view("INCH")}) {
+    if (c.substr(0, word.size()) != word) continue;
+    std::string_view rest = c.substr(word.size());
+    if (!rest.empty() && rest[0] != ',') continue;
+    format.unit = word == "METRIC" ? FileUnit::Metric : FileUnit::Inch;
+    while (!rest.empty()) {
+      rest.remove_prefix(1);  // the comma
+      const std::size_t comma = rest.find(',');
+      const std::string_view item = rest.substr(0, comma);
+      if (item == "LZ") format.leadingZeros = true;
+      if (item == "TZ") format.leadingZeros = false;
+      if (ParseZeroPattern(item, integer, decimal)) format.StateFormat(integer, decimal);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma);
+    }
+    return;
+  }
+  if (StartsWithCode(c, "M71")) format.unit = FileUnit::Metric;
+  if (StartsWithCode(c, "M72")) format.unit = FileUnit::Inch;
+  for (std::string_view key : {std::string_view(";FORMAT={"), std::string_view("FILE_FORMAT=")}) {
+    const std::size_t at = c.find(key);
+    if (at == std::string_view::npos) continue;
+    if (ParseDigitPair(c.substr(at + key.size()), integer, decimal)) {
+      format.StateFormat(integer, decimal);
+    }
+  }
 }
 
 class DrillReader {
@@ -80,14 +244,33 @@ class DrillReader {
       : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
 
   bool Read();
+  // The notice about rout and slot lines that were not drilled, if any.
+  void ReportSkipped();
 
  private:
+  struct Hole {
+    std::int32_t x, y;
+    std::uint8_t slot;
+    std::uint16_t group;
+  };
+
   void ResetJob();
-  void HandleLine();
-  void SelectTool(std::string_view digits);
+  void HandleLine(const std::string& raw);
+  void HandleFields(const std::string& line);
+  void HandleRepeat(const std::string& line, std::string_view count);
+  void HandleZeroOffset(const std::string& line);
+  void SelectTool(std::string_view digits, std::int32_t number);
+  // A coordinate field in file units: decimals converted from the file's
+  // unit, integers as written (padded on the right with LZ).
+  bool Coordinate(std::string_view text, std::int32_t& value) const;
+  // Once per load, when a coordinate is an integer and the unit the file
+  // declares is not the one of the coordinate setting: false when the
+  // operator stops.
+  bool UnitAgreed(const Fields& f);
   void StoreHole();
-  // The file error box; "~A~bbruch" ends the reading after this line.
+  void SkipLine(bool slot);
   void LineError(std::string_view message);
+  void WriteHoles();
   void FreeUnusedSlots();
 
   Job& job_;
@@ -98,12 +281,31 @@ class DrillReader {
 
   std::uint32_t lineCount_ = 0;
   bool aborted_ = false;
+  bool ended_ = false;      // M30 or M00 read
+  bool overflow_ = false;   // a repeat made more holes than the store holds
+  bool routMode_ = false;   // between G00..G03 or M15 and G05
+  bool unitAsked_ = false;  // the unit box has been answered
+  NumberFormat format_;
   unsigned nextSlot_ = 1;
   unsigned currentSlot_ = 0;
+  // Holes are gathered per slot: each slot has one group, holes without a
+  // tool form a group per stretch; records follow the groups in the order
+  // they were opened, the holes of a group in file order.
+  static constexpr int kNoGroup = -1;
+  int currentGroup_ = kNoGroup;
+  int groupCount_ = 0;
+  std::int32_t toolNumber_[kToolSlots] = {};
+  int slotGroup_[kToolSlots] = {};
+  std::vector<Hole> holes_;
   std::uint16_t n_ = 0;
   std::int32_t modalX_ = 0;
   std::int32_t modalY_ = 0;
-  std::string line_;  // the normalised line in hand
+  std::int32_t offsetX_ = 0;  // zero offset of G93
+  std::int32_t offsetY_ = 0;
+  bool anyHole_ = false;
+  std::uint32_t routLines_ = 0;
+  std::uint32_t slotLines_ = 0;
+  std::string line_;  // the normalised line in hand, as the error box shows it
 };
 
 void DrillReader::ResetJob() {
@@ -123,80 +325,248 @@ void DrillReader::LineError(std::string_view message) {
   if (!op_.MessageBox(BoxKind::Stop, text, "~W~eiter", "~A~bbruch")) aborted_ = true;
 }
 
-void DrillReader::SelectTool(std::string_view digits) {
+void DrillReader::SelectTool(std::string_view digits, std::int32_t number) {
+  if (number == 0) {  // T0 unloads the tool: no slot
+    currentSlot_ = 0;
+    currentGroup_ = kNoGroup;
+    return;
+  }
+  for (unsigned k = 1; k < nextSlot_; ++k) {
+    if (toolNumber_[k] == number) {  // selected again: its first slot goes on
+      currentSlot_ = k;
+      currentGroup_ = slotGroup_[k];
+      return;
+    }
+  }
   if (nextSlot_ > kLastSlot) {
     currentSlot_ = 0;
+    currentGroup_ = kNoGroup;
     LineError("Zu viele Tools");
     return;
   }
   const std::string padded = "00" + std::string(digits);
   JobTool& slot = job_.tools[nextSlot_];
   slot.name = padded.substr(padded.size() - 2);
-  slot.firstIndex = static_cast<std::uint16_t>(n_ + 1);
   slot.slotNumber = static_cast<std::uint8_t>(nextSlot_);
   LinkJobTool(slot, rows_);
+  toolNumber_[nextSlot_] = number;
+  slotGroup_[nextSlot_] = groupCount_++;
   currentSlot_ = nextSlot_;
+  currentGroup_ = slotGroup_[nextSlot_];
   ++nextSlot_;
 }
 
+bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
+  if (IsInteger(text)) {
+    if (!format_.leadingZeros) return ParseWhole(text, value);
+    // LZ: the trailing zeros are left out; put them back.
+    std::string padded(text);
+    const std::size_t sign = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t digits = text.size() - sign;
+    const std::size_t total = format_.TotalDigits();
+    if (digits == 0 || digits > total) return false;
+    padded.append(total - digits, '0');
+    return ParseWhole(padded, value);
+  }
+  double number = 0.0;
+  if (!ParseDecimal(text, number)) return false;
+  const bool metricFile = format_.unit == FileUnit::Metric;
+  double units = 0.0;
+  if (runtime_.coordinateUnit >= 2) {
+    const double mm = metricFile ? number : number * kMmPerInch;
+    units = mm / runtime_.mmPerFileUnit;
+  } else {
+    const double mil = metricFile ? number / kMmPerMil : number * 1000.0;
+    units = mil / runtime_.milPerFileUnit;
+  }
+  if (!std::isfinite(units) || std::fabs(units) > 2147483647.0) return false;
+  // Snapped to a millionth of a unit first, so that a value that lies exactly
+  // half-way (0.0375 mm in 0.025 mm units) is not taken for 1.4999999999999998
+  // and rounds away from zero as it should.
+  value = Nearest(std::round(units * 1e6) / 1e6);
+  return true;
+}
+
+bool DrillReader::UnitAgreed(const Fields& f) {
+  if (unitAsked_ || format_.unit == FileUnit::Undeclared) return true;
+  if (!(f.hasX && IsInteger(f.x)) && !(f.hasY && IsInteger(f.y))) return true;
+  const bool settingMm = runtime_.coordinateUnit >= 2;
+  const bool fileMm = format_.unit == FileUnit::Metric;
+  if (settingMm == fileMm) return true;
+  unitAsked_ = true;
+  const char* text = fileMm ? "Datei in mm,|Koordinaten in mil:|trotzdem laden?"
+                            : "Datei in Zoll,|Koordinaten in mm:|trotzdem laden?";
+  if (op_.MessageBox(BoxKind::Caution, text, "~W~eiter", "~A~bbruch")) return true;
+  aborted_ = true;
+  return false;
+}
+
 void DrillReader::StoreHole() {
+  // The zero offset moves the hole; a sum beyond 32 bits is held at the end
+  // of the range.
+  const std::int64_t sx = std::int64_t{modalX_} + offsetX_;
+  const std::int64_t sy = std::int64_t{modalY_} + offsetY_;
+  const auto x = static_cast<std::int32_t>(std::clamp<std::int64_t>(sx, INT32_MIN, INT32_MAX));
+  const auto y = static_cast<std::int32_t>(std::clamp<std::int64_t>(sy, INT32_MIN, INT32_MAX));
+  if (currentGroup_ == kNoGroup) currentGroup_ = groupCount_++;
+  holes_.push_back(Hole{x, y, static_cast<std::uint8_t>(currentSlot_),
+                        static_cast<std::uint16_t>(currentGroup_)});
   ++n_;
-  job_.store.SetRecord(n_, Vector{modalX_, modalY_, static_cast<std::uint8_t>(currentSlot_)});
   JobExtents& e = job_.extents;
-  const double x = modalX_;
-  const double y = modalY_;
+  if (!anyHole_) {
+    e = JobExtents{double(x), double(y), double(x), double(y)};
+    anyHole_ = true;
+  }
   if (x > e.maxX) e.maxX = x;
   if (y > e.maxY) e.maxY = y;
   if (x < e.minX) e.minX = x;
   if (y < e.minY) e.minY = y;
 }
 
-void DrillReader::HandleLine() {
-  constexpr std::size_t npos = std::string::npos;
-  const std::size_t px = line_.find('X');
-  const std::size_t py = line_.find('Y');
-  const std::size_t pt = line_.find('T');
-  std::size_t end = line_.find('*');  // always there: the line ends with it
-
-  // Fields are cut from right to left, so they stand in the order X, Y, T.
-  std::string_view tText, yText, xText;
-  if (pt != npos) {
-    tText = FieldText(line_, pt, end);
-    end = pt;
+void DrillReader::SkipLine(bool slot) {
+  if (slot) {
+    ++slotLines_;
+  } else {
+    ++routLines_;
   }
-  if (py != npos) {
-    yText = FieldText(line_, py, end);
-    end = py;
-  }
-  if (px != npos) xText = FieldText(line_, px, end);
+}
 
+void DrillReader::HandleFields(const std::string& line) {
+  const Fields f = CutFields(line);
   bool failed = false;
   std::int32_t value = 0;
-  if (py != npos) {
+  if (f.hasY) {
     // Y takes its value at once, 0 when it does not convert.
-    if (ParseWhole(yText, value)) {
+    if (Coordinate(f.y, value)) {
       modalY_ = value;
     } else {
       modalY_ = 0;
       failed = true;
     }
   }
-  if (px != npos) {
-    if (ParseWhole(xText, value)) {
+  if (f.hasX) {
+    if (Coordinate(f.x, value)) {
       modalX_ = value;
     } else {
       failed = true;
     }
   }
-  if (pt != npos && !ParseWhole(tText, value)) failed = true;
+  std::int32_t number = 0;
+  if (f.hasT && !ParseWhole(f.t, number)) failed = true;
 
   if (failed) {
     currentSlot_ = 0;
+    currentGroup_ = kNoGroup;
     LineError("Syntax-Fehler");
     return;
   }
-  if (pt != npos) SelectTool(tText);
-  if ((px != npos || py != npos) && n_ < job_.store.capacity()) StoreHole();
+  if (!UnitAgreed(f)) return;
+  if (f.hasT) SelectTool(f.t, number);
+  if ((f.hasX || f.hasY) && n_ < job_.store.capacity()) StoreHole();
+}
+
+void DrillReader::HandleRepeat(const std::string& line, std::string_view count) {
+  const Fields f = CutFields(line);
+  std::int32_t repeats = 0;
+  std::int32_t dx = 0, dy = 0;
+  const bool good = ParseWhole(count, repeats) && repeats >= 0 && !f.hasT &&
+                    (!f.hasX || Coordinate(f.x, dx)) && (!f.hasY || Coordinate(f.y, dy));
+  if (!good) {
+    currentSlot_ = 0;
+    currentGroup_ = kNoGroup;
+    LineError("Syntax-Fehler");
+    return;
+  }
+  if (!UnitAgreed(f)) return;
+  for (std::int32_t i = 0; i < repeats; ++i) {
+    if (n_ >= job_.store.capacity()) {
+      overflow_ = true;
+      return;
+    }
+    modalX_ = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{modalX_} + dx, INT32_MIN, INT32_MAX));
+    modalY_ = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{modalY_} + dy, INT32_MIN, INT32_MAX));
+    StoreHole();
+  }
+}
+
+void DrillReader::HandleZeroOffset(const std::string& line) {
+  const Fields f = CutFields(line);
+  std::int32_t x = 0, y = 0;
+  if (f.hasT || (f.hasX && !Coordinate(f.x, x)) || (f.hasY && !Coordinate(f.y, y))) {
+    LineError("Syntax-Fehler");
+    return;
+  }
+  if (!UnitAgreed(f)) return;
+  offsetX_ = x;
+  offsetY_ = y;
+}
+
+void DrillReader::HandleLine(const std::string& raw) {
+  line_ = NormaliseLine(raw);
+  std::string c = Compact(raw);
+  if (StartsWithCode(c, "M30") || StartsWithCode(c, "M00")) {
+    ended_ = true;
+    return;
+  }
+  const bool position = c.find_first_of("XY") != std::string::npos;
+  if (c.find("G85") != std::string::npos) {  // a slot from one point to another
+    SkipLine(true);
+    return;
+  }
+  // Codes in front of the coordinates, one after another.
+  std::string_view rest = c;
+  for (;;) {
+    if (StartsWithCode(rest, "G90") || StartsWithCode(rest, "G81")) {
+    } else if (StartsWithCode(rest, "G05")) {
+      routMode_ = false;
+    } else if (StartsWithCode(rest, "M71")) {
+      format_.unit = FileUnit::Metric;
+    } else if (StartsWithCode(rest, "M72")) {
+      format_.unit = FileUnit::Inch;
+    } else if (StartsWithCode(rest, "M15") || StartsWithCode(rest, "M16") ||
+               StartsWithCode(rest, "M17")) {
+      if (StartsWithCode(rest, "M15")) routMode_ = true;
+    } else if (StartsWithCode(rest, "G00") || StartsWithCode(rest, "G01") ||
+               StartsWithCode(rest, "G02") || StartsWithCode(rest, "G03")) {
+      routMode_ = true;
+      if (position) SkipLine(false);
+      return;
+    } else if (StartsWithCode(rest, "G93")) {
+      HandleZeroOffset(NormaliseLine(rest.substr(3)));
+      return;
+    } else {
+      break;
+    }
+    rest.remove_prefix(3);
+  }
+  if (routMode_ && rest.find_first_of("XY") != std::string_view::npos) {
+    SkipLine(false);
+    return;
+  }
+  if (rest.size() >= 2 && rest[0] == 'R' && IsDigit(rest[1])) {
+    std::size_t end = 1;
+    while (end < rest.size() && IsDigit(rest[end])) ++end;
+    HandleRepeat(NormaliseLine(rest.substr(end)), rest.substr(1, end - 1));
+    return;
+  }
+  HandleFields(rest.size() == c.size() ? line_ : NormaliseLine(rest));
+}
+
+void DrillReader::WriteHoles() {
+  // Where each group begins in the job, in the order the groups were opened.
+  std::vector<std::uint16_t> start(static_cast<std::size_t>(groupCount_) + 1, 0);
+  for (const Hole& h : holes_) ++start[h.group + 1u];
+  start[0] = 1;
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  for (unsigned k = 1; k < nextSlot_; ++k) {
+    job_.tools[k].firstIndex = start[static_cast<std::size_t>(slotGroup_[k])];
+  }
+  std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
+  for (const Hole& h : holes_) {
+    job_.store.SetRecord(next[h.group]++, Vector{h.x, h.y, h.slot});
+  }
 }
 
 void DrillReader::FreeUnusedSlots() {
@@ -213,7 +583,8 @@ void DrillReader::FreeUnusedSlots() {
 bool DrillReader::Read() {
   ResetJob();
 
-  // Everything up to the first line that begins with "%" is header.
+  // Everything up to the first line that begins with "%" is header; it may
+  // say the unit and the format of the numbers.
   bool marked = false;
   while (!in_.AtEnd()) {
     const std::string raw = ReadLine(in_);
@@ -222,6 +593,7 @@ bool DrillReader::Read() {
       marked = true;
       break;
     }
+    ReadHeaderLine(Compact(raw), format_);
   }
   if (!marked || in_.AtEnd()) {
     if (in_.failed()) {
@@ -233,19 +605,21 @@ bool DrillReader::Read() {
   }
 
   const std::uint16_t capacity = job_.store.capacity();
-  while (!in_.AtEnd() && !aborted_ && n_ < capacity) {
-    line_ = NormaliseLine(ReadLine(in_));
+  holes_.reserve(capacity);
+  while (!in_.AtEnd() && !aborted_ && !ended_ && n_ < capacity) {
+    const std::string raw = ReadLine(in_);
     ++lineCount_;
-    HandleLine();
+    HandleLine(raw);
   }
 
   if (in_.failed()) {
     // The file broke off while it was read: nothing of it counts.
     op_.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
     aborted_ = true;
-  } else if (!in_.AtEnd() && n_ == capacity) {
+  } else if (overflow_ || (!ended_ && !in_.AtEnd() && n_ == capacity)) {
     LineError("Zu viele Bohrungen");
   }
+  WriteHoles();
   if (!aborted_) {
     // A file without a single hole gives the range 0 to 0: a first vector of
     // 1 beyond a count of 0 would make every main-screen command but "~E~nde"
@@ -259,16 +633,29 @@ bool DrillReader::Read() {
   return !aborted_;
 }
 
+void DrillReader::ReportSkipped() {
+  if (aborted_ || (routLines_ == 0 && slotLines_ == 0)) return;
+  const auto lines = [](std::uint32_t count) {
+    return IntToText(count) + (count == 1 ? " Zeile " : " Zeilen ");
+  };
+  std::string text = "Übersprungen, nicht gebohrt:"_cp;
+  if (routLines_ > 0) text += "|" + lines(routLines_) + "Fräsweg"_cp;
+  if (slotLines_ > 0) text += "|" + lines(slotLines_) + "Langloch (G85)";
+  op_.MessageBox(BoxKind::Hint, text, "~O~k");
+}
+
 bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, RuntimeValues& runtime,
           Operator& op) {
   op.ShowNotice("Lese Bohrfile...", "Einen Moment bitte");
-  bool ok = false;
   if (!opened) {
     op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
-  } else {
-    ok = DrillReader(job, rows, runtime, op, in).Read();
+    op.CloseNotice();
+    return false;
   }
+  DrillReader reader(job, rows, runtime, op, in);
+  const bool ok = reader.Read();
   op.CloseNotice();
+  reader.ReportSkipped();
   return ok;
 }
 

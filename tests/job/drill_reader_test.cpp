@@ -29,6 +29,20 @@ class DrillReaderTest : public ::testing::Test {
 
   Vector Hole(std::uint16_t i) const { return job.store.Record(i); }
 
+  void ExpectHole(std::uint16_t i, std::int32_t x, std::int32_t y, std::uint8_t tool) const {
+    const Vector& v = job.store.Record(i);
+    EXPECT_EQ(v.x, x) << "hole " << i;
+    EXPECT_EQ(v.y, y) << "hole " << i;
+    EXPECT_EQ(v.tool, tool) << "hole " << i;
+  }
+
+  // The coordinate setting koordinaten 0..3 as the settings derive it.
+  void UseCoordinateUnit(std::uint16_t unit) {
+    runtime.coordinateUnit = unit;
+    runtime.milPerFileUnit = kCoordinateUnits[unit].milPerFileUnit;
+    runtime.mmPerFileUnit = kCoordinateUnits[unit].mmPerFileUnit;
+  }
+
   Job job;
   ToolTable rows;
   RuntimeValues runtime;
@@ -100,10 +114,14 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
     const char* line;
     const char* shown;
   };
-  const Case cases[] = {{"X1.5Y2", "X1.5Y2*"}, {"Y2X1", "Y2X1*"},
-                        {"X", "X*"},           {"XY5", "XY5*"},
-                        {"T1X5", "T1X5*"},     {"X+Y1", "X+Y1*"},
-                        {"G81X5", "*81X5*"},   {"X99999999999", "X99999999999*"}};
+  const Case cases[] = {{"X1.2.3Y2", "X1.2.3Y2*"},
+                        {"Y2X1", "Y2X1*"},
+                        {"X", "X*"},
+                        {"XY5", "XY5*"},
+                        {"T1X5", "T1X5*"},
+                        {"X+Y1", "X+Y1*"},
+                        {"G91X5", "*91X5*"},
+                        {"X99999999999", "X99999999999*"}};
   for (const Case& c : cases) {
     op = ScriptedOperator{};
     GoOn();
@@ -118,7 +136,7 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
 
 TEST_F(DrillReaderTest, RejectedLinesLeaveYZeroAndXAsConverted) {
   GoOn(3);
-  ASSERT_TRUE(Load("%\nX100Y200\nX1.5Y300\nX9\nX5Y2.5\nX7\nXAY8\nY9\n"));
+  ASSERT_TRUE(Load("%\nX100Y200\nX1..5Y300\nX9\nX5Y2..5\nX7\nXAY8\nY9\n"));
   ASSERT_EQ(job.count, 4);
   // A failed X keeps the modal X; a good Y on the same line is taken.
   EXPECT_EQ(Hole(2).x, 9);
@@ -132,18 +150,22 @@ TEST_F(DrillReaderTest, RejectedLinesLeaveYZeroAndXAsConverted) {
   EXPECT_EQ(op.Boxes().size(), 3u);
 }
 
-TEST_F(DrillReaderTest, EveryToolSelectionTakesANewSlot) {
+TEST_F(DrillReaderTest, AToolSelectedAgainContinuesItsFirstSlot) {
   ASSERT_TRUE(Load("%\nX1\nT1\nX2\nT2\nX3\nT1\nX4\nT01C0.8\nX5\nT123\nX6\n"));
   EXPECT_EQ(job.tools[1].name, "01");
   EXPECT_EQ(job.tools[2].name, "02");
-  EXPECT_EQ(job.tools[3].name, "01");
-  EXPECT_EQ(job.tools[4].name, "01");
-  EXPECT_EQ(job.tools[5].name, "23");
-  EXPECT_EQ(job.tools[6].name, "--");
-  const std::uint8_t slots[] = {0, 1, 2, 3, 4, 5};
-  for (std::uint16_t i = 1; i <= 6; ++i) EXPECT_EQ(Hole(i).tool, slots[i - 1]) << i;
-  for (unsigned k = 1; k <= 5; ++k) {
-    EXPECT_EQ(job.tools[k].firstIndex, k + 1) << k;
+  EXPECT_EQ(job.tools[3].name, "23");
+  EXPECT_EQ(job.tools[4].name, "--");
+  // Each tool's holes are gathered into its slot's range, in file order.
+  const std::int32_t xs[] = {1, 2, 4, 5, 3, 6};
+  const std::uint8_t slots[] = {0, 1, 1, 1, 2, 3};
+  for (std::uint16_t i = 1; i <= 6; ++i) {
+    EXPECT_EQ(Hole(i).x, xs[i - 1]) << i;
+    EXPECT_EQ(Hole(i).tool, slots[i - 1]) << i;
+  }
+  const std::uint16_t first[] = {2, 5, 6};
+  for (unsigned k = 1; k <= 3; ++k) {
+    EXPECT_EQ(job.tools[k].firstIndex, first[k - 1]) << k;
     EXPECT_EQ(job.tools[k].slotNumber, k) << k;
   }
 }
@@ -233,7 +255,7 @@ TEST_F(DrillReaderTest, GivingUpStopsAfterTheLineAndLeavesTheJobEmpty) {
   runtime.lastVector = 5;
   job.doneCount = 4;
   op.AnswerBox(false);
-  EXPECT_FALSE(Load("%\nT1\nX1\nT2\nX2\nX1.5\nX3\n"));
+  EXPECT_FALSE(Load("%\nT1\nX1\nT2\nX2\nX1..5\nX3\n"));
   EXPECT_EQ(op.Boxes().size(), 1u);
   EXPECT_EQ(job.count, 0);
   EXPECT_EQ(job.doneCount, 0);
@@ -246,17 +268,25 @@ TEST_F(DrillReaderTest, GivingUpStopsAfterTheLineAndLeavesTheJobEmpty) {
   EXPECT_EQ(runtime.lastVector, 5);
 }
 
-TEST_F(DrillReaderTest, ExtentsStartFarOutside) {
+TEST_F(DrillReaderTest, ExtentsAreTheTrueExtremes) {
   ASSERT_TRUE(Load("%\nX-10Y-20\nX-30Y-5\n"));
   EXPECT_EQ(job.extents.minX, -30.0);
   EXPECT_EQ(job.extents.minY, -20.0);
-  EXPECT_EQ(job.extents.maxX, 0.0);
-  EXPECT_EQ(job.extents.maxY, 0.0);
+  EXPECT_EQ(job.extents.maxX, -10.0);
+  EXPECT_EQ(job.extents.maxY, -5.0);
 
   ASSERT_TRUE(Load("%\nX3000000Y2500000\n"));
+  EXPECT_EQ(job.extents.minX, 3000000.0);
+  EXPECT_EQ(job.extents.minY, 2500000.0);
+  EXPECT_EQ(job.extents.maxX, 3000000.0);
+  EXPECT_EQ(job.extents.maxY, 2500000.0);
+
+  // Without a hole the extents keep their start values.
+  ASSERT_TRUE(Load("%\nT1\n"));
   EXPECT_EQ(job.extents.minX, 2000000.0);
   EXPECT_EQ(job.extents.minY, 2000000.0);
-  EXPECT_EQ(job.extents.maxX, 3000000.0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
+  EXPECT_EQ(job.extents.maxY, 0.0);
 }
 
 TEST_F(DrillReaderTest, LongLinesAreCutAndControlCharactersIgnored) {
@@ -296,6 +326,190 @@ TEST_F(DrillReaderTest, ReadsAFileByItsPath) {
   std::remove(path.c_str());
 }
 
+// One small file per case: what it loads, under which coordinate setting,
+// with which boxes (answered as listed).
+struct FileCase {
+  const char* what;
+  std::string text;
+  std::uint16_t unit;  // koordinaten 0..3
+  std::vector<Vector> holes;
+  std::vector<std::string> boxes;
+  std::vector<bool> answers = {};
+  bool loads = true;
+};
+
+void CheckCase(const FileCase& c) {
+  Job job;
+  ASSERT_TRUE(job.store.SizeVectorStore(64013));
+  job.store.AllocateVectorStore();
+  ToolTable rows;
+  RuntimeValues runtime;
+  runtime.coordinateUnit = c.unit;
+  runtime.milPerFileUnit = kCoordinateUnits[c.unit].milPerFileUnit;
+  runtime.mmPerFileUnit = kCoordinateUnits[c.unit].mmPerFileUnit;
+  ScriptedOperator op;
+  for (bool a : c.answers) op.AnswerBox(a);
+  EXPECT_EQ(LoadDrillText(job, c.text, rows, runtime, op), c.loads) << c.what;
+  EXPECT_EQ(op.BoxTexts(), c.boxes) << c.what;
+  if (!c.loads) {
+    EXPECT_EQ(job.count, 0) << c.what;
+    return;
+  }
+  ASSERT_EQ(job.count, c.holes.size()) << c.what;
+  for (std::uint16_t i = 1; i <= job.count; ++i) {
+    const Vector& v = job.store.Record(i);
+    const Vector& e = c.holes[i - 1u];
+    EXPECT_TRUE(v.x == e.x && v.y == e.y && v.tool == e.tool)
+        << c.what << ", hole " << i << ": " << v.x << " " << v.y << " " << int{v.tool};
+  }
+}
+
+TEST(DrillReaderNumbers, DecimalsInTheFilesUnitIntoTheCoordinateUnit) {
+  const FileCase cases[] = {
+      {"inch when no unit is declared", "%\nT1\nX1.5Y-0.25\n", 0, {{15000, -2500, 1}}, {}},
+      {"inch into 1 mil", "%\nX1.5Y-.25\n", 1, {{1500, -250, 0}}, {}},
+      {"inch into 0.010 mm", "%\nX0.5Y55.\n", 3, {{1270, 139700, 0}}, {}},
+      {"METRIC into 1/10 mil", "METRIC\n%\nX1.27Y2.54\n", 0, {{500, 1000, 0}}, {}},
+      {"M71 after the mark, 0.025 mm", "%\nM71\nX0.025Y-0.05\n", 2, {{1, -2, 0}}, {}},
+      {"halves away from zero", "METRIC,TZ\n%\nX0.0125Y-0.0375\n", 2, {{1, -2, 0}}, {}},
+      {"decimal and integer on one line", "%\nX0.001Y7\n", 0, {{10, 7, 0}}, {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+TEST(DrillReaderNumbers, LeadingZerosArePaddedToTheFormat) {
+  const FileCase cases[] = {
+      {"INCH,LZ: 2:4",
+       "INCH,LZ\n%\nX015Y0125\nX-015\n",
+       0,
+       {{15000, 12500, 0}, {-15000, 12500, 0}},
+       {}},
+      {"METRIC,LZ: 3:3", "METRIC,LZ\n%\nX0015Y-12\n", 2, {{1500, -120000, 0}}, {}},
+      {"format after the unit", "METRIC,LZ,000.00\n%\nX0015\n", 2, {{150, 0, 0}}, {}},
+      {"FILE_FORMAT comment", ";FILE_FORMAT=2:5\nINCH,LZ\n%\nX01\n", 0, {{100000, 0, 0}}, {}},
+      {"FORMAT comment",
+       ";FORMAT={3:4/ absolute / inch / suppress trailing zeros}\nINCH,LZ\n%\nX1\n",
+       0,
+       {{1000000, 0, 0}},
+       {}},
+      {"two formats: the unit's own",
+       "FILE_FORMAT=2:5\nINCH,LZ,00.000\n%\nX1\n",
+       0,
+       {{100000, 0, 0}},
+       {}},
+      {"TZ keeps integers as written", "INCH,TZ\n%\nX015\n", 0, {{15, 0, 0}}, {}},
+      {"more digits than the format",
+       "INCH,LZ\n%\nX0123456\nX1\n",
+       0,
+       {{100000, 0, 0}},
+       {"Fehler in Bohr-|Datei, Zeile 3:|*X0123456*|Syntax-Fehler"},
+       {true}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+TEST(DrillReaderNumbers, IntegersInAnotherUnitAreAskedForOnce) {
+  const std::string mmBox = "Datei in mm,|Koordinaten in mil:|trotzdem laden?";
+  const std::string inchBox = "Datei in Zoll,|Koordinaten in mm:|trotzdem laden?";
+  const FileCase cases[] = {
+      {"metric file, go on",
+       "METRIC\n%\nX100Y200\nX300\n",
+       0,
+       {{100, 200, 0}, {300, 200, 0}},
+       {mmBox},
+       {true}},
+      {"metric file, stop", "METRIC\n%\nX100Y200\nX300\n", 1, {}, {mmBox}, {false}, false},
+      {"inch file, mm setting", "INCH\n%\nX1\n", 3, {{1, 0, 0}}, {inchBox}, {true}},
+      {"M72 after the mark", "%\nM72\nX1\n", 2, {{1, 0, 0}}, {inchBox}, {true}},
+      {"decimals are converted, no box", "METRIC\n%\nX1.27\n", 0, {{500, 0, 0}}, {}},
+      {"same unit family", "METRIC\n%\nX1\n", 3, {{1, 0, 0}}, {}},
+      {"no unit declared", "%\nX1\n", 2, {{1, 0, 0}}, {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
+  const FileCase cases[] = {
+      {"G90, G81 and G05 in front",
+       "%\nT1\nG90X1Y2\nG81X3\nG05G90X4Y5\n",
+       0,
+       {{1, 2, 1}, {3, 2, 1}, {4, 5, 1}},
+       {}},
+      {"G93 moves the zero", "%\nX1Y2\nG93X100Y200\nX3\n", 0, {{1, 2, 0}, {103, 202, 0}}, {}},
+      {"G93 in the file's unit", "METRIC\n%\nG93X1.0Y0\nX0.5Y0.5\n", 2, {{60, 20, 0}}, {}},
+      {"R repeats with a spacing",
+       "%\nX10Y20\nR3X5Y-1\nX0\n",
+       0,
+       {{10, 20, 0}, {15, 19, 0}, {20, 18, 0}, {25, 17, 0}, {0, 17, 0}},
+       {}},
+      {"M30 ends the reading", "%\nX1\nM30\nX2\n", 0, {{1, 0, 0}}, {}},
+      {"M00 ends the reading", "%\nX1\nM00\nX2\n", 0, {{1, 0, 0}}, {}},
+      {"T0 unloads", "%\nT1\nX1\nT0\nX2\nT1\nX3\n", 0, {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}}, {}},
+      {"a bad repeat",
+       "%\nX1\nR2XA\n",
+       0,
+       {{1, 0, 0}},
+       {"Fehler in Bohr-|Datei, Zeile 3:|**2X**|Syntax-Fehler"},
+       {true}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+TEST(DrillReaderCommands, RoutPathsAndSlotsAreSkippedWithOneNotice) {
+  const FileCase cases[] = {
+      {"rout path",
+       "%\nT1\nX1Y1\nG00X5Y5\nM15\nG01X9Y5\nX9Y9\nM16\nG05\nX2Y2\n",
+       0,
+       {{1, 1, 1}, {2, 2, 1}},
+       {"Übersprungen, nicht gebohrt:|3 Zeilen Fräsweg"_cp}},
+      {"slot",
+       "%\nX1Y2G85X3Y4\nX5Y6\n",
+       0,
+       {{5, 6, 0}},
+       {"Übersprungen, nicht gebohrt:|1 Zeile Langloch (G85)"_cp}},
+      {"both",
+       "%\nM15\nX1Y1\nG05\nX1Y2G85X3Y4\nX5Y6G85X7Y8\n",
+       0,
+       {},
+       {"Übersprungen, nicht gebohrt:|1 Zeile Fräsweg|2 Zeilen Langloch (G85)"_cp}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+TEST_F(DrillReaderTest, TheSkipNoticeIsAHintAfterTheWaitNotice) {
+  ASSERT_TRUE(Load("%\nG00X1Y1\n"));
+  ASSERT_EQ(op.calls.size(), 3u);
+  EXPECT_EQ(op.calls[1].what, ScriptedOperator::CallKind::CloseNotice);
+  EXPECT_EQ(op.calls[2].kind, BoxKind::Hint);
+  EXPECT_EQ(op.calls[2].button1, "~O~k");
+  EXPECT_EQ(op.calls[2].button2, "");
+}
+
+TEST_F(DrillReaderTest, ToolsGoingBackAndForthKeepOneSlotEach) {
+  std::string text = "%\n";
+  for (int round = 0; round < 3; ++round) {
+    for (int t = 1; t <= 14; ++t)
+      text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
+  }
+  ASSERT_TRUE(Load(text));
+  EXPECT_TRUE(op.Boxes().empty());
+  ASSERT_EQ(job.count, 42);
+  for (std::uint16_t k = 1; k <= 14; ++k) {
+    EXPECT_EQ(job.tools[k].firstIndex, 3 * k - 2) << k;
+    for (std::uint16_t i = 3 * k - 2; i <= 3 * k; ++i) ExpectHole(i, k, 0, k);
+  }
+}
+
+TEST_F(DrillReaderTest, ARepeatBeyondTheStoreSaysSo) {
+  std::string text = "%\n";
+  for (int i = 1; i <= 3998; ++i) text += "X" + std::to_string(i) + "\n";
+  GoOn();
+  ASSERT_TRUE(Load(text + "R5X1\n"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(4000, "*5X1*", "Zu viele Bohrungen")});
+  EXPECT_EQ(job.count, 4000);
+  ExpectHole(4000, 4000, 0, 0);
+}
+
 // The public drill files beside the project.
 class DrillFixtureFiles : public DrillReaderTest {
  protected:
@@ -330,41 +544,44 @@ TEST_F(DrillFixtureFiles, ClockblockLoadsCompletely) {
   EXPECT_EQ(Hole(206).tool, 5);
 }
 
-TEST_F(DrillFixtureFiles, DecimalCoordinatesAreReportedLineByLine) {
-  struct Case {
-    const char* name;
-    std::vector<int> lines;
-  };
-  std::vector<int> mchck;
-  for (int l = 10; l <= 82; ++l) {
-    if (l != 42) mchck.push_back(l);
+// The decimal files in the unit of their header: mchck.drl in mm (METRIC),
+// read with 0.025 mm file units; dht22-adapter.drl in inch, with 1/10 mil.
+TEST_F(DrillFixtureFiles, MchckLoadsCompletelyInMillimetres) {
+  UseCoordinateUnit(2);
+  if (!LoadFixture("mchck")) GTEST_SKIP() << "fixtures not present";
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(op.Boxes().empty());
+  ASSERT_EQ(job.count, 73);
+  // T1, T2, T3 with 32, 40 and 1 holes; the closing T0 takes no slot.
+  const std::uint16_t first[] = {1, 33, 73};
+  for (unsigned k = 1; k <= 3; ++k) {
+    EXPECT_EQ(job.tools[k].name, "0" + std::to_string(k));
+    EXPECT_EQ(job.tools[k].firstIndex, first[k - 1]);
   }
-  mchck.push_back(84);
-  const Case cases[] = {{"dht22-adapter", {12, 13, 14}}, {"mchck", mchck}};
-  for (const Case& c : cases) {
-    op = ScriptedOperator{};
-    GoOn(static_cast<int>(c.lines.size()));
-    if (!LoadFixture(c.name)) GTEST_SKIP() << "fixtures not present";
-    EXPECT_TRUE(loaded) << c.name;
-    const auto boxes = op.BoxTexts();
-    ASSERT_EQ(boxes.size(), c.lines.size()) << c.name;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const std::string head =
-          "Fehler in Bohr-|Datei, Zeile " + std::to_string(c.lines[i]) + ":|*X";
-      EXPECT_EQ(boxes[i].substr(0, head.size()), head) << c.name;
-      EXPECT_NE(boxes[i].find("|Syntax-Fehler"), std::string::npos) << c.name;
-    }
-    EXPECT_EQ(job.count, 0) << c.name << ": nothing wrong is loaded";
-    for (unsigned k = 1; k < kToolSlots; ++k) EXPECT_EQ(job.tools[k].name, "--") << c.name;
-  }
+  EXPECT_EQ(job.tools[4].name, "--");
+  // X41.7Y-51.7, X55.Y-52.375, X73.66Y-58.293 (rounded from 2946.4, -2331.72)
+  // and X64.5Y-51.7.
+  ExpectHole(1, 1668, -2068, 1);
+  ExpectHole(21, 2200, -2095, 1);
+  ExpectHole(72, 2946, -2332, 2);
+  ExpectHole(73, 2580, -2068, 3);
+  EXPECT_EQ(job.extents.minX, 1625.0);
+  EXPECT_EQ(job.extents.maxX, 2946.0);
+  EXPECT_EQ(job.extents.minY, -2342.0);
+  EXPECT_EQ(job.extents.maxY, -1722.0);
 }
 
-TEST_F(DrillFixtureFiles, GivingUpAtTheFirstDecimalLine) {
-  op.AnswerBox(false);
-  if (!LoadFixture("mchck")) GTEST_SKIP() << "fixtures not present";
-  EXPECT_FALSE(loaded);
-  EXPECT_EQ(op.Boxes().size(), 1u);
-  EXPECT_EQ(job.count, 0);
+TEST_F(DrillFixtureFiles, Dht22AdapterLoadsCompletelyInInch) {
+  if (!LoadFixture("dht22-adapter")) GTEST_SKIP() << "fixtures not present";
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(op.Boxes().empty());
+  ASSERT_EQ(job.count, 3);
+  ExpectHole(1, 57322, -32350, 1);
+  ExpectHole(2, 58306, -32350, 1);
+  ExpectHole(3, 60275, -32350, 1);
+  EXPECT_EQ(job.tools[1].firstIndex, 1);
+  EXPECT_EQ(job.tools[2].name, "--");
+  EXPECT_EQ(job.extents.maxY, -32350.0);
 }
 
 }  // namespace

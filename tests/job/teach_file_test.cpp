@@ -109,16 +109,20 @@ TEST(TeachFile, TheDrillFileReaderLoadsItWithOneMilUnits) {
   ASSERT_TRUE(LoadDrillFile(job, dir.spec("TEACH", ".NCD"), rows, runtime, op));
   EXPECT_TRUE(op.BoxTexts().empty());
   ASSERT_EQ(job.count, taught.size());
-  // The slots: T01 -> 1, T02 -> 2, T01 again -> 3; the hole after it keeps slot 3.
-  const std::uint8_t slots[] = {1, 2, 3, 3};
-  const char* names[] = {"01", "02", "01"};
+  // The slots: T01 -> 1, T02 -> 2, T01 again continues slot 1, and the hole
+  // after it keeps that slot; each slot's holes stand together in file order.
+  const std::size_t order[] = {0, 2, 3, 1};
+  const std::uint8_t slots[] = {1, 1, 1, 2};
   for (std::size_t i = 0; i < taught.size(); ++i) {
     const Vector& r = job.store.Record(static_cast<std::uint16_t>(i + 1));
-    EXPECT_EQ(r.x, taught[i].x) << i;
-    EXPECT_EQ(r.y, taught[i].y) << i;
+    EXPECT_EQ(r.x, taught[order[i]].x) << i;
+    EXPECT_EQ(r.y, taught[order[i]].y) << i;
     EXPECT_EQ(r.tool, slots[i]) << i;
   }
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(job.tools[k + 1].name, names[k]) << k;
+  EXPECT_EQ(job.tools[1].name, "01");
+  EXPECT_EQ(job.tools[2].name, "02");
+  EXPECT_EQ(job.tools[2].firstIndex, 4);
+  EXPECT_EQ(job.tools[3].name, "--");
 }
 
 }  // namespace
