@@ -24,7 +24,11 @@ bool ControlProtocol::Send(std::uint8_t b) {
 
 bool ControlProtocol::CheckSignals() {
   machineState_ = MachineState::None;
-  const KeyCode k = port_.ReadKey();
+  KeyCode k = port_.ReadKey();
+  if (escapeHeld_ && (k == keys::kNone || k == keys::kEsc)) {
+    k = keys::kEsc;
+    escapeHeld_ = false;
+  }
   if (k == keys::kPgDn) zNudge_ = step_bits::kZDown;
   if (k == keys::kPgUp) zNudge_ = step_bits::kZUpStep;
 
@@ -79,7 +83,12 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
       ++nudged;
       if (nudged > 3) zNudge_ = 0;
     }
-    if (CheckSignals() && stopOnSignal) res.completed = false;
+    if (CheckSignals()) {
+      if (stopOnSignal) res.completed = false;
+      // The operator's ESC is not lost where the move cannot stop.
+      else if (machineState_ == MachineState::Escape)
+        escapeHeld_ = true;
+    }
   }
   return res;
 }

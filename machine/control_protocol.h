@@ -44,8 +44,12 @@ class ControlProtocol {
   explicit ControlProtocol(MachinePort& port) : port_(port) {}
 
   // Evaluates the keyboard and the latched status lines and sets the machine
-  // state; true when a stop is requested.
+  // state; true when a stop is requested. An ESC held back from a move that
+  // could not stop counts as pressed now.
   bool CheckSignals();
+  // Forgets an ESC held back from a move that could not stop (the machine's
+  // work has ended; the key must not stop the next one).
+  void DropHeldEscape() { escapeHeld_ = false; }
 
   // Relative moves. Nothing happens when ok is false on entry. On return the
   // distances hold the unexecuted rest and ok is false when the move stopped.
@@ -101,6 +105,9 @@ class ControlProtocol {
   MachineState machineState_ = MachineState::None;
   bool toolContact_ = false;
   std::uint8_t zNudge_ = 0;
+  // ESC came during a move that may not stop (a retract, a lift): it stops
+  // the next move that may.
+  bool escapeHeld_ = false;
   std::int32_t timingOffset_ = 0;
   RampSettings xySettings_{};
   RampSettings zSettings_{};

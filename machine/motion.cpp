@@ -249,7 +249,10 @@ void Motion::PrepareMotion() {
   control_.SetMotionEnable(true);
 }
 
-void Motion::EndMotion() { control_.SetMotionEnable(false); }
+void Motion::EndMotion() {
+  control_.SetMotionEnable(false);
+  control_.DropHeldEscape();
+}
 
 void Motion::ResetMotion() {
   SyncRampSettings();

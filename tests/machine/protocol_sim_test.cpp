@@ -81,6 +81,43 @@ TEST(ProtocolOnTheSimulator, EscWithAndWithoutStopOnSignal) {
   EXPECT_EQ(m.protocol.machineState(), MachineState::Escape);
 }
 
+// An ESC during a move that may not stop is kept for the next move that may:
+// the operator's stop is never lost. Once the machine's work ends it is
+// forgotten.
+TEST(ProtocolOnTheSimulator, EscDuringAMoveThatCannotStopStopsTheNextOne) {
+  SimMachine m;
+  m.protocol.SetMotionEnable(true);
+  m.unit.Keys().Press(keys::kEsc);
+  std::int32_t dz = 30;
+  bool ok = true;
+  m.protocol.MoveZ(dz, 600, false, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(dz, 0);
+
+  m.Mark();
+  std::int32_t dx = 20, dy = 0;
+  m.protocol.MoveXY(dx, dy, 3000, true, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(m.Sent().size(), 1u);
+  EXPECT_EQ(m.protocol.machineState(), MachineState::Escape);
+
+  // Held once, reported once.
+  ok = true;
+  dx = 20;
+  m.protocol.MoveXY(dx, dy, 3000, true, ok);
+  EXPECT_TRUE(ok);
+
+  m.unit.Keys().Press(keys::kEsc);
+  dz = -30;
+  m.protocol.MoveZ(dz, 600, false, ok);
+  m.motion.EndMotion();
+  m.protocol.SetMotionEnable(true);
+  dx = 20;
+  m.protocol.MoveXY(dx, dy, 3000, true, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(dx, 0);
+}
+
 TEST(ProtocolOnTheSimulator, PgDnDuringAZMoveNudgesTheNextXYMove) {
   SimMachine m;
   m.protocol.SetMotionEnable(true);
