@@ -87,6 +87,7 @@ class DrillRunner {
         if (ok_) {
           ToolPath(c_, c_.memory.currentTool) += depthMm;
           ++done_;
+          ++drilled_;
         }
       }
       ++i_;
@@ -119,12 +120,14 @@ class DrillRunner {
     c_.ui.ShowMouse();
 
     if (manual_) {
+      if (completed && drilled_ == 0) ReportNothingWorked(c_);
       // A completed manual run leaves its last tool clamped for the next one.
       c_.memory.keptTool = completed;
       if (!completed) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
       return;
     }
     broken_.Report(c_.ui);
+    if (completed && drilled_ == 0) ReportNothingWorked(c_);
     if (machineLeftAbandoned) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
   }
 
@@ -224,6 +227,7 @@ class DrillRunner {
   const bool manual_;
   std::int32_t first_ = 0, last_ = 0, total_ = 0, i_ = 0;
   std::int32_t done_ = 0;
+  std::int32_t drilled_ = 0;  // holes drilled by this run (done_ without the repeats)
   bool ok_ = false;
   bool toolChangeFailed_ = false;
   std::uint8_t kind_ = kNoPreviousHole;

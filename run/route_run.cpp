@@ -133,7 +133,10 @@ class RouteRunner {
       motion().LowerToApproach(ok_);
       motion().PlungeZ(ok_);
       motion().WorkMoveXY(ok_);
-      if (ok_) ToolPath(c_, Current()) += lengthMm_;
+      if (ok_) {
+        ToolPath(c_, Current()) += lengthMm_;
+        ++milled_;
+      }
     }
     if (ok_) ++counter_;
   }
@@ -175,6 +178,7 @@ class RouteRunner {
     motion().EndMotion();
     c_.ui.ShowMouse();
     if (!manual_) broken_.Report(c_.ui);
+    if (completed && milled_ == 0) ReportNothingWorked(c_);
     if (machineLeftAbandoned) ManualSpindleAfterAbandon(c_);
   }
 
@@ -255,6 +259,7 @@ class RouteRunner {
   std::int32_t blockLength_ = 1;  // points of the current block, at least 1
   std::int32_t counter_ = 0;      // points worked in the current block, over its passes
   std::int32_t done_ = 0;         // points worked in every block of this run
+  std::int32_t milled_ = 0;       // vectors milled by this run
   bool ok_ = false;
   bool clipped_ = false;  // the point before was clipped
   std::uint8_t kind_ = 0;

@@ -103,6 +103,14 @@ bool OfferToolOut(RunContext& c) {
   return true;
 }
 
+void ReportNothingWorked(RunContext& c) {
+  c.ui.MessageBox(BoxKind::Hint,
+                  c.product.drilling()
+                      ? "Nichts gebohrt:|alle Bohrungen liegen|außerhalb von Offset und Clip"_cp
+                      : "Nichts gefräst:|alle Vektoren liegen|außerhalb von Offset und Clip"_cp,
+                  "~O~k");
+}
+
 bool AskSpindleOn(RunContext& c) {
   return c.ui.MessageBox(BoxKind::Caution, "Spindel|einschalten?", "~O~k", "~A~bbruch");
 }

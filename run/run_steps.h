@@ -69,6 +69,11 @@ void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok);
 // tool is 0. True when the collet was opened.
 bool OfferToolOut(RunContext& c);
 
+// At the end of a completed run that drilled or milled nothing: every item
+// lay outside the clip window (offset and clip want setting). Tells the
+// operator so, since the main screen alone would read as a finished job.
+void ReportNothingWorked(RunContext& c);
+
 // "Spindel|einschalten?": true on "~O~k".
 bool AskSpindleOn(RunContext& c);
 

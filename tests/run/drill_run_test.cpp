@@ -120,6 +120,19 @@ TEST(DrillRun, RepeatedAndClippedHolesAreNotDrilled) {
   EXPECT_EQ(rig.job.doneCount, 3);
 }
 
+// With the job outside the clip window (negative coordinates and no offset,
+// as many PCB programs write them) the run drills nothing and says so,
+// rather than ending on a main screen that reads as a finished job.
+TEST(DrillRun, ARunThatDrilledNothingSaysSo) {
+  for (const RunFunction& run : {RunFunction(DrillRun), RunFunction(DrillRunManual)}) {
+    RunRig rig(kDrillingProduct, {}, {{-1000, -500, 1}, {-1500, -500, 1}});
+    rig.Run(run);
+    EXPECT_TRUE(rig.unit.Holes().empty());
+    ASSERT_FALSE(rig.answered.empty());
+    EXPECT_EQ(rig.answered.back(), "Nichts bearbeitet");
+  }
+}
+
 TEST(DrillRun, ToolsThatFailTheCheckAreReportedAtTheEnd) {
   SimSettings sim;
   sim.broken[1] = true;

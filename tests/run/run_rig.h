@@ -134,6 +134,8 @@ class RunRig {
       Press(b, "Werkzeugwechsel", {keys::AltLetter('O')});
     } else if (Shows("defekt")) {
       Press(b, "defekt", {keys::AltLetter('O')});
+    } else if (Shows("Nichts gebohrt") || Shows("Nichts gefräst")) {
+      Press(b, "Nichts bearbeitet", {keys::AltLetter('O')});
     } else if (Shows("Nichts zu tun")) {
       Press(b, "Nichts zu tun", {keys::AltLetter('O')});
     } else {
