@@ -8,6 +8,9 @@
 
 namespace kant {
 
+// Counters and paths are shown in five digits: they count modulo 99999.
+inline constexpr std::int32_t kFiveDigitWrap = 99999;
+
 // One mil, the machine's nominal step, in mm.
 inline constexpr double kMmPerMil = 0.0254;
 

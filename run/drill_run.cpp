@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/cp437.h"
+#include "common/numbers.h"
 #include "run/run_steps.h"
 #include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
@@ -16,8 +17,6 @@ namespace {
 using vector_bits::kClipped;
 using vector_bits::kDouble;
 using vector_bits::kSlotMask;
-
-constexpr std::int32_t kDoneModulus = 99999;
 
 // The kind of "no hole before": clipped, so no unclipped hole counts as its
 // repeat, and a clipped hole is skipped as clipped anyway.
@@ -97,7 +96,7 @@ class DrillRunner {
   void End() {
     const bool completed = ok_;
     bool machineLeftAbandoned = !completed;
-    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kDoneModulus);
+    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kFiveDigitWrap);
     SetResumePoint(completed);
 
     motion().LiftZ();

@@ -19,7 +19,6 @@ using vector_bits::kSlotMask;
 
 namespace {
 
-constexpr std::int32_t kDoneModulus = 99999;
 constexpr int kLastTool = kToolSlots - 1;
 
 int ToolAt(const Job& job, std::int32_t position) {
@@ -146,7 +145,7 @@ class RouteRunner {
     bool machineLeftAbandoned = !completed;
     motion().RetractZ();
     motion().LiftZ();
-    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kDoneModulus);
+    c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kFiveDigitWrap);
     std::int32_t resume = i_;
     // The pass loop counted one beyond the last pass worked.
     if (!manual_ && rt().pass > 1) --rt().pass;

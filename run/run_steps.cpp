@@ -21,9 +21,7 @@ bool RunRangeEmpty(RunContext& c) {
 }
 
 double& ToolPath(RunContext& c, int t) {
-  JobTool& slot = c.job.tools[static_cast<std::size_t>(t)];
-  if (slot.tableRow >= 1 && slot.tableRow < kToolSlots) return c.toolRows[slot.tableRow].path;
-  return slot.path;
+  return ToolPath(c.job.tools[static_cast<std::size_t>(t)], c.toolRows);
 }
 
 void StopSpindle(RunContext& c) {

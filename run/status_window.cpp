@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/product.h"
 #include "ui/application.h"
+#include "ui/box_text.h"
 #include "ui/command_dialog.h"
 #include "ui/fields.h"
 
@@ -38,18 +39,9 @@ std::string CaptionRow(std::initializer_list<Caption> captions) {
   return row;
 }
 
-std::string Rows(std::initializer_list<std::string> rows) {
-  std::string text;
-  for (const std::string& row : rows) {
-    if (!text.empty()) text += '\n';
-    text += row;
-  }
-  return text;
-}
-
 // Rows 2 to 7, the same in both programs.
 std::string UpperCaptions() {
-  return Rows({
+  return JoinRows({
       CaptionRow({{44, "%"}}),
       "",
       CaptionRow({{8, "Werkzeug"}, {27, "Position"}}),
@@ -64,14 +56,14 @@ std::string LowerCaptions(bool routing) {
   const std::string spindle =
       CaptionRow({{10, "1/min"}, {17, ":"}, {19, "00000"}, {29, "Weg (mm):"}, {39, "00000"}});
   if (routing) {
-    return Rows(
+    return JoinRows(
         {heading,
          CaptionRow(
              {{10, "X/Y"}, {17, ":"}, {19, "...."}, {29, "Iter."}, {37, ":"}, {39, "00/00"}}),
          CaptionRow({{10, "Z"}, {17, ":"}, {19, "...."}, {29, "Vektor"}, {37, ":"}, {39, "00000"}}),
          spindle});
   }
-  return Rows(
+  return JoinRows(
       {heading,
        CaptionRow({{10, "Z"}, {17, ":"}, {19, "...."}, {29, "Fertig"}, {37, ":"}, {39, "00000"}}),
        spindle});
@@ -165,11 +157,7 @@ StatusFields StatusWindow::Fields(const RunStatus& status) const {
     f.counter = status.done;
   }
   f.spindle = v.spindle;
-  // The path of the linked row when there is one, else the slot's own; the
-  // display holds five digits, so it counts modulo 99999.
-  const bool linked = tool.tableRow >= 1 && tool.tableRow < kToolSlots;
-  const double path = linked ? (*toolRows_)[tool.tableRow].path : tool.path;
-  f.path = Nearest(path) % 99999;
+  f.path = Nearest(ToolPath(tool, *toolRows_)) % kFiveDigitWrap;
   return f;
 }
 

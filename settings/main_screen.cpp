@@ -8,6 +8,7 @@
 #include "common/cp437.h"
 #include "ui/application.h"
 #include "ui/bound_dialog.h"
+#include "ui/box_text.h"
 #include "ui/fields.h"
 
 namespace kant {
@@ -39,15 +40,6 @@ class TextRow {
   std::string cells_;
 };
 
-std::string Rows(std::initializer_list<std::string> rows) {
-  std::string text;
-  for (const std::string& row : rows) {
-    if (!text.empty()) text += '\n';
-    text += row;
-  }
-  return text;
-}
-
 std::string BorderRow(char left, char right) {
   return TextRow(false)
       .Put(4, std::string(1, left) + std::string(51, '\xC4') + std::string(1, right))
@@ -56,14 +48,15 @@ std::string BorderRow(char left, char right) {
 
 std::string NameBox(const Product& product) {
   const std::string line(19, '\xC4');
-  return Rows({TextRow(false).Put(30, "\xDA" + line + "\xBF").Text(),
-               TextRow(false).Put(30, "\xB3 " + std::string(product.versionText) + " \xB3").Text(),
-               TextRow(false).Put(30, "\xC0" + line + "\xD9").Text()});
+  return JoinRows(
+      {TextRow(false).Put(30, "\xDA" + line + "\xBF").Text(),
+       TextRow(false).Put(30, "\xB3 " + std::string(product.versionText) + " \xB3").Text(),
+       TextRow(false).Put(30, "\xC0" + line + "\xD9").Text()});
 }
 
 std::string FrameTop() {
-  return Rows({BorderRow('\xDA', '\xBF'), TextRow(true).Put(61, "Anzahl").Text(),
-               TextRow(true).Put(21, "mm").Put(32, "mm").Text()});
+  return JoinRows({BorderRow('\xDA', '\xBF'), TextRow(true).Put(61, "Anzahl").Text(),
+                   TextRow(true).Put(21, "mm").Put(32, "mm").Text()});
 }
 
 std::string FrameMiddle() {
@@ -79,31 +72,31 @@ std::string FrameMiddle() {
         .Put(68, "....")
         .Text();
   };
-  return Rows({row("X:", "von", "Gesamt"), row("Y:", "bis", "Fertig")});
+  return JoinRows({row("X:", "von", "Gesamt"), row("Y:", "bis", "Fertig")});
 }
 
 std::string FrameBottom() {
-  return Rows({TextRow(true).Text(),
-               TextRow(true)
-                   .Put(32, "000,00")
-                   .Put(39, "<")
-                   .Put(42, "X")
-                   .Put(45, "<")
-                   .Put(47, "000,00")
-                   .Put(61, "Datei:")
-                   .Text(),
-               TextRow(true)
-                   .Put(7, "Z:")
-                   .Put(11, ".01.50.")
-                   .Put(21, ".01.50.")
-                   .Put(29, "mm")
-                   .Put(32, "000,00")
-                   .Put(39, "<")
-                   .Put(42, "Y")
-                   .Put(45, "<")
-                   .Put(47, "000,00")
-                   .Text(),
-               BorderRow('\xC0', '\xD9')});
+  return JoinRows({TextRow(true).Text(),
+                   TextRow(true)
+                       .Put(32, "000,00")
+                       .Put(39, "<")
+                       .Put(42, "X")
+                       .Put(45, "<")
+                       .Put(47, "000,00")
+                       .Put(61, "Datei:")
+                       .Text(),
+                   TextRow(true)
+                       .Put(7, "Z:")
+                       .Put(11, ".01.50.")
+                       .Put(21, ".01.50.")
+                       .Put(29, "mm")
+                       .Put(32, "000,00")
+                       .Put(39, "<")
+                       .Put(42, "Y")
+                       .Put(45, "<")
+                       .Put(47, "000,00")
+                       .Text(),
+                   BorderRow('\xC0', '\xD9')});
 }
 
 BoundDialog<MainValues> BuildMainScreen(OperatorApplication& ui, const MainValues& values,

@@ -23,28 +23,14 @@ constexpr std::int32_t kMaxPasses = 99;
 // The spindle field of the drilling tool change dialog also takes slower
 // speeds than the tool table allows, down to a stopped spindle.
 constexpr std::int32_t kNoSpindle = 0;
-// Paths are shown in five digits and wrap around past them.
-constexpr std::int32_t kPathWrap = 99999;
 
 bool IsFree(const JobTool& slot) { return slot.name == kFreeToolName; }
-
-// The tool-table row linked to the slot, or null.
-const ToolTableRow* LinkedRow(const JobTool& slot, const ToolTable& rows) {
-  if (slot.tableRow == 0 || slot.tableRow >= rows.size()) return nullptr;
-  return &rows[slot.tableRow];
-}
-
-// The slot's path: the linked row's when it has one, else its own, mm.
-double PathOf(const JobTool& slot, const ToolTable& rows) {
-  const ToolTableRow* row = LinkedRow(slot, rows);
-  return row != nullptr ? row->path : slot.path;
-}
 
 // First job position and path of a slot, a tick when the path is a tool-table
 // row's; "....." twice for a free slot.
 std::string InfoText(const JobTool& slot, const ToolTable& rows) {
   if (IsFree(slot)) return ".....  .....";
-  return FixedText(slot.firstIndex, 5, 0) + "  " + FixedText(Nearest(PathOf(slot, rows)), 5, 0) +
+  return FixedText(slot.firstIndex, 5, 0) + "  " + FixedText(Nearest(ToolPath(slot, rows)), 5, 0) +
          (LinkedRow(slot, rows) != nullptr ? "  \xFB" : "   ");
 }
 
@@ -283,7 +269,7 @@ BoundDialog<DrillingChangeValues> BuildDrillingChangeDialog(OperatorApplication&
 }
 
 std::int32_t ShownPath(const JobTool& slot, const ToolTable& rows) {
-  return Nearest(PathOf(slot, rows)) % kPathWrap;
+  return Nearest(ToolPath(slot, rows)) % kFiveDigitWrap;
 }
 
 bool RoutingToolChange(OperatorApplication& ui, const Product& product, JobTool& slot,

@@ -43,4 +43,21 @@ struct JobTool {
 using ToolTable = std::array<ToolTableRow, kToolSlots>;
 using JobToolList = std::array<JobTool, kToolSlots>;
 
+// The tool-table row a job slot is linked to, or null.
+inline const ToolTableRow* LinkedRow(const JobTool& slot, const ToolTable& rows) {
+  if (slot.tableRow == 0 || slot.tableRow >= rows.size()) return nullptr;
+  return &rows[slot.tableRow];
+}
+
+// The path (mm) of a job slot: the linked row's when the slot has one, else
+// its own. The work done with the slot's tool adds to it.
+inline double& ToolPath(JobTool& slot, ToolTable& rows) {
+  if (slot.tableRow == 0 || slot.tableRow >= rows.size()) return slot.path;
+  return rows[slot.tableRow].path;
+}
+inline double ToolPath(const JobTool& slot, const ToolTable& rows) {
+  const ToolTableRow* row = LinkedRow(slot, rows);
+  return row != nullptr ? row->path : slot.path;
+}
+
 }  // namespace kant

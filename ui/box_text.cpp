@@ -28,4 +28,12 @@ NoticeLine LayoutNoticeLine(std::string_view line) {
   return out;
 }
 
+std::string JoinRows(std::initializer_list<std::string> rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    if (!text.empty()) text += '\n';
+    text += row;
+  }
+  return text;
+}
 }  // namespace kant

@@ -2,11 +2,15 @@
 // and the place of an alarm-coloured notice line.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kant {
+
+// The rows of a static text of several lines, joined by line breaks.
+std::string JoinRows(std::initializer_list<std::string> rows);
 
 // Columns and rows of a message box's text.
 inline constexpr int kMessageColumns = 19;
