@@ -14,13 +14,8 @@ config="$2"
 tooltable="$3"
 job="$4"
 mode="$5"
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
 [ -f "$job" ] || { echo "no fixture $job"; exit 77; }
-
-work="$(mktemp -d)"
-session="kant-run-$$"
-cleanup() { tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_session.sh"
 mkdir "$work/bin"
 cp "$program" "$config" "$work/bin/"
 cp "$tooltable" "$work/"
@@ -30,22 +25,8 @@ case "$mode" in
 esac
 cp "$job" "$work/$jobname"
 
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work' && KANT_COM1=sim KANT_SIM_TIME=fast KANT_SIM_REPORT='$work/sim.txt' \
-   'bin/$(basename "$program")'; echo \"EXIT=\$?\" > '$work/exit'; sleep 5"
-
-screen() { tmux capture-pane -p -t "$session" 2>/dev/null; }
-# expect TEXT: waits up to 10 s for TEXT on the screen.
-expect() {
-  for _ in $(seq 200); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "not on the screen: $1"
-  screen
-  exit 1
-}
-keys() { tmux send-keys -t "$session" "$@"; }
+start "cd '$work' && KANT_COM1=sim KANT_SIM_TIME=fast KANT_SIM_REPORT='$work/sim.txt' \
+   'bin/$(basename "$program")'"
 
 expect "Max."
 keys Enter

@@ -6,29 +6,9 @@ set -uo pipefail
 program="$1"
 tooltable="$2"
 title="$3"
-command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
-
-work="$(mktemp -d)"
-session="kant-e2e-$$"
-cleanup() { tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+. "$(dirname "$0")/tmux_session.sh"
 cp "$tooltable" "$work/"
-
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work' && KANT_COM1=sim '$program'; echo \"EXIT=\$?\" > '$work/exit'; sleep 5"
-
-screen() { tmux capture-pane -p -t "$session" 2>/dev/null; }
-# expect TEXT: waits up to 10 s for TEXT on the screen.
-expect() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "not on the screen: $1"
-  screen
-  exit 1
-}
-keys() { tmux send-keys -t "$session" "$@"; }
+start "cd '$work' && KANT_COM1=sim '$program'"
 
 expect "$title"
 expect "Max."
