@@ -38,14 +38,7 @@ class DrillRunner {
   int Slot() const { return kind_ & kSlotMask; }
 
   void Start() {
-    c_.ui.HideMouse();
-    motion().PrepareMotion();
-    motion().ForgetZ();
-    c_.machine.reference.ReferenceRun();
-    if (c_.toolsChanged) {
-      c_.memory.currentTool = 0;
-      c_.toolsChanged = false;
-    }
+    BeginRun(c_);
     first_ = c_.runtime.firstVector;
     last_ = c_.runtime.lastVector;
     total_ = last_ - first_ + 1;
@@ -95,38 +88,21 @@ class DrillRunner {
 
   void End() {
     const bool completed = ok_;
-    bool machineLeftAbandoned = !completed;
     c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kFiveDigitWrap);
     SetResumePoint(completed);
 
     motion().LiftZ();
     ShowStatus("Spindel Stop", c_.memory.currentTool);
     StopSpindle(c_);
-    if (completed) {
-      if (manual_) {
-        c_.machine.reference.ReferenceRun();
-      } else {
-        ShowStatus("Werkzeugablage", c_.memory.currentTool);
-        bool ok = true;
-        ReturnToPin(c_, broken_, ok);
-        // Stopped on its way back to the pin, the machine is left as after
-        // an abandoned run, though every hole was drilled.
-        machineLeftAbandoned = !ok;
-      }
-    }
-    c_.display.Close();
-    motion().EndMotion();
-    c_.ui.ShowMouse();
+    const bool machineLeftAbandoned = EndRun(c_, broken_, completed, manual_, [this] {
+      ShowStatus("Werkzeugablage", c_.memory.currentTool);
+    });
 
-    if (manual_) {
-      if (completed && drilled_ == 0) ReportNothingWorked(c_);
-      // A completed manual run leaves its last tool clamped for the next one.
-      c_.memory.keptTool = completed;
-      if (!completed) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
-      return;
-    }
-    broken_.Report(c_.ui);
+    if (!manual_) broken_.Report(c_.ui);
     if (completed && drilled_ == 0) ReportNothingWorked(c_);
+    // A completed manual run leaves its last tool clamped for the next one;
+    // after an abandoned run the operator decides in the spindle dialog.
+    if (manual_) c_.memory.keptTool = completed;
     if (machineLeftAbandoned) c_.memory.keptTool = ManualSpindleAfterAbandon(c_);
   }
 

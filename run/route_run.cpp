@@ -47,14 +47,7 @@ class RouteRunner {
   int Current() const { return c_.memory.currentTool; }
 
   void Start() {
-    motion().PrepareMotion();
-    motion().ForgetZ();
-    c_.ui.HideMouse();
-    c_.machine.reference.ReferenceRun();
-    if (c_.toolsChanged) {
-      c_.memory.currentTool = 0;
-      c_.toolsChanged = false;
-    }
+    BeginRun(c_);
     ok_ = motion().ConfirmHome();
     c_.display.Open();
     first_ = rt().firstVector;
@@ -142,7 +135,6 @@ class RouteRunner {
 
   void End() {
     const bool completed = ok_;
-    bool machineLeftAbandoned = !completed;
     motion().RetractZ();
     motion().LiftZ();
     c_.job.doneCount = static_cast<std::int32_t>((c_.job.doneCount + done_) % kFiveDigitWrap);
@@ -158,24 +150,13 @@ class RouteRunner {
 
     ShowStatus("Spindel Stop", Current());
     StopSpindle(c_);
-    if (completed) {
-      if (manual_) {
-        c_.machine.reference.ReferenceRun();
-      } else {
-        x_ = y_ = 0;
-        i_ = 0;
-        counter_ = 0;
-        ShowStatus("Werkzeugablage", Current());
-        bool ok = true;
-        ReturnToPin(c_, broken_, ok);
-        // Stopped on its way back to the pin, the machine is left as after
-        // an abandoned run, though every point was milled.
-        machineLeftAbandoned = !ok;
-      }
-    }
-    c_.display.Close();
-    motion().EndMotion();
-    c_.ui.ShowMouse();
+    const bool machineLeftAbandoned = EndRun(c_, broken_, completed, manual_, [this] {
+      // The way back to the magazine shows no position and no counters.
+      x_ = y_ = 0;
+      i_ = 0;
+      counter_ = 0;
+      ShowStatus("Werkzeugablage", Current());
+    });
     if (!manual_) broken_.Report(c_.ui);
     if (completed && milled_ == 0) ReportNothingWorked(c_);
     if (machineLeftAbandoned) ManualSpindleAfterAbandon(c_);

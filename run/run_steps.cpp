@@ -47,6 +47,32 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok) {
   if (!c.machine.changer.toolIntact()) broken.Add(c.memory.currentTool);
 }
 
+void BeginRun(RunContext& c) {
+  c.ui.HideMouse();
+  c.machine.motion.PrepareMotion();
+  c.machine.motion.ForgetZ();
+  c.machine.reference.ReferenceRun();
+  if (c.toolsChanged) {
+    c.memory.currentTool = 0;
+    c.toolsChanged = false;
+  }
+}
+
+bool EndRun(RunContext& c, BrokenTools& broken, bool completed, bool manual,
+            const std::function<void()>& showReturn) {
+  bool ok = completed;
+  if (completed && manual) {
+    c.machine.reference.ReferenceRun();
+  } else if (completed) {
+    showReturn();
+    ReturnToPin(c, broken, ok);
+  }
+  c.display.Close();
+  c.machine.motion.EndMotion();
+  c.ui.ShowMouse();
+  return !ok;
+}
+
 void MakeToolCurrent(RunContext& c, int t) {
   ApplyToolData(c.product, c.job.tools[static_cast<std::size_t>(t)], c.main.platte, c.runtime);
 }

@@ -47,6 +47,21 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok);
 // Shows a status text of a run with the tool the status is about.
 using ShowStatusFn = std::function<void(std::string_view text, int tool)>;
 
+// The start of both runs: the pointer hidden, motion prepared, Z taken as
+// unknown and the reference run; after a new job or tool table the run
+// starts from the test pin.
+void BeginRun(RunContext& c);
+
+// The end of both runs once the spindle has stopped. A completed run makes
+// its final reference run (manual tool change: the last tool stays clamped)
+// or, with the tool changer, puts the tool back and takes the pin, after
+// showReturn has shown "Werkzeugablage". Then the status window closes,
+// motion ends and the pointer comes back. True when the machine is left as
+// after an abandoned run: the run was abandoned, or stopped on its way back
+// to the pin.
+bool EndRun(RunContext& c, BrokenTools& broken, bool completed, bool manual,
+            const std::function<void()>& showReturn);
+
 // Makes job slot t the current tool without asking (ApplyToolData).
 void MakeToolCurrent(RunContext& c, int t);
 
