@@ -10,7 +10,7 @@ std::vector<std::string> TeachFileLines(const VectorStore& store, std::uint16_t 
   std::vector<std::string> lines{"VELMARN TXR TEACH-IN FILE", "1/1 mil", "%"};
   int lastTool = -1;  // no "T" line written yet
   for (std::uint32_t i = first; i < next; ++i) {
-    const Vector& r = store.Record(store.Order(static_cast<std::uint16_t>(i)));
+    const Vector& r = store.AtPosition(static_cast<std::uint16_t>(i));
     if (r.tool != 0 && r.tool != lastTool) {
       lines.push_back("T" + ZeroPaddedFixed(r.tool, 2, 0));
       lastTool = r.tool;

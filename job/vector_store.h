@@ -62,6 +62,8 @@ class VectorStore {
 
   // Order entry i, 0..capacity; 0 outside.
   std::uint16_t Order(std::uint16_t i) const;
+  // The record visited at job position i (through order entry i).
+  const Vector& AtPosition(std::uint16_t i) const { return Record(Order(i)); }
   // Entry i := record; false (unchanged) when i or record lies beyond capacity.
   bool SetOrder(std::uint16_t i, std::uint16_t record);
   // Exchanges entries i and j; false when either lies beyond capacity.

@@ -119,7 +119,7 @@ class DrillRunner {
 
   void Prepare(std::int32_t position) {
     const VectorStore& store = c_.job.store;
-    const Vector& record = store.Record(store.Order(static_cast<std::uint16_t>(position)));
+    const Vector& record = store.AtPosition(static_cast<std::uint16_t>(position));
     double length = 0.0;
     motion().PrepareVector(record, kind_, x_, y_, length);
   }

@@ -23,7 +23,7 @@ constexpr int kLastTool = kToolSlots - 1;
 
 int ToolAt(const Job& job, std::int32_t position) {
   const VectorStore& store = job.store;
-  return store.Record(store.Order(static_cast<std::uint16_t>(position))).tool & kSlotMask;
+  return store.AtPosition(static_cast<std::uint16_t>(position)).tool & kSlotMask;
 }
 
 class RouteRunner {
@@ -164,7 +164,7 @@ class RouteRunner {
 
   void Prepare(std::int32_t position) {
     const VectorStore& store = c_.job.store;
-    const Vector& record = store.Record(store.Order(static_cast<std::uint16_t>(position)));
+    const Vector& record = store.AtPosition(static_cast<std::uint16_t>(position));
     motion().PrepareVector(record, kind_, x_, y_, lengthMm_);
   }
 

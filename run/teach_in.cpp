@@ -61,7 +61,7 @@ bool TeachInSession::Command(std::int16_t command, JogState& jog, PositioningVal
 }
 
 Vector TeachInSession::Taught(std::uint16_t position) const {
-  return job_.store.Record(job_.store.Order(position));
+  return job_.store.AtPosition(position);
 }
 
 void TeachInSession::SetTaught(std::uint16_t position, const Vector& v) {

@@ -81,8 +81,8 @@ void MakeRandomJob(Job& job, int n, const Unit& unit) {
 double Travel(const Job& job) {
   double sum = 0.0;
   for (int p = 2; p <= job.count; ++p) {
-    const kant::Vector& a = job.store.Record(job.store.Order(static_cast<std::uint16_t>(p - 1)));
-    const kant::Vector& b = job.store.Record(job.store.Order(static_cast<std::uint16_t>(p)));
+    const kant::Vector& a = job.store.AtPosition(static_cast<std::uint16_t>(p - 1));
+    const kant::Vector& b = job.store.AtPosition(static_cast<std::uint16_t>(p));
     sum += std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
   }
   return sum;
