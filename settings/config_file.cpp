@@ -298,30 +298,33 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   return !in.failed();
 }
 
+namespace {
+
+// Lines 1 to 66 of the new file from the lines of the template.
+SettingsContent ConfigurationContent(const Product& product, const ConfigValues& config) {
+  return [&product, &config](LineReader& t, LineWriter& out) {
+    int line = 1;
+    for (const ConfigLine& entry : kConfigLayout) {
+      if (!For(entry, product.routing())) continue;
+      for (; line < entry.line; ++line) CopyLine(t, out);
+      if (entry.save == Save::Keep) {
+        for (int k = 0; k < Span(entry); ++k) CopyLine(t, out);
+      } else {
+        std::visit([&](auto member) { Write(t, out, entry.format, config, member); }, entry.member);
+      }
+      line += Span(entry);
+    }
+    // The written file ends after the last line of the layout.
+    for (; line <= kConfigLines; ++line) CopyLine(t, out);
+    return true;
+  };
+}
+
+}  // namespace
+
 bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Product& product,
                         const ConfigValues& config) {
-  LineReader t(templ.Path());
-  if (!t.is_open()) return false;
-  ReplacementFile file(target.Path());
-  if (!file.is_open()) return false;
-  LineWriter& out = file.out();
-
-  int line = 1;
-  for (const ConfigLine& entry : kConfigLayout) {
-    if (!For(entry, product.routing())) continue;
-    for (; line < entry.line; ++line) CopyLine(t, out);
-    if (entry.save == Save::Keep) {
-      for (int k = 0; k < Span(entry); ++k) CopyLine(t, out);
-    } else {
-      std::visit([&](auto member) { Write(t, out, entry.format, config, member); }, entry.member);
-    }
-    line += Span(entry);
-  }
-  // The written file ends after the last line of the layout.
-  for (; line <= kConfigLines; ++line) CopyLine(t, out);
-
-  const bool read = t.Close();
-  return file.Commit(read && out.ok());
+  return WriteSettingsFile(templ, target, ConfigurationContent(product, config));
 }
 
 StartLoad LoadConfigurationAtStart(Operator& op, const Product& product, FileSpec& configFile,
@@ -358,9 +361,7 @@ bool SaveConfiguration(Operator& op, const Product& product, FileSpec& configFil
   }
   const FileSpec templ = configFile;
   if (!op.SelectFile(configFile)) return false;
-  const bool saved = SaveWithBackup(templ, configFile, [&](const FileSpec& t, const FileSpec& f) {
-    return WriteConfiguration(t, f, product, config);
-  });
+  const bool saved = SaveWithBackup(templ, configFile, ConfigurationContent(product, config));
   if (!saved) {
     op.MessageBox(BoxKind::Stop, "Fehler beim Schreiben der Konfigurationsdatei"_cp,
                   "~A~bbruch"_cp);

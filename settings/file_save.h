@@ -1,6 +1,8 @@
-// Saving a settings file over its template: the ".BAK" backup, the copy, and
-// writing the new file under a temporary name so that the file in place is
-// only ever replaced by a complete one.
+// Saving a settings file so that a kill at any moment leaves a complete file
+// under its name: the new version is written under a temporary name beside
+// it and flushed to disk, the ".BAK" backup is made from the file in place
+// without taking its name away, and only then is the new version renamed over
+// the name.
 #pragma once
 
 #include <functional>
@@ -13,22 +15,45 @@ namespace kant {
 
 inline constexpr const char* kBackupExtension = ".BAK";
 
-// True when both records name the same file (directory, name and extension
-// equal as texts).
+// True when both records name the same file as the file system sees it (the
+// same device and inode), so that "./BOHRKANT.DTD" and its absolute path are
+// one file. When either does not exist, their paths are compared as texts.
 bool SameFile(const FileSpec& a, const FileSpec& b);
 
-// Saving over itself: deletes an old backup, renames the template file to its
-// ".BAK" name (false when that fails) and makes the template name the backup.
-// Then copies the template into the target line by line. False on any error.
+// Writes the lines of a settings file from the lines of its template; false
+// when the content cannot be made (I/O errors are seen by the caller).
+using SettingsContent = std::function<bool(LineReader& templ, LineWriter& out)>;
+
+// The steps of a save, in their order.
+enum class SaveStep {
+  NewWritten,    // the new version is complete and on disk under a temporary name
+  BackupReady,   // the file in place is linked (or copied) to a temporary backup name
+  BackupPlaced,  // that is renamed over the ".BAK" name
+  Replaced,      // the new version is renamed over the file's name
+  FolderSynced,  // the folder's entries are on disk
+};
+inline constexpr SaveStep kSaveSteps[] = {SaveStep::NewWritten, SaveStep::BackupReady,
+                                          SaveStep::BackupPlaced, SaveStep::Replaced,
+                                          SaveStep::FolderSynced};
+
+// Asked after each step of a save; false stops the save right there and leaves
+// the disk as a kill at that moment would (for tests).
+using SaveStepProbe = std::function<bool(SaveStep)>;
+
+// Writes target from the lines of templ (which may be target itself). The
+// file under target's name is replaced only by a complete new version; a
+// failed save leaves it as it was and no temporary behind. False on any error
+// or when the probe stopped the save.
+bool WriteSettingsFile(const FileSpec& templ, const FileSpec& target,
+                       const SettingsContent& content, const SaveStepProbe& probe = {});
+
+// As WriteSettingsFile; when templ and target are the same file, the file in
+// place becomes target's ".BAK" (same directory and name) before the new
+// version replaces it, and an older backup is replaced only by the new one.
 // A file that is itself named ".BAK" cannot be saved over itself: false, and
 // nothing is touched.
-bool PrepareSave(FileSpec& templ, const FileSpec& target);
-
-// PrepareSave, then write(template, target). When a step fails after the file
-// was renamed to its backup, the backup is put back under the file's own name,
-// so a failed save leaves the previous file where the next start looks for it.
-bool SaveWithBackup(const FileSpec& templ, const FileSpec& target,
-                    const std::function<bool(const FileSpec&, const FileSpec&)>& write);
+bool SaveWithBackup(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
+                    const SaveStepProbe& probe = {});
 
 // A new version of a file, written under a temporary name beside it and put in
 // place by Commit. Until then the file in place stays as it was; a failed or
@@ -42,14 +67,24 @@ class ReplacementFile {
 
   LineWriter& out() { return out_; }
   bool is_open() const { return out_.is_open(); }
-  // Closes the new file; when ok and every write succeeded, renames it over
-  // the target. Otherwise deletes it. True when the target was replaced.
+  // Closes the new version and flushes it to disk; when that fails or ok is
+  // false, deletes it. True when the new version is complete on disk.
+  bool Finish(bool ok);
+  // Renames the finished new version over the target, with the target's
+  // permissions. False when the rename fails (the new version is then
+  // deleted).
+  bool Place();
+  // Finish, Place, then flushes the folder's entries to disk: true when the
+  // target was replaced.
   bool Commit(bool ok);
+  // Forgets the new version without deleting it, as a kill would.
+  void Release() { done_ = true; }
 
  private:
   std::string target_;
   std::string temp_;
   LineWriter out_;
+  bool finished_ = false;
   bool done_ = false;
 };
 

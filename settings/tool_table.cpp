@@ -129,22 +129,29 @@ bool ReadToolTable(const FileSpec& file, bool initial, const Product& product, T
   return !in.failed();
 }
 
+namespace {
+
+// The 19 heading lines of the template, then rows 1 to 14, each first taking
+// the values of the job slot of the same tool number.
+SettingsContent ToolTableContent(const Product& product, ToolTable& rows,
+                                 const JobToolList& slots) {
+  return [&product, &rows, &slots](LineReader& t, LineWriter& out) {
+    for (int line = 1; line <= kToolHeadingLines; ++line) CopyLine(t, out);
+    for (int j = 1; j < kToolSlots; ++j) {
+      ToolTableRow& row = rows[static_cast<std::size_t>(j)];
+      if (const std::uint8_t s = FindMatchingSlot(slots, row.name); s != 0)
+        row.values = slots[s].values;
+      out.WriteLine(ToolRowLine(product, row));
+    }
+    return true;
+  };
+}
+
+}  // namespace
+
 bool WriteToolTable(const FileSpec& templ, const FileSpec& target, const Product& product,
                     ToolTable& rows, const JobToolList& slots) {
-  LineReader t(templ.Path());
-  if (!t.is_open()) return false;
-  ReplacementFile file(target.Path());
-  if (!file.is_open()) return false;
-  LineWriter& out = file.out();
-  for (int line = 1; line <= kToolHeadingLines; ++line) CopyLine(t, out);
-  for (int j = 1; j < kToolSlots; ++j) {
-    ToolTableRow& row = rows[static_cast<std::size_t>(j)];
-    if (const std::uint8_t s = FindMatchingSlot(slots, row.name); s != 0)
-      row.values = slots[s].values;
-    out.WriteLine(ToolRowLine(product, row));
-  }
-  const bool read = t.Close();
-  return file.Commit(read && out.ok());
+  return WriteSettingsFile(templ, target, ToolTableContent(product, rows, slots));
 }
 
 StartLoad LoadToolTableAtStart(Operator& op, const Product& product, FileSpec& toolFile,
@@ -180,9 +187,7 @@ bool SaveToolTable(Operator& op, const Product& product, FileSpec& toolFile, Too
   }
   const FileSpec templ = toolFile;
   if (!op.SelectFile(toolFile)) return false;
-  const bool saved = SaveWithBackup(templ, toolFile, [&](const FileSpec& t, const FileSpec& f) {
-    return WriteToolTable(t, f, product, rows, slots);
-  });
+  const bool saved = SaveWithBackup(templ, toolFile, ToolTableContent(product, rows, slots));
   if (!saved) {
     op.MessageBox(BoxKind::Stop, "Fehler beim Schreiben der Werkzeugdaten"_cp, "~A~bbruch"_cp);
   }

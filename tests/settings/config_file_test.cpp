@@ -249,8 +249,9 @@ TEST_F(ConfigFileTest, SavingUnderANewNameLeavesTheCurrentFileAlone) {
   EXPECT_EQ(Saved("ANDERS.DCF")[28].substr(0, 4), "0555");
 }
 
-// The same file under another directory text is no "same name": it is
-// written from itself, which must not empty it while it is read.
+// The same file under another directory text is the same file: the previous
+// version becomes the backup, and reading it while the new one is written
+// must not empty it.
 TEST_F(ConfigFileTest, SavingOverTheSameFileUnderAnotherDirectoryText) {
   FileSpec configFile = Write();
   ASSERT_TRUE(ReadConfiguration(configFile, true, kDrillingProduct, config_));
@@ -263,6 +264,7 @@ TEST_F(ConfigFileTest, SavingOverTheSameFileUnderAnotherDirectoryText) {
   ASSERT_EQ(saved.size(), 66u);
   EXPECT_EQ(saved[29], "0250           * Z Referenzfahrt");
   EXPECT_EQ(saved[65], Line(66));
+  EXPECT_EQ(ReadLines(tmp_.file("BOHRKANT.BAK")), lines_);
 }
 
 TEST_F(ConfigFileTest, SaveStopsWhenTheOperatorDeclinesOrCancels) {
@@ -291,14 +293,13 @@ TEST_F(ConfigFileTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   EXPECT_EQ(op.Boxes()[1].button1, "~A~bbruch");
 }
 
-// A write that fails after the file was renamed to its backup: the previous
-// file goes back under its own name, so the next start finds it.
-TEST_F(ConfigFileTest, AWriteFailureAfterTheBackupPutsThePreviousFileBack) {
+// A write that fails keeps the previous file where the next start finds it,
+// and the backup as it was.
+TEST_F(ConfigFileTest, AWriteFailureKeepsThePreviousFileAndMakesNoBackup) {
   const FileSpec file = Write();
   const std::string before = ReadBytes(tmp_.file("BOHRKANT.DCF"));
-  const bool saved = SaveWithBackup(file, file, [&](const FileSpec& templ, const FileSpec& target) {
-    EXPECT_EQ(templ.extension, ".BAK");
-    WriteBytes(target.Path(), "halb geschrieben");
+  const bool saved = SaveWithBackup(file, file, [&](LineReader&, LineWriter& out) {
+    out.WriteLine("halb geschrieben");
     return false;
   });
   EXPECT_FALSE(saved);
@@ -308,8 +309,11 @@ TEST_F(ConfigFileTest, AWriteFailureAfterTheBackupPutsThePreviousFileBack) {
 
 TEST_F(ConfigFileTest, ABackupFileIsNotSavedOverItself) {
   WriteLines(tmp_.file("ALT.BAK"), lines_);
-  FileSpec templ = tmp_.spec("ALT", ".BAK");
-  EXPECT_FALSE(PrepareSave(templ, tmp_.spec("ALT", ".BAK")));
+  const FileSpec templ = tmp_.spec("ALT", ".BAK");
+  EXPECT_FALSE(SaveWithBackup(templ, tmp_.spec("ALT", ".BAK"), [](LineReader&, LineWriter& out) {
+    out.WriteLine("neu");
+    return true;
+  }));
   EXPECT_EQ(ReadLines(tmp_.file("ALT.BAK")), lines_);
 }
 

@@ -205,6 +205,23 @@ TEST_F(ToolTableTest, SavingOverItselfKeepsTheBackupAndTheHeadings) {
   EXPECT_EQ(op.Boxes()[0].button1, "Sichern");
 }
 
+// The record starts with a relative directory ("./" at start) and the file
+// dialog hands back the absolute one: still the same file, so the first save
+// keeps the previous version as the backup.
+TEST_F(ToolTableTest, TheFirstSaveOverItselfUnderAnotherDirectoryTextMakesTheBackup) {
+  FileSpec toolFile = WriteTable("BOHRKANT");
+  const std::string before = ReadBytes(toolFile.Path());
+  toolFile.directory = std::filesystem::relative(tmp_.dir()).string() + "/";
+  ASSERT_TRUE(ReadToolTable(toolFile, true, kDrillingProduct, rows_, slots_));
+  ScriptedOperator op;
+  op.AnswerBox(true);
+  op.ChooseFile(tmp_.dir(), "BOHRKANT", ".DTD");
+  ASSERT_TRUE(SaveToolTable(op, kDrillingProduct, toolFile, rows_, slots_));
+  EXPECT_EQ(toolFile.directory, tmp_.dir());
+  EXPECT_EQ(ReadBytes(tmp_.file("BOHRKANT.BAK")), before);
+  EXPECT_EQ(ReadLines(tmp_.file("BOHRKANT.DTD")).size(), 33u);
+}
+
 TEST_F(ToolTableTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   FileSpec toolFile = WriteTable("BOHRKANT");
   const std::string before = ReadBytes(toolFile.Path());
@@ -217,12 +234,9 @@ TEST_F(ToolTableTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   EXPECT_EQ(op.Boxes()[1].text, "Fehler beim Schreiben der Werkzeugdaten");
   EXPECT_EQ(ReadBytes(tmp_.file("BOHRKANT.DTD")), before);
 
-  // A failing write of the file over itself puts the backup back.
+  // A failing write of the file over itself keeps the file.
   const FileSpec same = tmp_.spec("BOHRKANT", ".DTD");
-  EXPECT_FALSE(SaveWithBackup(same, same, [](const FileSpec&, const FileSpec& target) {
-    std::filesystem::remove(target.Path());
-    return false;
-  }));
+  EXPECT_FALSE(SaveWithBackup(same, same, [](LineReader&, LineWriter&) { return false; }));
   EXPECT_EQ(ReadBytes(tmp_.file("BOHRKANT.DTD")), before);
 }
 
