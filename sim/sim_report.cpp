@@ -80,9 +80,8 @@ bool ParseLine(std::string_view line, SimRecord& r) {
 }  // namespace
 
 bool ErrorKindFromText(std::string_view text, SimError::Kind& kind) {
-  for (SimError::Kind k :
-       {SimError::Kind::kPlungeSpindleStopped, SimError::Kind::kToolDroppedOutside,
-        SimError::Kind::kTwoToolsInPlace}) {
+  for (SimError::Kind k : {SimError::Kind::kPlungeSpindleStopped,
+                           SimError::Kind::kToolDroppedOutside, SimError::Kind::kTwoToolsInPlace}) {
     if (ToText(k) == text) {
       kind = k;
       return true;

@@ -1,0 +1,74 @@
+#include "tools/job_load.h"
+
+#include <utility>
+
+#include "common/cp437.h"
+#include "job/drill_reader.h"
+#include "job/plot_reader.h"
+#include "settings/config_file.h"
+#include "settings/settings_checks.h"
+#include "settings/tools.h"
+#include "shell/main_values.h"
+#include "tests/support/scripted_operator.h"
+#include "ui/file_spec.h"
+
+namespace kant {
+namespace {
+
+// A path split into the directory (with its '/'), the name and the extension.
+FileSpec SpecOf(const std::string& path, std::string mask) {
+  FileSpec spec;
+  spec.mask = std::move(mask);
+  const std::size_t slash = path.rfind('/');
+  spec.directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = file.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    spec.extension = file.substr(dot);
+    file.resize(dot);
+  }
+  spec.name = file;
+  return spec;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPath, ToolJob& out,
+                        std::string& problem) {
+  const FileSpec configFile = SpecOf(configPath, "*.*");
+  const std::string kind = Upper(configFile.extension);
+  if (kind != ".DCF" && kind != ".RCF") {
+    problem = configPath + " is neither a .DCF nor an .RCF configuration file";
+    return ToolJobLoad::kUnusableConfig;
+  }
+  out.product = kind == ".DCF" ? &kDrillingProduct : &kRoutingProduct;
+  if (!ReadConfiguration(configFile, true, *out.product, out.config)) {
+    problem = "cannot read the configuration file " + configPath;
+    return ToolJobLoad::kUnusableConfig;
+  }
+  ScriptedOperator op(ScriptedOperator::BoxDefault::FirstButton);
+  FileSpec jobFile;
+  DeriveSettings(op, *out.product, kDefaultTopFeed, out.config.params, jobFile, out.runtime);
+  ApplyMainValues(out.config.main, out.runtime);
+  jobFile = SpecOf(jobPath, jobFile.mask);
+  op.calls.clear();  // only what the reader shows
+
+  Job& job = out.job;
+  job.store.SizeVectorStore();
+  job.store.AllocateVectorStore();
+  const ToolTable rows;
+  const bool ok = out.product->drilling() ? LoadDrillFile(job, jobFile, rows, out.runtime, op)
+                                          : LoadPlotFile(job, jobFile, rows, out.runtime, op);
+  for (const ScriptedOperator::Call& box : op.Boxes())
+    out.messages.push_back(Cp437ToUtf8(box.text));
+  return ok ? ToolJobLoad::kRead : ToolJobLoad::kGaveUp;
+}
+
+}  // namespace kant

@@ -1,0 +1,96 @@
+// kant-svg: pictures of a job and of a run on the simulated machine, as SVG
+// on standard output.
+//
+//   kant-svg JOBFILE CONFIGFILE     the job as the run would place it: read
+//                                   with the program's reader chosen by the
+//                                   configuration file's kind (.DCF drill
+//                                   file, .RCF plot file), with its unit,
+//                                   scale, offset and clip window
+//   kant-svg --report REPORTFILE    what a run did: the simulator's record
+//                                   (the file KANT_SIM_REPORT names)
+//
+// The reader's boxes (faulty lines and the like) go to standard error.
+// Exit code 0 when the picture was written, 1 when the job reader gave up or
+// the record holds a line it cannot read (nothing written), 2 when the
+// arguments or the files cannot be used.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "sim/sim_report.h"
+#include "tools/job_load.h"
+#include "tools/svg/job_picture.h"
+#include "tools/svg/run_picture.h"
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return !in.bad();
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: kant-svg JOBFILE CONFIGFILE\n       kant-svg --report REPORTFILE\n");
+  return 2;
+}
+
+int ReportPicture(const std::string& path) {
+  std::string text;
+  if (!ReadWhole(path, text)) {
+    std::fprintf(stderr, "kant-svg: cannot read %s\n", path.c_str());
+    return 2;
+  }
+  kant::SimRecord record;
+  unsigned bad = 0;
+  if (!kant::ParseSimReport(text, record, bad)) {
+    std::fprintf(stderr, "kant-svg: %s, line %u: not a line of the simulator's record\n",
+                 path.c_str(), bad);
+    return 1;
+  }
+  std::fputs(kant::RunSvg(record, "Run: " + BaseName(path)).c_str(), stdout);
+  return 0;
+}
+
+int JobPicture(const std::string& jobPath, const std::string& configPath) {
+  using namespace kant;
+  ToolJob loaded;
+  std::string problem;
+  const ToolJobLoad result = LoadToolJob(jobPath, configPath, loaded, problem);
+  if (result == ToolJobLoad::kUnusableConfig) {
+    std::fprintf(stderr, "kant-svg: %s\n", problem.c_str());
+    return 2;
+  }
+  for (const std::string& message : loaded.messages) {
+    std::fprintf(stderr, "kant-svg: %s: %s\n", jobPath.c_str(), message.c_str());
+  }
+  if (result == ToolJobLoad::kGaveUp) return 1;
+  std::map<int, double> diameters;
+  std::string text;
+  if (loaded.product->drilling() && ReadWhole(jobPath, text)) diameters = DrillToolDiameters(text);
+  std::fputs(
+      JobSvg(loaded.job, loaded.runtime, *loaded.product, diameters, "Job: " + BaseName(jobPath))
+          .c_str(),
+      stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const std::string first = argv[1];
+  if (first == "--report") return ReportPicture(argv[2]);
+  if (first.rfind("--", 0) == 0) return Usage();
+  return JobPicture(first, argv[2]);
+}

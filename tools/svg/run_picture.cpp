@@ -1,0 +1,147 @@
+#include "tools/svg/run_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "common/numbers.h"
+#include "tools/svg/picture.h"
+
+namespace kant {
+namespace {
+
+using svg::Num;
+
+double Mm(std::int32_t steps) { return steps * kMmPerMil; }
+
+// Shallow to deep: light green to dark violet.
+constexpr std::array<const char*, 7> kDepthColours = {"#a0da39", "#4ac16d", "#1fa187", "#277f8e",
+                                                      "#365c8d", "#46327e", "#440154"};
+
+// The depths of the stretches in at most seven classes: each depth its own
+// when there are no more, else equal ranges between the shallowest and the
+// deepest.
+struct DepthClasses {
+  explicit DepthClasses(const std::vector<SimStretch>& stretches) {
+    for (const SimStretch& s : stretches) depths.push_back(s.depth);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    if (!depths.empty()) {
+      lo = depths.front();
+      hi = depths.back();
+    }
+  }
+  int count() const { return static_cast<int>(std::min(depths.size(), kDepthColours.size())); }
+  bool ranges() const { return depths.size() > kDepthColours.size(); }
+  int Of(std::int32_t depth) const {
+    if (!ranges()) {
+      return static_cast<int>(std::lower_bound(depths.begin(), depths.end(), depth) -
+                              depths.begin());
+    }
+    const int n = count();
+    const int k = static_cast<int>(static_cast<double>(depth - lo) * n / (hi - lo + 1));
+    return std::clamp(k, 0, n - 1);
+  }
+  std::string Label(int k) const {
+    if (!ranges()) return "depth " + Num(Mm(depths[static_cast<std::size_t>(k)])) + " mm";
+    const int n = count();
+    const double a = lo + static_cast<double>(hi - lo + 1) * k / n;
+    const double b = lo + static_cast<double>(hi - lo + 1) * (k + 1) / n;
+    return "depth " + Num(std::round(Mm(static_cast<std::int32_t>(std::ceil(a))) * 100) / 100) +
+           " .. " + Num(std::round(Mm(static_cast<std::int32_t>(std::ceil(b) - 1)) * 100) / 100) +
+           " mm";
+  }
+  std::vector<std::int32_t> depths;
+  std::int32_t lo = 0, hi = 0;
+};
+
+}  // namespace
+
+std::string RunSvg(const SimRecord& record, const std::string& title) {
+  svg::Extent extent;
+  for (const SimHole& h : record.holes) extent.Add(Mm(h.x), Mm(h.y));
+  for (const SimStretch& s : record.stretches) {
+    extent.Add(Mm(s.x0), Mm(s.y0));
+    extent.Add(Mm(s.x1), Mm(s.y1));
+  }
+  for (const SimError& e : record.errors) extent.Add(Mm(e.at.x), Mm(e.at.y));
+
+  svg::Picture pic(extent, title);
+  svg::Writer& out = pic.scene();
+  pic.ZeroLines();
+
+  // Stretches by depth class, deepest last (on top).
+  const DepthClasses classes(record.stretches);
+  std::vector<std::vector<const SimStretch*>> byClass(static_cast<std::size_t>(classes.count()));
+  for (const SimStretch& s : record.stretches) {
+    byClass[static_cast<std::size_t>(classes.Of(s.depth))].push_back(&s);
+  }
+  for (int k = 0; k < classes.count(); ++k) {
+    const auto& members = byClass[static_cast<std::size_t>(k)];
+    const char* colour = kDepthColours[static_cast<std::size_t>(k)];
+    out.OpenGroup({{"class", "stretches"},
+                   {"data-depth", classes.Label(k)},
+                   {"stroke", colour},
+                   {"stroke-width", Num(pic.Px(2.0))},
+                   {"stroke-linecap", "round"}});
+    for (const SimStretch* s : members) out.Line(Mm(s->x0), Mm(s->y0), Mm(s->x1), Mm(s->y1));
+    out.CloseGroup();
+    pic.Legend(svg::Mark::kLine, colour,
+               classes.Label(k) + ": " + svg::Count(members.size(), "stretch", "stretches"));
+  }
+
+  // Holes per tool: rings, so that holes drilled twice and milled paths
+  // beneath stay visible.
+  std::map<int, std::vector<const SimHole*>> byTool;
+  for (const SimHole& h : record.holes) byTool[h.tool].push_back(&h);
+  for (const auto& [tool, holes] : byTool) {
+    out.OpenGroup({{"class", "holes"},
+                   {"data-tool", std::to_string(tool)},
+                   {"fill", "none"},
+                   {"stroke", svg::ToolColour(tool)},
+                   {"stroke-width", Num(pic.Px(1.5))}});
+    for (const SimHole* h : holes) out.Circle(Mm(h->x), Mm(h->y), pic.Px(3.5));
+    out.CloseGroup();
+    pic.Legend(svg::Mark::kRing, svg::ToolColour(tool),
+               svg::ToolLabel(tool) + ": " + svg::Count(holes.size(), "hole", "holes"));
+  }
+
+  // Errors: a red cross each, above everything else.
+  if (!record.errors.empty()) {
+    const double arm = pic.Px(7.0);
+    out.OpenGroup(
+        {{"class", "errors"}, {"stroke", svg::kErrorColour}, {"stroke-width", Num(pic.Px(2.5))}});
+    for (const SimError& e : record.errors) {
+      const double x = Mm(e.at.x), y = Mm(e.at.y);
+      out.Line(x - arm, y - arm, x + arm, y + arm);
+      out.Line(x - arm, y + arm, x + arm, y - arm);
+    }
+    out.CloseGroup();
+    // One legend line per kind of error: where the first was, and how many.
+    std::map<std::string, std::vector<const SimError*>> byKind;
+    for (const SimError& e : record.errors) byKind[ToText(e.kind)].push_back(&e);
+    for (const auto& [text, errors] : byKind) {
+      const SimError& first = *errors.front();
+      std::string line = text + " at " + Num(std::round(Mm(first.at.x) * 100) / 100) + ", " +
+                         Num(std::round(Mm(first.at.y) * 100) / 100) + " mm";
+      if (errors.size() > 1) line += " and " + std::to_string(errors.size() - 1) + " more";
+      pic.Legend(svg::Mark::kCross, svg::kErrorColour, line);
+    }
+  }
+
+  pic.Note(std::to_string(record.bytes) + " bytes, " +
+           svg::Count(record.holes.size(), "hole", "holes") + ", " +
+           svg::Count(record.stretches.size(), "stretch", "stretches"));
+  pic.Note(svg::Count(record.errors.size(), "error", "errors") + ", " +
+           svg::Count(record.hands, "tool change by hand", "tool changes by hand"));
+  if (record.lost.x != 0 || record.lost.y != 0 || record.lost.z != 0) {
+    pic.Note("steps lost at the stops: X " + std::to_string(record.lost.x) + ", Y " +
+             std::to_string(record.lost.y) + ", Z " + std::to_string(record.lost.z));
+  }
+  return pic.Finish();
+}
+
+}  // namespace kant
