@@ -16,6 +16,8 @@ namespace {
 using svg::Num;
 
 double Mm(std::int32_t steps) { return steps * kMmPerMil; }
+// Steps as mm with two decimals.
+std::string MmText(std::int32_t steps) { return Num(std::round(Mm(steps) * 100) / 100); }
 
 // Shallow to deep: light green to dark violet.
 constexpr std::array<const char*, 7> kDepthColours = {"#a0da39", "#4ac16d", "#1fa187", "#277f8e",
@@ -46,13 +48,12 @@ struct DepthClasses {
     return std::clamp(k, 0, n - 1);
   }
   std::string Label(int k) const {
-    if (!ranges()) return "depth " + Num(Mm(depths[static_cast<std::size_t>(k)])) + " mm";
+    if (!ranges()) return "depth " + MmText(depths[static_cast<std::size_t>(k)]) + " mm";
     const int n = count();
     const double a = lo + static_cast<double>(hi - lo + 1) * k / n;
     const double b = lo + static_cast<double>(hi - lo + 1) * (k + 1) / n;
-    return "depth " + Num(std::round(Mm(static_cast<std::int32_t>(std::ceil(a))) * 100) / 100) +
-           " .. " + Num(std::round(Mm(static_cast<std::int32_t>(std::ceil(b) - 1)) * 100) / 100) +
-           " mm";
+    return "depth " + MmText(static_cast<std::int32_t>(std::ceil(a))) + " .. " +
+           MmText(static_cast<std::int32_t>(std::ceil(b)) - 1) + " mm";
   }
   std::vector<std::int32_t> depths;
   std::int32_t lo = 0, hi = 0;
@@ -105,8 +106,14 @@ std::string RunSvg(const SimRecord& record, const std::string& title) {
                    {"stroke-width", Num(pic.Px(1.5))}});
     for (const SimHole* h : holes) out.Circle(Mm(h->x), Mm(h->y), pic.Px(3.5));
     out.CloseGroup();
+    const auto [shallow, deep] =
+        std::minmax_element(holes.begin(), holes.end(),
+                            [](const SimHole* a, const SimHole* b) { return a->depth < b->depth; });
+    std::string depth = "depth " + MmText((*shallow)->depth);
+    if ((*deep)->depth != (*shallow)->depth) depth += " .. " + MmText((*deep)->depth);
     pic.Legend(svg::Mark::kRing, svg::ToolColour(tool),
-               svg::ToolLabel(tool) + ": " + svg::Count(holes.size(), "hole", "holes"));
+               svg::ToolLabel(tool) + ": " + svg::Count(holes.size(), "hole", "holes") + ", " +
+                   depth + " mm");
   }
 
   // Errors: a red cross each, above everything else.
@@ -125,8 +132,7 @@ std::string RunSvg(const SimRecord& record, const std::string& title) {
     for (const SimError& e : record.errors) byKind[ToText(e.kind)].push_back(&e);
     for (const auto& [text, errors] : byKind) {
       const SimError& first = *errors.front();
-      std::string line = text + " at " + Num(std::round(Mm(first.at.x) * 100) / 100) + ", " +
-                         Num(std::round(Mm(first.at.y) * 100) / 100) + " mm";
+      std::string line = text + " at " + MmText(first.at.x) + ", " + MmText(first.at.y) + " mm";
       if (errors.size() > 1) line += " and " + std::to_string(errors.size() - 1) + " more";
       pic.Legend(svg::Mark::kCross, svg::kErrorColour, line);
     }
@@ -138,7 +144,7 @@ std::string RunSvg(const SimRecord& record, const std::string& title) {
   pic.Note(svg::Count(record.errors.size(), "error", "errors") + ", " +
            svg::Count(record.hands, "tool change by hand", "tool changes by hand"));
   if (record.lost.x != 0 || record.lost.y != 0 || record.lost.z != 0) {
-    pic.Note("steps lost at the stops: X " + std::to_string(record.lost.x) + ", Y " +
+    pic.Note("steps lost against the stops: X " + std::to_string(record.lost.x) + ", Y " +
              std::to_string(record.lost.y) + ", Z " + std::to_string(record.lost.z));
   }
   return pic.Finish();
