@@ -14,12 +14,35 @@ constexpr std::uint8_t kStatusOverload = 0x80;
 // The Z ramp that the calibration runs with: 1500 mm/min, no ramp.
 constexpr std::int32_t kCalibrationFeed = 1500;
 constexpr std::int32_t kCalibrationSteps = 500;
+
+// How often a register byte is offered to the line before the operation
+// gives up. A termios line refuses a byte after its 1 s transmitter time-out.
+constexpr int kRegisterAttempts = 3;
 }  // namespace
 
 bool ControlProtocol::Send(std::uint8_t b) {
   if (port_.SendByte(b)) return true;
   machineState_ = MachineState::LineFault;
   return false;
+}
+
+bool ControlProtocol::SendRegister(std::uint8_t& image, std::uint8_t value, std::uint8_t extra) {
+  for (int attempt = 0; attempt < kRegisterAttempts; ++attempt) {
+    if (port_.SendByte(static_cast<std::uint8_t>(value | extra))) {
+      image = value;
+      return true;
+    }
+  }
+  machineState_ = MachineState::LineFault;
+  return false;
+}
+
+bool ControlProtocol::ConfirmMotionEnable() {
+  if (!motionWanted_ || (auxImage_ & aux_bits::kMotionEnable) != 0) return true;
+  if (!SendRegister(auxImage_, static_cast<std::uint8_t>(auxImage_ | aux_bits::kMotionEnable)))
+    return false;
+  port_.DelayMs(10);
+  return true;
 }
 
 bool ControlProtocol::CheckSignals() {
@@ -56,6 +79,10 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
                                          std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
                                          bool stopOnSignal) {
   StepLineResult res;
+  if (n > 0 && !ConfirmMotionEnable()) {
+    res.completed = false;
+    return res;
+  }
   std::int32_t nudged = 0;
   const std::int32_t m = DecelerationStart(n, ramp);
   while (res.completed && res.done < n) {
@@ -170,31 +197,32 @@ void ControlProtocol::SetRampSettings(const RampSettings& xy, const RampSettings
 }
 
 bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
-  bool sent = true;
   toolContact_ = false;
 
   if (speed == 0 && spindleSpeed_ != 0) {
-    auxImage_ = static_cast<std::uint8_t>((auxImage_ | aux_bits::kRunDown) & 0xD7);
-    sent = Send(auxImage_) && sent;
+    bool sent =
+        SendRegister(auxImage_, static_cast<std::uint8_t>((auxImage_ | aux_bits::kRunDown) & 0xD7));
     port_.DelayMs(wait);
-    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kOn);
-    sent = Send(spindleImage_) && sent;
+    const bool off =
+        SendRegister(spindleImage_, static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kOn));
     port_.DelayMs(10);
-    auxImage_ = static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kRunDown);
-    sent = Send(auxImage_) && sent;
+    sent = SendRegister(auxImage_, static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kRunDown)) &&
+           sent && off;
     port_.DelayMs(10);
-    spindleSpeed_ = 0;
+    // A spindle whose off byte did not go out may still turn: the next stop
+    // sends it again.
+    if (off) spindleSpeed_ = 0;
     return sent;
   }
   if (speed == spindleSpeed_) return true;
 
   if (spindleSpeed_ == 0) {
+    if (!SendRegister(auxImage_, static_cast<std::uint8_t>(auxImage_ | aux_bits::kRunning)))
+      return false;
     spindleSpeed_ = kMinSpindle;
-    auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kRunning);
-    if (!Send(auxImage_)) return false;
     port_.DelayMs(100);
-    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);
-    if (!Send(spindleImage_)) return false;
+    if (!SendRegister(spindleImage_, static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn)))
+      return false;
     const std::uint16_t runUp =
         static_cast<std::uint16_t>(static_cast<std::uint16_t>(wait * 3) / 10);
     for (int pass = 0; pass < 11; ++pass) {
@@ -208,8 +236,10 @@ bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   const std::int32_t level = (s - kMinSpindle) / kSpindleLevelStep;
   const std::int32_t passes = std::abs(s - spindleSpeed_) / kSpindleLevelStep;
 
-  spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn);
-  if (!Send(static_cast<std::uint8_t>(spindleImage_ | level))) return false;
+  // The image keeps the speed bits clear; they go out with the byte only.
+  if (!SendRegister(spindleImage_, static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kOn),
+                    static_cast<std::uint8_t>(level)))
+    return false;
   spindleSpeed_ = s;
 
   for (std::int32_t i = 0; i <= passes; ++i) {
@@ -219,26 +249,27 @@ bool ControlProtocol::SetSpindle(std::int32_t speed, std::uint16_t wait) {
   return true;
 }
 
-void ControlProtocol::SetCollet(bool open) {
-  if (open)
-    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kColletOpen);
-  else
-    spindleImage_ = static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kColletOpen);
-  Send(spindleImage_);
+bool ControlProtocol::SetCollet(bool open) {
+  const std::uint8_t value =
+      open ? static_cast<std::uint8_t>(spindleImage_ | spindle_bits::kColletOpen)
+           : static_cast<std::uint8_t>(spindleImage_ & ~spindle_bits::kColletOpen);
+  const bool sent = SendRegister(spindleImage_, value);
   port_.DelayMs(500);
+  return sent;
 }
 
-void ControlProtocol::SetMotionEnable(bool on) {
+bool ControlProtocol::SetMotionEnable(bool on) {
+  motionWanted_ = on;
+  bool sent = true;
   if (on) {
-    auxImage_ = static_cast<std::uint8_t>(auxImage_ | aux_bits::kMotionEnable);
-    Send(auxImage_);
+    sent = SendRegister(auxImage_, static_cast<std::uint8_t>(auxImage_ | aux_bits::kMotionEnable));
     port_.DelayMs(10);
   } else {
-    auxImage_ = static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kMotionEnable);
     port_.DelayMs(100);
-    Send(auxImage_);
+    sent = SendRegister(auxImage_, static_cast<std::uint8_t>(auxImage_ & ~aux_bits::kMotionEnable));
     port_.DelayMs(10);
   }
+  return sent;
 }
 
 void ControlProtocol::SetSignalMask(bool withHome) {

@@ -71,8 +71,14 @@ class ControlProtocol {
   // Starts, changes or stops the spindle (speed 1/min, wait ms); false when a
   // stop request came during the run-up or a byte could not be sent.
   bool SetSpindle(std::int32_t speed, std::uint16_t wait);
-  void SetCollet(bool open);
-  void SetMotionEnable(bool on);
+  // Opens or closes the collet; false (line-fault state) when its byte did
+  // not go out: the collet is then as it was.
+  bool SetCollet(bool open);
+  // Switches the motion enable; false (line-fault state) when its byte did
+  // not go out. While motion is wanted on but not confirmed, every line
+  // first sends the enable again and steps only once it went out: steps
+  // into a control unit that ignores them would be counted as made.
+  bool SetMotionEnable(bool on);
   void SetSignalMask(bool withHome);
   void SetOverloadIsError(bool isError) { overloadIsError_ = isError; }
 
@@ -96,10 +102,18 @@ class ControlProtocol {
  private:
   // Sends one byte; a failed send sets the line-fault state.
   bool Send(std::uint8_t b);
+  // Sends value | extra to a register, a few times if the line refuses it:
+  // the byte sets the whole register, so a repeat does no harm. image takes
+  // value only once the byte went out; false (line-fault state) otherwise.
+  bool SendRegister(std::uint8_t& image, std::uint8_t value, std::uint8_t extra = 0);
+  // Sends the motion enable that is wanted but not confirmed; false when it
+  // still did not go out.
+  bool ConfirmMotionEnable();
 
   MachinePort& port_;
   std::uint8_t spindleImage_ = 0x80;
   std::uint8_t auxImage_ = 0xC0;
+  bool motionWanted_ = false;  // the last SetMotionEnable asked for motion
   std::uint8_t signalMask_ = signal_mask::kNone;
   bool overloadIsError_ = true;
   MachineState machineState_ = MachineState::None;

@@ -151,19 +151,20 @@ void Motion::LowerToApproach(bool& ok) {
   zPosition_ = levels_.approach - dz;
 }
 
-void Motion::LiftZ() {
-  if (zPosition_ == 0) return;
+bool Motion::LiftZ() {
+  if (zPosition_ == 0) return true;
   bool ok = true;
   const ZLiftParts parts = SplitZLift(zPosition_);
   std::int32_t first = parts.fast;
   std::int32_t second = parts.slow;
   MoveZ(first, runtime_.zMaxFeed, false, ok);
   control_.port().DelayMs(100);
-  ok = true;
-  MoveZ(second, runtime_.zRefFeed, false, ok);
-  // Nothing stops a lift but a line that takes no more bytes; then the steps
-  // that did not go out are still to be lifted.
+  bool secondOk = true;
+  MoveZ(second, runtime_.zRefFeed, false, secondOk);
+  // Nothing stops a lift but a byte the line does not take; the steps that
+  // did not go out are still to be lifted.
   zPosition_ = -(first + second);
+  return ok && secondOk;
 }
 
 void Motion::MoveZRel(std::int32_t dzMil, bool& ok) {
@@ -185,20 +186,31 @@ void Motion::PlungeZ(bool& ok) {
     if (!ok) {
       // Back up by what was executed.
       std::int32_t up = dz - levels_.passDepth - levels_.clearance;
-      MoveZ(up, runtime_.zMaxFeed, false, finished);
+      bool backed = true;
+      MoveZ(up, runtime_.zMaxFeed, false, backed);
       toolDown_ = false;
-      ok = dialog_.AskPlungeAgain();
+      if (backed) {
+        ok = dialog_.AskPlungeAgain();
+      } else {
+        // The tool stands lower by the steps that did not go out: the
+        // interruption lifts it from where it is and asks.
+        zPosition_ -= up;
+        ok = HandleInterruption();
+      }
       finished = !ok;
     }
   } while (!finished);
 }
 
-void Motion::RetractZ() {
-  if (levels_.passDepth == 0 || !toolDown_) return;
+bool Motion::RetractZ() {
+  if (levels_.passDepth == 0 || !toolDown_) return true;
   bool ok = true;
   std::int32_t dz = -(levels_.passDepth + levels_.clearance);
   MoveZ(dz, runtime_.zMaxFeed, false, ok);
   toolDown_ = false;
+  // Steps that did not go out leave the tool that much lower.
+  zPosition_ -= dz;
+  return ok;
 }
 
 void Motion::DrillStroke(bool& ok, double& depthMm) {
@@ -219,7 +231,15 @@ void Motion::DrillStroke(bool& ok, double& depthMm) {
     control_.setMachineState(MachineState::None);
     std::int32_t back = -(levels_.fullDepth + levels_.clearance);
     MoveZ(back, runtime_.zMaxFeed, false, up);
-    control_.setMachineState(saved);
+    if (up) {
+      control_.setMachineState(saved);
+    } else {
+      // The drill stands lower by the steps that did not go out, perhaps
+      // still in the hole: the stroke counts as stopped by the line fault.
+      zPosition_ -= back;
+      control_.setMachineState(MachineState::LineFault);
+      down = false;
+    }
     if (!down) {
       goOn = HandleInterruption();
       if (goOn) down = !dialog_.AskRepeatHole();
@@ -324,14 +344,19 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
 }
 
 bool Motion::HandleInterruption() {
-  const MachineState saved = control_.machineState();
+  MachineState saved = control_.machineState();
   dialog_.ShowStopping(saved);
 
   const bool wasDown = toolDown_;
-  if (wasDown) RetractZ();
+  bool safe = true;
+  if (wasDown) safe = RetractZ();
   const bool wasLowered = zPosition_ != 0;
-  if (wasLowered) LiftZ();
-  if (spindleRequest_ != 0) control_.SetSpindle(0, TwiceSpindleDelay());
+  if (wasLowered) safe = LiftZ() && safe;
+  if (spindleRequest_ != 0) safe = control_.SetSpindle(0, TwiceSpindleDelay()) && safe;
+  // A byte of the way to safety that did not go out is the fault to report
+  // now; the position model holds what did happen. An overload still leaves
+  // no choice.
+  if (!safe && saved != MachineState::Overload) saved = MachineState::LineFault;
   control_.setMachineState(saved);
   dialog_.CloseNotice();
 

@@ -81,10 +81,18 @@ class Motion {
   void ComputeZLevels();
   void SetPassDepth();
   void LowerToApproach(bool& ok);
-  void LiftZ();
+  // Lifts to the upper stop; false when steps did not go out (they stay in
+  // the Z position, and the machine state is the line fault).
+  bool LiftZ();
   void MoveZRel(std::int32_t dzMil, bool& ok);
+  // Plunges to the pass depth. A stopped plunge backs up and asks; when the
+  // way back up loses steps, the interruption handling lifts and asks.
   void PlungeZ(bool& ok);
-  void RetractZ();
+  // Retracts a plunged tool to the approach height. False when steps did
+  // not go out: they stay in the Z position (the tool is no longer counted
+  // as plunged but stands that much lower) and the machine state is the
+  // line fault.
+  bool RetractZ();
   void DrillStroke(bool& ok, double& depthMm);
   void ForgetZ();
   bool ConfirmHome();

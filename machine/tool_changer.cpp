@@ -63,12 +63,23 @@ void ToolChanger::FetchTool(bool& ok) {
 bool ToolChanger::ReleaseOrGripTool(bool release, bool& ok) {
   if (!ok) return false;
   const std::int32_t depth = release ? stow_.z : fetch_.z;
-  motion_.MoveZRel(depth, ok);
-  if (!ok) {
-    motion_.LiftZ();
-    return false;
-  }
-  control_.SetCollet(release);
+  bool switched = false;
+  do {
+    motion_.MoveZRel(depth, ok);
+    if (!ok) {
+      motion_.LiftZ();
+      return false;
+    }
+    switched = control_.SetCollet(release);
+    if (!switched) {
+      // The collet byte did not go out: the collet is as it was. Lifted clear
+      // of the slot, the operator is asked; Weiter tries once more.
+      const bool lifted = motion_.LiftZ();
+      control_.setMachineState(MachineState::LineFault);
+      ok = lifted && motion_.HandleInterruption();
+      if (!ok) return false;
+    }
+  } while (!switched);
   if (!release) motion_.MoveZRel(-depth, ok);
   motion_.LiftZ();
   return true;

@@ -36,7 +36,9 @@ class ToolChanger {
   // switches only once Z has reached the slot's depth: opened above the
   // slot, it would drop the tool; closed there, it would grip nothing.
   // Returns true when the collet switched, so the tool lies in its slot or
-  // sits in the collet, also when the way up afterwards was stopped.
+  // sits in the collet, also when the way up afterwards was stopped. A
+  // collet byte that did not go out opens the interruption dialog; Weiter
+  // goes down and tries again, Abbruch returns false with ok false.
   bool ReleaseOrGripTool(bool release, bool& ok);
   // Slides out of the slot and travels to the target of the last prepared vector.
   void LeaveSlot(bool& ok);

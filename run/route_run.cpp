@@ -58,7 +58,7 @@ class RouteRunner {
   // Makes the block's tool current, then mills the block once per pass.
   void WorkBlock(const ToolBlock& block) {
     i_ = block.start;
-    motion().RetractZ();
+    Retract();
     if (manual_) {
       Prepare(block.start);
       ok_ = ChangeToolManual(block.tool);
@@ -72,7 +72,7 @@ class RouteRunner {
     blockLength_ = std::max(block.next - block.start, 1);
     counter_ = 0;
     while (rt().pass <= rt().passes && ok_) {
-      motion().RetractZ();
+      Retract();
       motion().SetPassDepth();
       ShowStatus("Startpunkt", Current());
       TravelToPassStart(block);
@@ -91,6 +91,13 @@ class RouteRunner {
     if (!ok_ && rt().passes > 1) i_ = block.start;
   }
 
+  // A retract that could not send all its steps leaves the tool lower than
+  // counted, perhaps still in the work: the interruption handling lifts it
+  // and asks before anything moves in X and Y.
+  void Retract() {
+    if (!motion().RetractZ() && ok_) ok_ = motion().HandleInterruption();
+  }
+
   // Every pass starts at the point before the block, where its first vector
   // starts; when that point is clipped, the first vector has no valid start
   // and the pass starts at the block's first point instead.
@@ -107,11 +114,11 @@ class RouteRunner {
     Prepare(i_);
     if (kind_ & kClipped) {
       ShowStatus("Clipped ... ", Current());
-      motion().RetractZ();
+      Retract();
       clipped_ = true;
-      ok_ = !motion().PollInterrupt();
+      if (ok_) ok_ = !motion().PollInterrupt();
     } else if (!(kind_ & kPenDown)) {
-      motion().RetractZ();
+      Retract();
       ShowStatus("Fahre...", Current());
       motion().TravelXY(ok_);
       clipped_ = false;

@@ -118,6 +118,9 @@ bool ControlUnit::Receive(std::uint8_t byte, Ticks now) {
   ++count_;
   if (settings_.deadAtByte && count_ >= *settings_.deadAtByte) dead_ = true;
   if (dead_) return false;
+  if (settings_.dropAtByte && count_ >= *settings_.dropAtByte &&
+      count_ - *settings_.dropAtByte < settings_.dropCount)
+    return false;
   bytes_.push_back(SimByte{now, byte});
 
   if (dtr_ && linkStage_ < 2) {

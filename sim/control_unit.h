@@ -96,8 +96,8 @@ class ControlUnit {
   void SetDtr(bool on);
   void SetRts(bool on) { rts_ = on; }
   std::uint8_t Status(Ticks now);  // modem::kRing, modem::kCarrier
-  // One byte arriving at time now. False when the line is dead: the byte
-  // never arrives.
+  // One byte arriving at time now. False when the line is dead or drops this
+  // byte: the byte never arrives.
   bool Receive(std::uint8_t byte, Ticks now);
 
   // Takes the magazine, travel and work surface of a configuration (see
@@ -112,6 +112,12 @@ class ControlUnit {
   void TriggerOverload() { overloadPending_ = true; }
   void BreakTool(int tool);
   void KillLine() { dead_ = true; }
+  // The n-th byte from now (1: the next one) fails, and so do the next
+  // times - 1 attempts after it; then the line goes on.
+  void DropByte(std::uint64_t n, std::uint64_t times = 1) {
+    settings_.dropAtByte = count_ + n;
+    settings_.dropCount = times;
+  }
   // The line carries bytes again (a cable plugged in again after a fault).
   void ReviveLine() {
     dead_ = false;

@@ -193,6 +193,12 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
     else
       bad("KANT_SIM_DEAD_BYTE");
   }
+  if (const char* v = text("KANT_SIM_DROP_BYTE")) {
+    if (ParseInt(v, value) && value >= 1)
+      s.dropAtByte = static_cast<std::uint64_t>(value);
+    else
+      bad("KANT_SIM_DROP_BYTE");
+  }
   if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;
 }

@@ -73,6 +73,10 @@ struct SimSettings {
   std::optional<Ticks> overloadAtTick;          // ... or from this moment on
   std::vector<SimKeyPress> keys;
   std::optional<std::uint64_t> deadAtByte;  // this byte and every later one fail
+  // This byte fails (a transmitter time-out), dropCount attempts in a row;
+  // the bytes after them arrive.
+  std::optional<std::uint64_t> dropAtByte;
+  std::uint64_t dropCount = 1;
 
   // Where the demo writes the record at its end (empty: nowhere).
   std::string reportPath;

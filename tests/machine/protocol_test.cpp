@@ -318,6 +318,49 @@ TEST_F(ProtocolTest, ColletAndMotionEnable) {
   EXPECT_EQ(rp.Bytes(), (Bytes{0xA0, 0xD0, 0x80, 0xC0}));
 }
 
+// A register byte sets the whole register, so a byte the line refused is
+// offered again; the image changes only once the byte went out, and three
+// refusals give up with the general fault.
+TEST_F(ProtocolTest, RegisterBytesAreRepeatedAndTheImageFollowsOnlyWhatWentOut) {
+  struct Case {
+    std::vector<std::size_t> refused;
+    bool sent;
+  };
+  for (const Case& c : {Case{{0, 1}, true}, Case{{0, 1, 2}, false}}) {
+    RecordingPort line;
+    ControlProtocol unit{line.port};
+    line.script.refused = c.refused;
+    EXPECT_EQ(unit.SetCollet(true), c.sent);
+    EXPECT_EQ(unit.spindleImage(), c.sent ? 0xA0 : 0x80);
+    EXPECT_EQ(unit.machineState(), c.sent ? MachineState::None : MachineState::LineFault);
+
+    line.Mark();
+    EXPECT_EQ(unit.SetMotionEnable(true), c.sent);
+    EXPECT_EQ(unit.auxImage(), c.sent ? 0xD0 : 0xC0);
+    EXPECT_EQ(line.Bytes(), c.sent ? Bytes{0xD0} : Bytes{});
+  }
+}
+
+// Steps into a control unit whose motion enable did not arrive would be lost
+// while counted as made: the next line sends the enable first.
+TEST_F(ProtocolTest, AMotionEnableThatDidNotGoOutIsSentBeforeTheNextStep) {
+  rp.script.refused = {0, 1, 2};
+  EXPECT_FALSE(cu.SetMotionEnable(true));
+  std::int32_t dx = 3, dy = 0;
+  bool ok = true;
+  cu.MoveXY(dx, dy, 1000, true, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(rp.Bytes(), (Bytes{0xD0, 0x4B, 0x4B, 0x4B}));
+
+  // Wanted off: nothing is sent first.
+  cu.SetMotionEnable(false);
+  rp.script.refused.clear();
+  rp.Mark();
+  dx = 1;
+  cu.MoveXY(dx, dy, 1000, true, ok);
+  EXPECT_EQ(rp.Bytes(), (Bytes{0x4B}));
+}
+
 TEST_F(ProtocolTest, CalibrationMeasuresThePerStepOverhead) {
   cu.SetRampSettings(RampSettings{7, 900}, RampSettings{3, 800});
   cu.CalibrateStepTiming();

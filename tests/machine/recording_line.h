@@ -29,6 +29,10 @@ struct LineScript {
   std::uint8_t liveStatus = 0;
   // Bytes after the link test from which on every send fails; -1 never.
   long deadAfter = -1;
+  // Sends refused once each, by attempt number (0-based, every attempt after
+  // the mark counted, refused ones too): bytes the line lost.
+  std::vector<std::size_t> refused;
+  std::size_t attempts = 0;
   std::size_t linkBytes = 0;  // bytes of the link test, not counted above
   bool linkDone = false;
 };
@@ -60,6 +64,9 @@ class RecordingLine : public SerialLine {
     if (s_.linkDone) {
       const std::size_t n = s_.record.size() - s_.linkBytes;
       if (s_.deadAfter >= 0 && static_cast<long>(n) >= s_.deadAfter) return false;
+      const std::size_t attempt = s_.attempts++;
+      for (std::size_t r : s_.refused)
+        if (r == attempt) return false;
       if (s_.status) latched = s_.status(n);
     }
     s_.record.push_back({byte, clock_.Now()});
@@ -118,7 +125,10 @@ struct RecordingPort {
     return out;
   }
   // Forget what was sent so far (the record keeps counting from here).
-  void Mark() { script.linkBytes = script.record.size(); }
+  void Mark() {
+    script.linkBytes = script.record.size();
+    script.attempts = 0;
+  }
 
   bool opened = false;
 

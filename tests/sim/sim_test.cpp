@@ -380,12 +380,23 @@ TEST(SimUnit, DeadLineRefusesBytes) {
   EXPECT_TRUE(rig.unit.Bytes().empty());
 }
 
+// A dropped byte fails once and never arrives; the line carries the next.
+TEST(SimUnit, ADroppedByteFailsOnce) {
+  Rig rig;
+  rig.unit.DropByte(2);
+  std::uint8_t latched = 0;
+  EXPECT_TRUE(rig.line->Send(0x00, latched));
+  EXPECT_FALSE(rig.line->Send(0x10, latched));
+  EXPECT_TRUE(rig.line->Send(0x10, latched));
+  EXPECT_EQ(rig.unit.ByteValues(), (std::vector<std::uint8_t>{0x00, 0x10}));
+}
+
 TEST(SimSettings, ReadFromTheEnvironment) {
   const std::map<std::string, std::string> env = {
       {"KANT_SIM_START", "10,20,30"},  {"KANT_SIM_SURFACE", "900"},
       {"KANT_SIM_BROKEN", "3,7"},      {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
       {"KANT_SIM_OVERLOAD_MS", "250"}, {"KANT_SIM_TOOLS", "1400,1450"},
-      {"KANT_SIM_DEAD_BYTE", "x"}};
+      {"KANT_SIM_DEAD_BYTE", "x"},     {"KANT_SIM_DROP_BYTE", "1234"}};
   std::vector<std::string> problems;
   const SimSettings s = SimSettingsFromEnvironment(
       SimSettings{},
@@ -406,6 +417,7 @@ TEST(SimSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(s.toolLength[1], 1450);
   EXPECT_EQ(s.toolLength[2], 1500);
   EXPECT_FALSE(s.deadAtByte.has_value());
+  EXPECT_EQ(s.dropAtByte, std::optional<std::uint64_t>(1234));
   EXPECT_EQ(problems, std::vector<std::string>{"KANT_SIM_DEAD_BYTE"});
 }
 
