@@ -295,7 +295,7 @@ bool ReadConfiguration(const FileSpec& file, bool initial, const Product& produc
   // clip values it did not reach at 0, which raises nothing.
   if (m.clipX >= kWorkArea.x) config.workAreaX = m.clipX + kMagazineReachX;
   if (m.clipY >= kWorkArea.y) config.workAreaY = m.clipY;
-  return !in.failed();
+  return in.complete();
 }
 
 namespace {

@@ -14,7 +14,8 @@ inline constexpr int kConfigLines = 66;
 // Reads the file into config. initial clears the run counters (vektorenVon,
 // vektorenBis, gesamt, fertig). A clip value at or beyond the working area
 // raises the working-area limit. False when the file cannot be opened (nothing
-// changed) or a value cannot be read (the values before it are taken over).
+// changed), a value cannot be read or the file ends before the last line read
+// (the values before it are taken over).
 bool ReadConfiguration(const FileSpec& file, bool initial, const Product& product,
                        ConfigValues& config);
 

@@ -126,7 +126,7 @@ bool ReadToolTable(const FileSpec& file, bool initial, const Product& product, T
     none.values.feed = static_cast<std::uint16_t>(kMinFeed);
     slots[0] = slots[1];
   }
-  return !in.failed();
+  return in.complete();
 }
 
 namespace {

@@ -19,8 +19,8 @@ inline constexpr int kToolHeadingLines = 19;
 // Reads rows 1 to 14. initial clears the job tool list and sets row 0 and
 // slot 0 to the values for points without a tool; otherwise every row's
 // values go into the job slot of the same tool number. False when the file
-// cannot be opened or a value cannot be read (the rows before it keep their
-// new values).
+// cannot be opened, a value cannot be read or the file ends before row 14
+// (the rows before it keep their new values).
 bool ReadToolTable(const FileSpec& file, bool initial, const Product& product, ToolTable& rows,
                    JobToolList& slots);
 

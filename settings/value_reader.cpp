@@ -38,8 +38,14 @@ bool ValueReader::AtLineEnd() const {
   return AtEnd() || bytes_[pos_] == '\r' || bytes_[pos_] == '\n';
 }
 
+void ValueReader::NoteMissingLine() {
+  if (AtEnd() && lineStart_) ranOut_ = true;
+}
+
 void ValueReader::SkipLine() {
   if (failed_) return;
+  NoteMissingLine();
+  lineStart_ = true;  // the end of the file ends the last line too
   while (!AtLineEnd()) ++pos_;
   if (AtEnd()) return;
   if (bytes_[pos_] == '\r') {
@@ -59,7 +65,9 @@ std::string ValueReader::ReadLine() {
 std::string ValueReader::ReadChars(std::size_t n) {
   std::string text;
   if (failed_) return text;
+  if (n > 0) NoteMissingLine();
   while (text.size() < n && !AtLineEnd()) text += bytes_[pos_++];
+  if (!text.empty()) lineStart_ = false;
   return text;
 }
 
@@ -71,7 +79,9 @@ std::string ValueReader::TakeNumber() {
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
     ++pos_;
   }
+  if (AtEnd()) ranOut_ = true;  // the number is missing
   while (!AtEnd() && static_cast<unsigned char>(bytes_[pos_]) > ' ') take += bytes_[pos_++];
+  if (!take.empty()) lineStart_ = false;
   return take;
 }
 

@@ -2,6 +2,8 @@
 // numbers are taken between blanks and may stand on a later line, text is
 // taken up to the line end, and the first malformed number makes that read and
 // every later read of the file fail (numbers then read as 0, texts as empty).
+// A file that ends before the last line its reader looks for is short: the
+// reads past its end give 0 or empty text, and ranOut() tells the reader.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,10 @@ class ValueReader {
 
   // True once a read has failed; every later read gives 0 or empty text.
   bool failed() const { return failed_; }
+  // True once a line or a number was looked for after the end of the file.
+  bool ranOut() const { return ranOut_; }
+  // Neither failed nor short: every value read stood in the file.
+  bool complete() const { return !failed_ && !ranOut_; }
 
   // Moves behind the next line end (or to the end of the file).
   void SkipLine();
@@ -37,11 +43,15 @@ class ValueReader {
  private:
   bool AtEnd() const;
   bool AtLineEnd() const;
+  // At the end of the file where a new line would begin: the line is missing.
+  void NoteMissingLine();
   std::string TakeNumber();
 
   std::string bytes_;
   std::size_t pos_ = 0;
   bool failed_ = false;
+  bool ranOut_ = false;
+  bool lineStart_ = true;  // nothing of the current line read yet
 };
 
 }  // namespace kant

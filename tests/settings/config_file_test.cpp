@@ -358,6 +358,54 @@ TEST_F(ConfigFileTest, LoadingFromTheDialogFallsBackToTheFileInUse) {
             std::vector<std::string>{"Konfigurationsdatei nicht gefunden oder defekt"});
 }
 
+// The first n lines of a file's bytes, each with its line end.
+std::string FirstLines(const std::string& bytes, int n) {
+  std::size_t end = 0;
+  for (int k = 0; k < n && end != std::string::npos; ++k) {
+    end = bytes.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return bytes.substr(0, end);
+}
+
+// A file that ends before the last line the reader reads is defective, in
+// both programs, and loading it at start asks for another file.
+TEST(ShortConfiguration, IsDefective) {
+  struct Case {
+    std::string what;
+    int lines;             // the first lines of the shipped file
+    std::size_t cutBytes;  // then so many bytes less
+    bool complete;
+  };
+  const Case cases[] = {
+      {"empty", 0, 0, false},
+      {"30 lines", 30, 0, false},
+      {"64 lines", 64, 0, false},
+      {"line 65 without its z", 65, 28, false},
+      {"65 lines: the last value line and its end", 65, 0, true},
+      {"66 lines without the last line end", 66, 2, true},
+  };
+  for (const Product* product : {&kDrillingProduct, &kRoutingProduct}) {
+    const std::string name = product->routing() ? "FRASKANT.RCF" : "BOHRKANT.DCF";
+    const std::string shipped = ReadBytes(kShippedDir + name);
+    for (const Case& c : cases) {
+      TempDir tmp;
+      std::string bytes = FirstLines(shipped, c.lines);
+      bytes.resize(bytes.size() - c.cutBytes);
+      WriteBytes(tmp.file(name), bytes);
+      FileSpec file = tmp.spec(name.substr(0, 8), name.substr(8));
+      ConfigValues config;
+      EXPECT_EQ(ReadConfiguration(file, true, *product, config), c.complete) << name << c.what;
+      ScriptedOperator op;
+      op.AnswerBox(false);
+      EXPECT_EQ(LoadConfigurationAtStart(op, *product, file, config),
+                c.complete ? StartLoad::Loaded : StartLoad::GaveUp)
+          << name << c.what;
+      EXPECT_EQ(op.Boxes().size(), c.complete ? 0u : 1u) << name << c.what;
+    }
+  }
+}
+
 // Every shipped configuration reads without error and writes back byte for
 // byte when nothing was changed.
 TEST(ShippedConfiguration, ReadsAndWritesBackUnchanged) {

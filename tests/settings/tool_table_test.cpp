@@ -127,7 +127,9 @@ TEST_F(ToolTableTest, ReadingIntoAJobFillsOnlyTheHighestMatchingSlot) {
 }
 
 TEST_F(ToolTableTest, SavingTakesTheHighestMatchingSlotAndFreeRowsTakeTheHighestFreeSlot) {
-  FileSpec file = WriteTable("BOHRKANT", {"03 0.3 0053 30003", "-- 0.0 0000 00000"});
+  std::vector<std::string> rowLines{"03 0.3 0053 30003", "-- 0.0 0000 00000"};
+  rowLines.resize(14, "   0.0 0000 00000");  // rows with a blank name
+  FileSpec file = WriteTable("BOHRKANT", rowLines);
   ASSERT_TRUE(ReadToolTable(file, true, kDrillingProduct, rows_, slots_));
   slots_[1].name = "03";
   slots_[1].values.feed = 111;
@@ -141,8 +143,9 @@ TEST_F(ToolTableTest, SavingTakesTheHighestMatchingSlotAndFreeRowsTakeTheHighest
   EXPECT_EQ(saved[19], "03 0.0 0444 00000");
   EXPECT_EQ(saved[20], "-- 0.0 0077 00000");
   EXPECT_EQ(rows_[1].values.feed, 444);
-  // The 12 empty rows are nameless (numerically 0) and take the free slot too.
-  EXPECT_EQ(saved[21], " 0.0 0077 00000");
+  // The 12 rows with a blank name are numerically 0 and take the free slot too.
+  EXPECT_EQ(saved[21], "   0.0 0077 00000");
+  EXPECT_EQ(saved[32], "   0.0 0077 00000");
 }
 
 TEST_F(ToolTableTest, ASavedTableHasThirtyThreeLines) {
@@ -172,6 +175,7 @@ TEST_F(ToolTableTest, AValueThatIsNoNumberFailsTheReadAfterTheRowsBefore) {
 TEST_F(ToolTableTest, ReadsBothLayoutsAndKeepsTheLowBitsOfWholeNumbers) {
   std::vector<std::string> lines(19, "*");
   lines.push_back("01 01.5 300 70000  0150 30000");
+  lines.resize(19 + 14, "-- 00.0 01 0050  0050 30000");
   WriteLines(tmp_.file("F.RTD"), lines);
   ASSERT_TRUE(ReadToolTable(tmp_.spec("F", ".RTD"), true, kRoutingProduct, rows_, slots_));
   EXPECT_DOUBLE_EQ(rows_[1].values.depth, 1.5);
@@ -351,6 +355,46 @@ TEST(ShippedToolTables, ReadAndWriteBackUnchanged) {
     ASSERT_TRUE(SaveToolTable(op, *c.product, file, rows, slots)) << c.name;
     EXPECT_EQ(ReadBytes(tmp.file(c.name + c.extension)), shipped) << c.name;
     EXPECT_EQ(ReadBytes(tmp.file(c.name + ".BAK")), shipped) << c.name;
+  }
+}
+
+// A tool table that ends before row 14 is defective, in both programs, and
+// loading it at start asks for another file.
+TEST(ShortToolTable, IsDefective) {
+  struct Case {
+    std::string what;
+    int lines;             // the first lines of the shipped table
+    std::size_t cutBytes;  // then so many bytes less
+    bool complete;
+  };
+  const Case cases[] = {
+      {"empty", 0, 0, false},
+      {"headings only", 19, 0, false},
+      {"32 lines", 32, 0, false},
+      {"row 14 without its spindle speed", 33, 8, false},
+      {"33 lines without the last line end", 33, 2, true},
+  };
+  for (const Product* product : {&kDrillingProduct, &kRoutingProduct}) {
+    const std::string name = product->routing() ? "FRASKANT.RTD" : "BOHRKANT.DTD";
+    const std::string shipped = ReadBytes(kShippedDir + name);
+    for (const Case& c : cases) {
+      TempDir tmp;
+      std::string bytes;
+      std::size_t end = 0;
+      for (int k = 0; k < c.lines; ++k) end = shipped.find('\n', end) + 1;
+      bytes = shipped.substr(0, end - c.cutBytes);
+      WriteBytes(tmp.file(name), bytes);
+      FileSpec file = tmp.spec(name.substr(0, 8), name.substr(8));
+      ToolTable rows;
+      JobToolList slots;
+      EXPECT_EQ(ReadToolTable(file, true, *product, rows, slots), c.complete) << name << c.what;
+      ScriptedOperator op;
+      op.AnswerBox(false);
+      EXPECT_EQ(LoadToolTableAtStart(op, *product, file, rows, slots),
+                c.complete ? StartLoad::Loaded : StartLoad::GaveUp)
+          << name << c.what;
+      EXPECT_EQ(op.Boxes().size(), c.complete ? 0u : 1u) << name << c.what;
+    }
   }
 }
 

@@ -62,5 +62,32 @@ TEST(ValueReader, MalformedNumbers) {
   EXPECT_FALSE(in.failed());
 }
 
+// Looking for a line or a number after the end of the file marks the file
+// short; reaching the end inside the last line does not.
+TEST(ValueReader, ReadingPastTheEndMarksTheFileShort) {
+  ValueReader lines("5\r\nab");
+  EXPECT_EQ(lines.ReadInt(), 5);
+  lines.SkipLine();
+  EXPECT_EQ(lines.ReadChars(2), "ab");
+  lines.SkipLine();  // the last line has no line end
+  EXPECT_TRUE(lines.complete());
+  lines.SkipLine();  // a line after it
+  EXPECT_TRUE(lines.ranOut());
+  EXPECT_FALSE(lines.failed());
+
+  ValueReader empty("");
+  EXPECT_EQ(empty.ReadChars(2), "");
+  EXPECT_TRUE(empty.ranOut());
+
+  ValueReader number(
+      "12 \r\n\x1A"
+      "34");
+  EXPECT_EQ(number.ReadInt(), 12);
+  EXPECT_TRUE(number.complete());
+  EXPECT_EQ(number.ReadInt(), 0);  // Ctrl-Z ends the file before the number
+  EXPECT_TRUE(number.ranOut());
+  EXPECT_FALSE(number.failed());
+}
+
 }  // namespace
 }  // namespace kant
