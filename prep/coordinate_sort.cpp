@@ -41,8 +41,24 @@ void GroupByTool(Job& job, bool routing) {
   }
 }
 
+std::vector<PositionRange> SlotRanges(const Job& job) {
+  const int n = std::min<int>(job.count, job.store.capacity());
+  int last = 1;
+  for (int k = 1; k < kToolSlots; ++k) {
+    if (SlotTaken(job.tools[k])) last = k;
+  }
+  std::vector<PositionRange> ranges;
+  for (int k = 1; k <= last; ++k) {
+    const int lo = std::max<int>(job.tools[k].firstIndex, 1);
+    // A range never reaches beyond the job, whatever the slots say.
+    const int hi = std::min(k == last ? n : job.tools[k + 1].firstIndex - 1, n);
+    if (hi >= lo) ranges.push_back({lo, hi});  // a slot without holes has none
+  }
+  return ranges;
+}
+
 void SortHoles(Job& job, std::uint16_t holeOrder, double milPerFileUnit, bool panelsApplied,
-               Operator& op, PathOptimiser* optimiser) {
+               Operator& op, const PathOptimisers& optimisers) {
   if (panelsApplied) {
     ShowSortNotice(op);
     GroupByTool(job, false);
@@ -50,42 +66,40 @@ void SortHoles(Job& job, std::uint16_t holeOrder, double milPerFileUnit, bool pa
     return;
   }
   const auto order = static_cast<HoleOrder>(holeOrder);
-  if (order != HoleOrder::XFirst && order != HoleOrder::YFirst && order != HoleOrder::Special) {
+  if (order != HoleOrder::XFirst && order != HoleOrder::YFirst && order != HoleOrder::Special &&
+      order != HoleOrder::Shortest) {
     return;  // "Keine": the holes stay in file order
   }
   job.store.ResetOrder();
   const std::int16_t rowStep = RowStep(milPerFileUnit);
   ShowSortNotice(op);
-  PathOptimiser* const special = order == HoleOrder::Special ? optimiser : nullptr;
-  if (special != nullptr) {
-    if (special->Prepare(job, rowStep) == OptimiserStatus::Ok) {
+  PathOptimiser* optimiser = nullptr;
+  if (order == HoleOrder::Special && optimisers.special != nullptr) {
+    optimiser = optimisers.special;
+    if (optimiser->Prepare(job, rowStep) == OptimiserStatus::Ok) {
       op.CloseNotice();
       op.ShowNotice("Optimiere Bohrwege", "Bitte etwas Geduld...");
     } else {
       op.MessageBox(BoxKind::Stop, "Nicht genug Speicher!  Spezial- Sortierung nicht möglich"_cp,
                     "~A~bbruch");
     }
+  } else if (order == HoleOrder::Shortest && optimisers.shortest != nullptr) {
+    // Same notice as the plain sorts; the path needs no reserved buffers.
+    optimiser = optimisers.shortest;
+    if (optimiser->Prepare(job, rowStep) != OptimiserStatus::Ok) optimiser = nullptr;
   }
 
-  const int n = std::min<int>(job.count, job.store.capacity());
-  int last = 1;
-  for (int k = 1; k < kToolSlots; ++k) {
-    if (SlotTaken(job.tools[k])) last = k;
-  }
-  for (int k = 1; k <= last; ++k) {
-    const int lo = std::max<int>(job.tools[k].firstIndex, 1);
-    // A range never reaches beyond the job, whatever the slots say.
-    const int hi = std::min(k == last ? n : job.tools[k + 1].firstIndex - 1, n);
-    if (hi < lo) continue;  // a slot without holes
+  for (const PositionRange& range : SlotRanges(job)) {
     if (order == HoleOrder::YFirst) {
-      SortByTwoKeys(job.store, lo, hi, SortKey::Y, SortKey::X);
+      SortByTwoKeys(job.store, range.first, range.last, SortKey::Y, SortKey::X);
     } else {
-      SortByTwoKeys(job.store, lo, hi, SortKey::X, SortKey::Y);
-      if (special != nullptr) special->OptimiseRange(job, lo, hi);
+      SortByTwoKeys(job.store, range.first, range.last, SortKey::X, SortKey::Y);
+      if (optimiser != nullptr) optimiser->OptimiseRange(job, range.first, range.last);
     }
   }
 
-  if (special != nullptr && special->Finish(job) == OptimiserStatus::LostCount) {
+  // Only the bidirectional optimisation can lose count.
+  if (optimiser != nullptr && optimiser->Finish(job) == OptimiserStatus::LostCount) {
     op.MessageBox(BoxKind::Stop, "Fehler bei bidirekt. Sortierung, unsortiert weiter", "~O~k");
   }
   op.CloseNotice();

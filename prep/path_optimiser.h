@@ -1,7 +1,7 @@
-// The link between the hole sort, which both programs contain, and the
-// bidirectional path optimisation, which only the drilling program links: the
-// sort drives an optimiser through this interface when the hole order is
-// "Spezial", and the drilling program hands its optimiser in.
+// The link between the hole sort, which both programs contain, and the path
+// optimisations, which only the drilling program links: the sort drives an
+// optimiser through this interface when the hole order is "Spezial" or
+// "Kürzester Weg", and the drilling program hands its optimisers in.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +26,20 @@ class PathOptimiser {
   // or finds memory short (OutOfMemory; the holes then stay in the X-then-Y
   // order). rowStep is the row step W in file units.
   virtual OptimiserStatus Prepare(Job& job, std::int32_t rowStep) = 0;
-  // For every slot range lo..hi (1 <= lo <= hi <= count), once it is in
-  // X-then-Y order.
+  // For every slot range lo..hi (1 <= lo <= hi <= count), in slot order,
+  // once it is in X-then-Y order.
   virtual void OptimiseRange(Job& job, int lo, int hi) = 0;
   // After the slot loop: applies the result (Ok) or keeps the X-then-Y order
   // (LostCount, or OutOfMemory when Prepare found memory short), clears every
   // visited mark and releases the buffers.
   virtual OptimiserStatus Finish(Job& job) = 0;
+};
+
+// The optimisers the drilling program has, one per hole order that needs one.
+// Without its optimiser an order sorts as "X zuerst".
+struct PathOptimisers {
+  PathOptimiser* special = nullptr;   // "Spezial"
+  PathOptimiser* shortest = nullptr;  // "Kürzester Weg"
 };
 
 }  // namespace kant

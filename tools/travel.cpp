@@ -1,5 +1,8 @@
 // travel: how far the drill travels between the holes of a drill file in each
-// hole order, and how long the ordering takes.
+// hole order, and how long the ordering takes; beside them a lower bound of
+// any order's travel: the sum over the tools of the length of a minimum
+// spanning tree of their holes (every path through a tool's holes is at
+// least that long).
 //
 //   travel FILE [UNIT]       a drill file; UNIT is the coordinate unit 0..3
 //                            (1/10 mil, 1 mil, 0.025 mm, 0.010 mm), default 0
@@ -15,12 +18,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/cp437.h"
 #include "job/drill_reader.h"
 #include "job/job.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "prep/shortest_path.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
 #include "tests/support/scripted_operator.h"
@@ -88,6 +93,51 @@ double Travel(const Job& job) {
   return sum;
 }
 
+// Weight of a minimum spanning tree of the holes at positions first..last,
+// in file units (Prim's algorithm on the complete graph).
+double SpanningTreeWeight(const Job& job, int first, int last) {
+  const int n = last - first + 1;
+  std::vector<double> x(n), y(n), reach(n, HUGE_VAL);
+  std::vector<char> inTree(n, 0);
+  for (int i = 0; i < n; ++i) {
+    const kant::Vector& v = job.store.AtPosition(static_cast<std::uint16_t>(first + i));
+    x[i] = v.x;
+    y[i] = v.y;
+  }
+  double weight = 0.0;
+  int at = 0;
+  reach[0] = 0.0;
+  for (int added = 0; added < n; ++added) {
+    inTree[at] = 1;
+    weight += reach[at];
+    int next = -1;
+    for (int i = 0; i < n; ++i) {
+      if (inTree[i]) continue;
+      reach[i] = std::min(reach[i], std::hypot(x[i] - x[at], y[i] - y[at]));
+      if (next < 0 || reach[i] < reach[next]) next = i;
+    }
+    if (next < 0) break;
+    at = next;
+  }
+  return weight;
+}
+
+double TravelBound(const Job& job) {
+  double sum = 0.0;
+  for (const kant::PositionRange& range : kant::SlotRanges(job)) {
+    sum += SpanningTreeWeight(job, range.first, range.last);
+  }
+  return sum;
+}
+
+// A name left-aligned in `width` columns; the names are UTF-8.
+std::string Column(std::string_view name, int width) {
+  int columns = 0;
+  for (const char c : name) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return std::string(name) +
+         std::string(static_cast<std::size_t>(std::max(0, width - columns)), ' ');
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: travel FILE [UNIT]  or  travel --random N [UNIT]  (UNIT 0..3)\n");
   return 2;
@@ -127,27 +177,34 @@ int main(int argc, char** argv) {
     std::printf("%s: %d Bohrungen, Koordinaten %s\n", argv[1], job->count, kUnitNames[unitIndex]);
   }
 
-  std::printf("%-12s %14s %12s\n", "Reihenfolge", "Weg (mm)", "Zeit (ms)");
+  const double bound = TravelBound(*job) * unit.mmPerFileUnit;
+  std::printf("%s %14s %12s %8s\n", Column("Reihenfolge", 14).c_str(), "Weg (mm)", "Zeit (ms)",
+              "x Grenze");
   struct Order {
     const char* name;
     std::uint16_t holeOrder;
   };
   // The timed sorts go on in every box; nothing is shown.
   kant::ScriptedOperator quiet(kant::ScriptedOperator::BoxDefault::FirstButton);
-  for (const Order& order :
-       {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2}, Order{"Spezial", 3}}) {
+  for (const Order& order : {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2},
+                             Order{"Spezial", 3}, Order{"Kürzester Weg", 4}}) {
     // The best of a few runs; each sort starts afresh from file order.
     double best = 0.0;
     for (int run = 0; run < 5; ++run) {
       job->store.ResetOrder();
-      kant::BidirectionalOptimiser optimiser;
+      kant::BidirectionalOptimiser bidirectional;
+      kant::ShortestPathOptimiser shortest;
       const auto start = std::chrono::steady_clock::now();
-      kant::SortHoles(*job, order.holeOrder, unit.milPerFileUnit, false, quiet, &optimiser);
+      kant::SortHoles(*job, order.holeOrder, unit.milPerFileUnit, false, quiet,
+                      kant::PathOptimisers{&bidirectional, &shortest});
       const std::chrono::duration<double, std::milli> took =
           std::chrono::steady_clock::now() - start;
       best = run == 0 ? took.count() : std::min(best, took.count());
     }
-    std::printf("%-12s %14.1f %12.3f\n", order.name, Travel(*job) * unit.mmPerFileUnit, best);
+    const double travel = Travel(*job) * unit.mmPerFileUnit;
+    std::printf("%s %14.1f %12.3f %8.3f\n", Column(order.name, 14).c_str(), travel, best,
+                bound > 0.0 ? travel / bound : 0.0);
   }
+  std::printf("%s %14.1f\n", Column("Untergrenze", 14).c_str(), bound);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "prep/shortest_path.h"
 #include "run/drill_run.h"
 #include "run/teach_in.h"
 
@@ -18,10 +19,11 @@ ProductParts DrillingParts() {
   };
   // After a load and after panels the holes are ordered as the settings say;
   // with panels made they are only grouped by tool.
-  const auto optimiser = std::make_shared<BidirectionalOptimiser>();
-  const auto sort = [optimiser](Program& p) {
+  const auto bidirectional = std::make_shared<BidirectionalOptimiser>();
+  const auto shortest = std::make_shared<ShortestPathOptimiser>();
+  const auto sort = [bidirectional, shortest](Program& p) {
     SortHoles(p.job(), p.runtime().holeOrder, p.runtime().milPerFileUnit, p.state().panelsApplied,
-              p.ui(), optimiser.get());
+              p.ui(), PathOptimisers{bidirectional.get(), shortest.get()});
   };
   parts.afterLoad = sort;
   parts.afterPanels = sort;

@@ -26,7 +26,7 @@ TEST(SortHoles, NoneLeavesTheOrderAloneAndShowsNothing) {
   const auto before = OrderEntries(*job);
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
-  SortHoles(*job, 0, kMil, false, op, &optimiser);
+  SortHoles(*job, 0, kMil, false, op, {&optimiser});
   EXPECT_EQ(OrderEntries(*job), before);
   EXPECT_TRUE(Notices(op).empty());
   EXPECT_EQ(CloseCount(op), 0);
@@ -42,7 +42,7 @@ TEST(SortHoles, XFirstAndYFirstOfOneSlot) {
        {Case{1, {{1, 3}, {1, 9}, {5, 1}, {5, 2}}}, Case{2, {{5, 1}, {5, 2}, {1, 3}, {1, 9}}}}) {
     auto job = MakeJob(holes, {1});
     ScriptedOperator op;
-    SortHoles(*job, c.order, kMil, false, op, nullptr);
+    SortHoles(*job, c.order, kMil, false, op, {});
     EXPECT_EQ(Ordered(*job), c.expected) << "order " << c.order;
     ASSERT_EQ(Notices(op).size(), 1u);
     EXPECT_EQ(Notices(op)[0].text, "Sortiere Koordinaten");
@@ -55,7 +55,7 @@ TEST(SortHoles, StartsAfreshFromFileOrder) {
   auto job = MakeJob({{3, 0, 1}, {3, 0, 1}, {1, 0, 1}}, {1});
   job->store.SwapOrder(1, 2);  // left over from an earlier sort
   ScriptedOperator op;
-  SortHoles(*job, 2, kMil, false, op, nullptr);
+  SortHoles(*job, 2, kMil, false, op, {});
   // Equal Y everywhere: the X refinement decides alone.
   EXPECT_EQ(Ordered(*job), (XY{{1, 0}, {3, 0}, {3, 0}}));
 }
@@ -92,7 +92,7 @@ TEST(SortHoles, EverySlotRangeOnItsOwnAndEarlyHolesStayInFront) {
     auto job = SlottedJob();
     ScriptedOperator op;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, c.order, kMil, false, op, &optimiser);
+    SortHoles(*job, c.order, kMil, false, op, {&optimiser});
     XY expected = front;
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(Ordered(*job), expected) << "order " << c.order;
@@ -109,7 +109,7 @@ TEST(SortHoles, EverySlotRangeOnItsOwnAndEarlyHolesStayInFront) {
 TEST(SortHoles, WithoutToolSelectionTheWholeJobIsOneRange) {
   auto job = MakeJob({{5, 2}, {1, 9}, {5, 1}, {1, 3}});
   ScriptedOperator op;
-  SortHoles(*job, 1, kMil, false, op, nullptr);
+  SortHoles(*job, 1, kMil, false, op, {});
   EXPECT_EQ(Ordered(*job), (XY{{1, 3}, {1, 9}, {5, 1}, {5, 2}}));
 }
 
@@ -119,8 +119,8 @@ TEST(SortHoles, EmptyJobAndSingleHoleStayAsTheyAre) {
       auto job = n == 0 ? MakeJob({}) : MakeJob({{7, 7, 1}}, {1});
       ScriptedOperator op;
       BidirectionalOptimiser optimiser;
-      SortHoles(*job, order, kMil, false, op, &optimiser);
-      SortHoles(*job, order, kMil, true, op, &optimiser);
+      SortHoles(*job, order, kMil, false, op, {&optimiser});
+      SortHoles(*job, order, kMil, true, op, {&optimiser});
       EXPECT_EQ(job->store.Order(0), 0);
       if (n == 1) {
         EXPECT_EQ(job->store.Order(1), 1);
@@ -141,7 +141,7 @@ TEST(SortHoles, AfterPanelsGroupsByToolInRecordOrder) {
   job->store.SwapOrder(1, 6);
   job->store.SwapOrder(2, 4);
   ScriptedOperator op;
-  SortHoles(*job, 2, kMil, true, op, nullptr);
+  SortHoles(*job, 2, kMil, true, op, {});
   EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 3, 4, 6, 2, 5}));
   EXPECT_EQ(job->tools[1].firstIndex, 1);  // the first group keeps its value
   EXPECT_EQ(job->tools[2].firstIndex, 5);
@@ -207,7 +207,7 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
     auto job = MakeJob(holes, firsts);
     ScriptedOperator op;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, order, 0.1, false, op, &optimiser);
+    SortHoles(*job, order, 0.1, false, op, {&optimiser});
     EXPECT_TRUE(op.Boxes().empty());
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
     // Every record once, and every slot's holes within its own range.
@@ -266,7 +266,7 @@ TEST(SortHoles, SpecialShowsWhatTheOptimiserReports) {
     auto job = MakeJob({{5, 2, 1}, {1, 9, 1}}, {1});
     ScriptedOperator op;
     StatusOptimiser optimiser(c.prepared, c.finished);
-    SortHoles(*job, 3, kMil, false, op, &optimiser);
+    SortHoles(*job, 3, kMil, false, op, {&optimiser});
     std::vector<std::string> calls;
     for (const auto& call : op.calls) {
       switch (call.what) {

@@ -35,7 +35,7 @@ TEST(FixtureSort, ClockblockInEveryOrder) {
 
     ScriptedOperator sortOp;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, order, 0.1, false, sortOp, &optimiser);
+    SortHoles(*job, order, 0.1, false, sortOp, {&optimiser});
     EXPECT_TRUE(sortOp.Boxes().empty());
     EXPECT_FALSE(prep_test::NoticeOpen(sortOp));
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));

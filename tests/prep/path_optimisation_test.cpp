@@ -24,7 +24,7 @@ TEST(PathOptimisation, ConsecutiveRowsRunInOppositeDirections) {
   auto job = MakeJob(holes, {1});
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
-  SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
+  SortHoles(*job, kSpecial, kMilUnit, false, op, {&optimiser});
   EXPECT_EQ(
       Ordered(*job),
       (XY{{0, 0}, {100, 0}, {200, 0}, {300, 0}, {300, 300}, {200, 300}, {100, 300}, {0, 300}}));
@@ -46,7 +46,7 @@ TEST(PathOptimisation, RowStepDecidesWhetherAHoleJoinsTheRow) {
     auto job = MakeJob({{0, 0, 1}, {150, 0, 1}, {0, 300, 1}}, {1});
     ScriptedOperator op;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, kSpecial, c.milPerUnit, false, op, &optimiser);
+    SortHoles(*job, kSpecial, c.milPerUnit, false, op, {&optimiser});
     EXPECT_EQ(Ordered(*job), c.expected) << c.milPerUnit;
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
   }
@@ -58,7 +58,7 @@ TEST(PathOptimisation, HolesBeforeTheFirstToolAndEmptySlotsKeepTheirPlace) {
                      {3, 3, 4});
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
-  SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
+  SortHoles(*job, kSpecial, kMilUnit, false, op, {&optimiser});
   EXPECT_EQ(Ordered(*job), (XY{{900, 900}, {0, 0}, {5, 5}, {0, 0}, {100, 0}, {200, 0}}));
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
@@ -72,12 +72,12 @@ TEST(PathOptimisation, MemoryShortGivesXFirstAfterTheMessage) {
 
   auto xFirst = MakeJob(holes, firsts);
   ScriptedOperator xOp;
-  SortHoles(*xFirst, 1, 0.1, false, xOp, nullptr);
+  SortHoles(*xFirst, 1, 0.1, false, xOp, {});
 
   auto shortJob = MakeJob(holes, firsts);
   ScriptedOperator op;
   BidirectionalOptimiser shortOptimiser(needed - 1);
-  SortHoles(*shortJob, kSpecial, 0.1, false, op, &shortOptimiser);
+  SortHoles(*shortJob, kSpecial, 0.1, false, op, {&shortOptimiser});
   EXPECT_EQ(OrderEntries(*shortJob), OrderEntries(*xFirst));
   ASSERT_EQ(op.Boxes().size(), 1u);
   EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
@@ -91,7 +91,7 @@ TEST(PathOptimisation, MemoryShortGivesXFirstAfterTheMessage) {
   auto enough = MakeJob(holes, firsts);
   ScriptedOperator enoughOp;
   BidirectionalOptimiser optimiser(needed);
-  SortHoles(*enough, kSpecial, 0.1, false, enoughOp, &optimiser);
+  SortHoles(*enough, kSpecial, 0.1, false, enoughOp, {&optimiser});
   EXPECT_TRUE(enoughOp.Boxes().empty());
   EXPECT_NE(OrderEntries(*enough), OrderEntries(*xFirst));
   EXPECT_FALSE(prep_test::AnyVisitedMark(*enough));
@@ -128,7 +128,7 @@ TEST(PathOptimisation, BlocksOfRowsStartingInOneColumnAlternate) {
   auto job = MakeJob(holes, {1});
   ScriptedOperator op;
   BidirectionalOptimiser optimiser;
-  SortHoles(*job, kSpecial, kMilUnit, false, op, &optimiser);
+  SortHoles(*job, kSpecial, kMilUnit, false, op, {&optimiser});
   EXPECT_EQ(Ordered(*job), (XY{{0, 0},
                                {50, 0},
                                {100, 0},

@@ -1,0 +1,339 @@
+#include "prep/open_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <tuple>
+#include <utility>
+
+namespace kant {
+
+namespace {
+
+// Neighbours each point looks at for its moves: enough for tours within a
+// few percent of the best on scattered and on gridded holes.
+constexpr int kNeighbours = 10;
+// Longest run of points that Or-opt moves elsewhere as a whole.
+constexpr int kLongestSegment = 3;
+// A move must shorten the path by more than this (in coordinate units), so
+// that rounding never lets two moves undo each other forever.
+constexpr double kMinGain = 1e-7;
+
+class PathSearch {
+ public:
+  PathSearch(const std::vector<PlanePoint>& points, PlanePoint start)
+      : m_(static_cast<int>(points.size())), nodes_(points) {
+    nodes_.push_back(start);  // node m_: the fixed start
+  }
+
+  std::vector<int> Run() {
+    if (m_ == 0) return {};
+    FindNeighbours();
+    BuildGreedy();
+    Improve();
+    return {path_.begin() + 1, path_.end()};
+  }
+
+ private:
+  double D(int a, int b) const {
+    return std::sqrt(static_cast<double>(SquaredDistance(nodes_[a], nodes_[b])));
+  }
+  int Next(int a) const { return pos_[a] + 1 < Size() ? path_[pos_[a] + 1] : -1; }
+  int Prev(int a) const { return pos_[a] > 0 ? path_[pos_[a] - 1] : -1; }
+  int Size() const { return m_ + 1; }
+  bool Within(int node, int i, int k) const {
+    return node >= 0 && pos_[node] >= i && pos_[node] <= k;
+  }
+  const int* NeighboursBegin(int a) const { return neighbours_.data() + neighbourStart_[a]; }
+  const int* NeighboursEnd(int a) const { return neighbours_.data() + neighbourStart_[a + 1]; }
+
+  // The nearest points of every point, and of the start.
+  void FindNeighbours() {
+    std::vector<int> all(static_cast<std::size_t>(m_));
+    std::iota(all.begin(), all.end(), 0);
+    const PointGrid grid(nodes_, all);
+    const int k = std::min(kNeighbours, m_ - 1);
+    neighbourStart_.assign(static_cast<std::size_t>(m_) + 2, 0);
+    for (int a = 0; a <= m_; ++a) {
+      const std::vector<int> near = a < m_ ? grid.Nearest(nodes_[a], k, a)
+                                           : grid.Nearest(nodes_[a], std::min(kNeighbours, m_));
+      neighbours_.insert(neighbours_.end(), near.begin(), near.end());
+      neighbourStart_[a + 1] = static_cast<int>(neighbours_.size());
+    }
+  }
+
+  // Greedy edges: the shortest neighbour edges first, each taken when both
+  // its ends still have a free side (the start only one) and it closes no
+  // ring. The pieces are then joined from the start, each time to the
+  // nearest free end of a piece not yet on the path.
+  void BuildGreedy() {
+    std::vector<std::tuple<std::int64_t, int, int>> edges;
+    for (int a = 0; a <= m_; ++a) {
+      for (const int* b = NeighboursBegin(a); b != NeighboursEnd(a); ++b) {
+        edges.emplace_back(SquaredDistance(nodes_[a], nodes_[*b]), std::min(a, *b),
+                           std::max(a, *b));
+      }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    std::vector<int> link(2 * static_cast<std::size_t>(Size()), -1);
+    std::vector<int> degree(static_cast<std::size_t>(Size()), 0);
+    std::vector<int> root(static_cast<std::size_t>(Size()));
+    std::iota(root.begin(), root.end(), 0);
+    auto find = [&root](int v) {
+      while (root[v] != v) v = root[v] = root[root[v]];
+      return v;
+    };
+    auto maxDegree = [this](int v) { return v == m_ ? 1 : 2; };
+    for (const auto& [length, a, b] : edges) {
+      if (degree[a] >= maxDegree(a) || degree[b] >= maxDegree(b)) continue;
+      const int ra = find(a), rb = find(b);
+      if (ra == rb) continue;
+      root[ra] = rb;
+      link[2 * a + degree[a]++] = b;
+      link[2 * b + degree[b]++] = a;
+    }
+
+    std::vector<char> onPath(static_cast<std::size_t>(Size()), 0);
+    path_.clear();
+    path_.reserve(static_cast<std::size_t>(Size()));
+    // Follows a piece from one of its ends and returns its other end.
+    auto walk = [&](int end) {
+      int prev = -1, at = end;
+      while (true) {
+        path_.push_back(at);
+        onPath[at] = 1;
+        const int next = link[2 * at] != prev ? link[2 * at] : link[2 * at + 1];
+        if (next < 0 || onPath[next]) return at;
+        prev = at;
+        at = next;
+      }
+    };
+    std::vector<int> ends;
+    for (int v = 0; v < m_; ++v) {
+      if (degree[v] < 2) ends.push_back(v);
+    }
+    const PointGrid endGrid(nodes_, ends);
+    int last = walk(m_);
+    while (static_cast<int>(path_.size()) < Size()) {
+      const int next =
+          endGrid.NearestWhere(nodes_[last], [&onPath](int v) { return onPath[v] == 0; });
+      if (next < 0) break;  // cannot happen: every piece has a free end
+      last = walk(next);
+    }
+    pos_.assign(static_cast<std::size_t>(Size()), 0);
+    for (int i = 0; i < Size(); ++i) pos_[path_[i]] = i;
+  }
+
+  void Reverse(int i, int j) {
+    for (; i < j; ++i, --j) {
+      std::swap(path_[i], path_[j]);
+      pos_[path_[i]] = i;
+      pos_[path_[j]] = j;
+    }
+  }
+
+  // Moves the points at positions i..k to just behind node `after` (which
+  // lies outside i - 1..k), reversed or not.
+  void MoveSegment(int i, int k, int after, bool reversed) {
+    std::vector<int> segment(path_.begin() + i, path_.begin() + k + 1);
+    if (reversed) std::reverse(segment.begin(), segment.end());
+    const int length = k - i + 1;
+    const int target = pos_[after];
+    int first = 0;
+    if (target > k) {
+      for (int t = k + 1; t <= target; ++t) {
+        path_[t - length] = path_[t];
+        pos_[path_[t - length]] = t - length;
+      }
+      first = target - length + 1;
+    } else {
+      for (int t = i - 1; t > target; --t) {
+        path_[t + length] = path_[t];
+        pos_[path_[t + length]] = t + length;
+      }
+      first = target + 1;
+    }
+    for (int t = 0; t < length; ++t) {
+      path_[first + t] = segment[t];
+      pos_[segment[t]] = first + t;
+    }
+  }
+
+  void Wake(std::initializer_list<int> nodes) {
+    for (int v : nodes) {
+      if (v >= 0 && !queued_[v]) {
+        queued_[v] = 1;
+        queue_.push_back(v);
+      }
+    }
+  }
+
+  // 2-opt: two path edges exchanged for two shorter ones by reversing the
+  // stretch between them; at the free end one edge for one.
+  bool TwoOpt(int a) {
+    const int b = Next(a);
+    if (b >= 0) {
+      const double dab = D(a, b);
+      for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
+        const int c = *it;
+        const double g1 = dab - D(a, c);
+        if (g1 <= kMinGain) break;
+        if (c == b) continue;
+        const int cn = Next(c);
+        if (pos_[c] > pos_[a]) {  // a b ... c cn  ->  a c ... b cn
+          const double gain = g1 + (cn >= 0 ? D(c, cn) - D(b, cn) : 0.0);
+          if (gain > kMinGain) {
+            Reverse(pos_[a] + 1, pos_[c]);
+            Wake({a, b, c, cn});
+            return true;
+          }
+        } else {  // c cn ... a b  ->  c a ... cn b
+          const double gain = g1 + D(c, cn) - D(cn, b);
+          if (gain > kMinGain) {
+            Reverse(pos_[c] + 1, pos_[a]);
+            Wake({a, b, c, cn});
+            return true;
+          }
+        }
+      }
+    } else {
+      // a ends the path: c cn ... a  ->  c a ... cn
+      for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
+        const int c = *it;
+        const int cn = Next(c);
+        if (cn < 0 || cn == a) continue;
+        const double gain = D(c, cn) - D(c, a);
+        if (gain > kMinGain) {
+          Reverse(pos_[c] + 1, pos_[a]);
+          Wake({a, c, cn});
+          return true;
+        }
+      }
+    }
+    const int p = Prev(a);
+    if (p < 0) return false;
+    const double dpa = D(p, a);
+    for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
+      const int c = *it;
+      const double g1 = dpa - D(a, c);
+      if (g1 <= kMinGain) break;
+      if (c == p) continue;
+      const int cp = Prev(c);
+      if (cp < 0 || cp == a) continue;  // the start stays first
+      if (pos_[c] < pos_[a]) {          // cp c ... p a  ->  cp p ... c a
+        const double gain = g1 + D(cp, c) - D(cp, p);
+        if (gain > kMinGain) {
+          Reverse(pos_[c], pos_[a] - 1);
+          Wake({a, p, c, cp});
+          return true;
+        }
+      } else {  // p a ... cp c  ->  p cp ... a c
+        const double gain = g1 + D(cp, c) - D(p, cp);
+        if (gain > kMinGain) {
+          Reverse(pos_[a], pos_[c] - 1);
+          Wake({a, p, c, cp});
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Or-opt of the points at positions i..k: taken out, the path closes over
+  // the gap, and they go between a neighbour of one of their ends and that
+  // neighbour's next or previous point, in whichever direction fits.
+  bool MoveRun(int i, int k) {
+    if (i < 1 || k >= Size()) return false;
+    const int s = path_[i], e = path_[k], p = path_[i - 1];
+    const int n = k + 1 < Size() ? path_[k + 1] : -1;
+    const double removed = D(p, s) + (n >= 0 ? D(e, n) - D(p, n) : 0.0);
+    if (removed <= kMinGain) return false;
+    for (int side = 0; side < (s == e ? 1 : 2); ++side) {
+      const int x = side == 0 ? s : e;  // the end that comes next to the neighbour
+      const int y = side == 0 ? e : s;
+      for (const int* it = NeighboursBegin(x); it != NeighboursEnd(x); ++it) {
+        const int c = *it;
+        const double dxc = D(x, c);
+        if (dxc >= removed) break;
+        if (Within(c, i, k)) continue;
+        const int after = Next(c);  // c x ... y after
+        if (!Within(after, i, k)) {
+          const double added = dxc + (after >= 0 ? D(y, after) - D(c, after) : 0.0);
+          if (removed - added > kMinGain) {
+            MoveSegment(i, k, c, x != s);
+            Wake({p, n, s, e, c, after});
+            return true;
+          }
+        }
+        const int before = Prev(c);  // before y ... x c
+        if (before >= 0 && !Within(before, i, k)) {
+          const double added = dxc + D(y, before) - D(before, c);
+          if (removed - added > kMinGain) {
+            MoveSegment(i, k, before, x == s);
+            Wake({p, n, s, e, c, before});
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  bool OrOpt(int a) {
+    const int at = pos_[a];
+    for (int length = 1; length <= kLongestSegment; ++length) {
+      if (MoveRun(at, at + length - 1)) return true;
+      if (length > 1 && MoveRun(at - length + 1, at)) return true;
+    }
+    return false;
+  }
+
+  // Every point is looked at until none of its moves shortens the path; a
+  // point whose edges change is looked at again.
+  void Improve() {
+    queued_.assign(static_cast<std::size_t>(Size()), 1);
+    queue_.assign(path_.begin(), path_.end());
+    for (std::size_t head = 0; head < queue_.size(); ++head) {
+      const int a = queue_[head];
+      queued_[a] = 0;
+      while (TwoOpt(a) || OrOpt(a)) {
+      }
+      // The queue only grows: drop what has been handled now and then.
+      if (head > 4 * static_cast<std::size_t>(Size())) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head) + 1);
+        head = static_cast<std::size_t>(-1);
+      }
+    }
+  }
+
+  const int m_;
+  std::vector<PlanePoint> nodes_;
+  std::vector<int> neighbours_;
+  std::vector<int> neighbourStart_;
+  std::vector<int> path_;  // nodes in path order; path_[0] is the start
+  std::vector<int> pos_;   // where each node stands on the path
+  std::vector<int> queue_;
+  std::vector<char> queued_;
+};
+
+}  // namespace
+
+std::vector<int> ShortOpenPath(const std::vector<PlanePoint>& points, PlanePoint start) {
+  return PathSearch(points, start).Run();
+}
+
+double OpenPathLength(const std::vector<PlanePoint>& points, PlanePoint start,
+                      const std::vector<int>& order) {
+  double sum = 0.0;
+  PlanePoint at = start;
+  for (int i : order) {
+    sum += std::sqrt(static_cast<double>(SquaredDistance(at, points[i])));
+    at = points[i];
+  }
+  return sum;
+}
+
+}  // namespace kant
