@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -14,11 +15,22 @@ namespace {
 // Neighbours each point looks at for its moves: enough for tours within a
 // few percent of the best on scattered and on gridded holes.
 constexpr int kNeighbours = 10;
+// Of these, the ones a run of points moved by Or-opt may go next to.
+constexpr int kRunNeighbours = 6;
 // Longest run of points that Or-opt moves elsewhere as a whole.
 constexpr int kLongestSegment = 3;
+// Double-bridge trials per point after the first local optimum, and the
+// longest stretch one of them moves.
+constexpr int kKicksPerPoint = 1;
+constexpr int kBridge = 30;
 // A move must shorten the path by more than this (in coordinate units), so
 // that rounding never lets two moves undo each other forever.
 constexpr double kMinGain = 1e-7;
+
+struct Neighbour {
+  int node;
+  double distance;
+};
 
 class PathSearch {
  public:
@@ -31,7 +43,8 @@ class PathSearch {
     if (m_ == 0) return {};
     FindNeighbours();
     BuildGreedy();
-    Improve();
+    ImproveAll();
+    Kick(kKicksPerPoint * m_);
     return {path_.begin() + 1, path_.end()};
   }
 
@@ -45,8 +58,12 @@ class PathSearch {
   bool Within(int node, int i, int k) const {
     return node >= 0 && pos_[node] >= i && pos_[node] <= k;
   }
-  const int* NeighboursBegin(int a) const { return neighbours_.data() + neighbourStart_[a]; }
-  const int* NeighboursEnd(int a) const { return neighbours_.data() + neighbourStart_[a + 1]; }
+  // The neighbours of node a, nearest first, at most `count` of them.
+  std::span<const Neighbour> Near(int a, int count = kNeighbours) const {
+    const int first = neighbourStart_[a];
+    const int length = std::min(count, neighbourStart_[a + 1] - first);
+    return {neighbours_.data() + first, static_cast<std::size_t>(length)};
+  }
 
   // The nearest points of every point, and of the start.
   void FindNeighbours() {
@@ -58,7 +75,7 @@ class PathSearch {
     for (int a = 0; a <= m_; ++a) {
       const std::vector<int> near = a < m_ ? grid.Nearest(nodes_[a], k, a)
                                            : grid.Nearest(nodes_[a], std::min(kNeighbours, m_));
-      neighbours_.insert(neighbours_.end(), near.begin(), near.end());
+      for (int b : near) neighbours_.push_back({b, D(a, b)});
       neighbourStart_[a + 1] = static_cast<int>(neighbours_.size());
     }
   }
@@ -70,9 +87,9 @@ class PathSearch {
   void BuildGreedy() {
     std::vector<std::tuple<std::int64_t, int, int>> edges;
     for (int a = 0; a <= m_; ++a) {
-      for (const int* b = NeighboursBegin(a); b != NeighboursEnd(a); ++b) {
-        edges.emplace_back(SquaredDistance(nodes_[a], nodes_[*b]), std::min(a, *b),
-                           std::max(a, *b));
+      for (const Neighbour& b : Near(a)) {
+        edges.emplace_back(SquaredDistance(nodes_[a], nodes_[b.node]), std::min(a, b.node),
+                           std::max(a, b.node));
       }
     }
     std::sort(edges.begin(), edges.end());
@@ -127,7 +144,10 @@ class PathSearch {
     for (int i = 0; i < Size(); ++i) pos_[path_[i]] = i;
   }
 
+  // Reverses positions i..j; every change of the path is made of these, so
+  // that a trial can be undone by replaying them backwards.
   void Reverse(int i, int j) {
+    if (journal_ != nullptr) journal_->emplace_back(i, j);
     for (; i < j; ++i, --j) {
       std::swap(path_[i], path_[j]);
       pos_[path_[i]] = i;
@@ -136,29 +156,18 @@ class PathSearch {
   }
 
   // Moves the points at positions i..k to just behind node `after` (which
-  // lies outside i - 1..k), reversed or not.
+  // lies outside i - 1..k), reversed or not: three reversals at most.
   void MoveSegment(int i, int k, int after, bool reversed) {
-    std::vector<int> segment(path_.begin() + i, path_.begin() + k + 1);
-    if (reversed) std::reverse(segment.begin(), segment.end());
     const int length = k - i + 1;
     const int target = pos_[after];
-    int first = 0;
-    if (target > k) {
-      for (int t = k + 1; t <= target; ++t) {
-        path_[t - length] = path_[t];
-        pos_[path_[t - length]] = t - length;
-      }
-      first = target - length + 1;
-    } else {
-      for (int t = i - 1; t > target; --t) {
-        path_[t + length] = path_[t];
-        pos_[path_[t + length]] = t + length;
-      }
-      first = target + 1;
-    }
-    for (int t = 0; t < length; ++t) {
-      path_[first + t] = segment[t];
-      pos_[segment[t]] = first + t;
+    if (target > k) {  // [i..k][k+1..target] -> [k+1..target][segment]
+      Reverse(i, target);
+      Reverse(i, target - length);
+      if (!reversed) Reverse(target - length + 1, target);
+    } else {  // [target+1..i-1][i..k] -> [segment][target+1..i-1]
+      Reverse(target + 1, k);
+      Reverse(target + 1 + length, k);
+      if (!reversed) Reverse(target + 1, target + length);
     }
   }
 
@@ -177,15 +186,16 @@ class PathSearch {
     const int b = Next(a);
     if (b >= 0) {
       const double dab = D(a, b);
-      for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
-        const int c = *it;
-        const double g1 = dab - D(a, c);
+      for (const Neighbour& near : Near(a)) {
+        const int c = near.node;
+        const double g1 = dab - near.distance;
         if (g1 <= kMinGain) break;
         if (c == b) continue;
         const int cn = Next(c);
         if (pos_[c] > pos_[a]) {  // a b ... c cn  ->  a c ... b cn
           const double gain = g1 + (cn >= 0 ? D(c, cn) - D(b, cn) : 0.0);
           if (gain > kMinGain) {
+            gained_ += gain;
             Reverse(pos_[a] + 1, pos_[c]);
             Wake({a, b, c, cn});
             return true;
@@ -193,6 +203,7 @@ class PathSearch {
         } else {  // c cn ... a b  ->  c a ... cn b
           const double gain = g1 + D(c, cn) - D(cn, b);
           if (gain > kMinGain) {
+            gained_ += gain;
             Reverse(pos_[c] + 1, pos_[a]);
             Wake({a, b, c, cn});
             return true;
@@ -201,12 +212,13 @@ class PathSearch {
       }
     } else {
       // a ends the path: c cn ... a  ->  c a ... cn
-      for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
-        const int c = *it;
+      for (const Neighbour& near : Near(a)) {
+        const int c = near.node;
         const int cn = Next(c);
         if (cn < 0 || cn == a) continue;
-        const double gain = D(c, cn) - D(c, a);
+        const double gain = D(c, cn) - near.distance;
         if (gain > kMinGain) {
+          gained_ += gain;
           Reverse(pos_[c] + 1, pos_[a]);
           Wake({a, c, cn});
           return true;
@@ -216,9 +228,9 @@ class PathSearch {
     const int p = Prev(a);
     if (p < 0) return false;
     const double dpa = D(p, a);
-    for (const int* it = NeighboursBegin(a); it != NeighboursEnd(a); ++it) {
-      const int c = *it;
-      const double g1 = dpa - D(a, c);
+    for (const Neighbour& near : Near(a)) {
+      const int c = near.node;
+      const double g1 = dpa - near.distance;
       if (g1 <= kMinGain) break;
       if (c == p) continue;
       const int cp = Prev(c);
@@ -226,6 +238,7 @@ class PathSearch {
       if (pos_[c] < pos_[a]) {          // cp c ... p a  ->  cp p ... c a
         const double gain = g1 + D(cp, c) - D(cp, p);
         if (gain > kMinGain) {
+          gained_ += gain;
           Reverse(pos_[c], pos_[a] - 1);
           Wake({a, p, c, cp});
           return true;
@@ -233,6 +246,7 @@ class PathSearch {
       } else {  // p a ... cp c  ->  p cp ... a c
         const double gain = g1 + D(cp, c) - D(p, cp);
         if (gain > kMinGain) {
+          gained_ += gain;
           Reverse(pos_[a], pos_[c] - 1);
           Wake({a, p, c, cp});
           return true;
@@ -254,15 +268,16 @@ class PathSearch {
     for (int side = 0; side < (s == e ? 1 : 2); ++side) {
       const int x = side == 0 ? s : e;  // the end that comes next to the neighbour
       const int y = side == 0 ? e : s;
-      for (const int* it = NeighboursBegin(x); it != NeighboursEnd(x); ++it) {
-        const int c = *it;
-        const double dxc = D(x, c);
+      for (const Neighbour& near : Near(x, kRunNeighbours)) {
+        const int c = near.node;
+        const double dxc = near.distance;
         if (dxc >= removed) break;
         if (Within(c, i, k)) continue;
         const int after = Next(c);  // c x ... y after
         if (!Within(after, i, k)) {
           const double added = dxc + (after >= 0 ? D(y, after) - D(c, after) : 0.0);
           if (removed - added > kMinGain) {
+            gained_ += removed - added;
             MoveSegment(i, k, c, x != s);
             Wake({p, n, s, e, c, after});
             return true;
@@ -272,6 +287,7 @@ class PathSearch {
         if (before >= 0 && !Within(before, i, k)) {
           const double added = dxc + D(y, before) - D(before, c);
           if (removed - added > kMinGain) {
+            gained_ += removed - added;
             MoveSegment(i, k, before, x == s);
             Wake({p, n, s, e, c, before});
             return true;
@@ -291,11 +307,9 @@ class PathSearch {
     return false;
   }
 
-  // Every point is looked at until none of its moves shortens the path; a
-  // point whose edges change is looked at again.
+  // Every queued point is looked at until none of its moves shortens the
+  // path; a point whose edges change is queued again.
   void Improve() {
-    queued_.assign(static_cast<std::size_t>(Size()), 1);
-    queue_.assign(path_.begin(), path_.end());
     for (std::size_t head = 0; head < queue_.size(); ++head) {
       const int a = queue_[head];
       queued_[a] = 0;
@@ -307,16 +321,65 @@ class PathSearch {
         head = static_cast<std::size_t>(-1);
       }
     }
+    queue_.clear();
+  }
+
+  void ImproveAll() {
+    queued_.assign(static_cast<std::size_t>(Size()), 1);
+    queue_.assign(path_.begin(), path_.end());
+    Improve();
+  }
+
+  // A whole number below `bound` from a fixed sequence: the same input always
+  // takes the same trials.
+  int Random(int bound) {
+    random_ = random_ * 1664525u + 1013904223u;
+    return static_cast<int>((random_ >> 8) % static_cast<std::uint32_t>(bound));
+  }
+
+  // Kicks out of local optima: two short neighbouring stretches of the path
+  // swap places (a double bridge, which 2-opt and Or-opt cannot undo in one
+  // move), the local search repairs around the cuts, and the result stays
+  // only when the path got shorter; otherwise the trial is replayed backwards.
+  void Kick(int trials) {
+    std::vector<std::pair<int, int>> journal;
+    const int n = Size();
+    if (n < 4) return;
+    for (int t = 0; t < trials; ++t) {
+      const int p1 = 1 + Random(n - 2);  // p1 .. n - 2
+      const int lengthB = 1 + Random(std::min(kBridge, n - 1 - p1));
+      const int p2 = p1 + lengthB;
+      const int lengthC = 1 + Random(std::min(kBridge, n - p2));
+      const int p3 = p2 + lengthC;
+      const int a = path_[p1 - 1], b1 = path_[p1], bL = path_[p2 - 1];
+      const int c1 = path_[p2], cL = path_[p3 - 1], d1 = p3 < n ? path_[p3] : -1;
+      const double added =
+          D(a, c1) + D(cL, b1) + (d1 >= 0 ? D(bL, d1) - D(cL, d1) : 0.0) - D(a, b1) - D(bL, c1);
+      journal.clear();
+      journal_ = &journal;
+      Reverse(p1, p3 - 1);
+      Reverse(p1, p1 + lengthC - 1);
+      Reverse(p1 + lengthC, p3 - 1);
+      gained_ = 0.0;
+      Wake({a, b1, bL, c1, cL, d1});
+      Improve();
+      journal_ = nullptr;
+      if (gained_ - added > kMinGain) continue;
+      for (auto it = journal.rbegin(); it != journal.rend(); ++it) Reverse(it->first, it->second);
+    }
   }
 
   const int m_;
   std::vector<PlanePoint> nodes_;
-  std::vector<int> neighbours_;
+  std::vector<Neighbour> neighbours_;
   std::vector<int> neighbourStart_;
   std::vector<int> path_;  // nodes in path order; path_[0] is the start
   std::vector<int> pos_;   // where each node stands on the path
   std::vector<int> queue_;
   std::vector<char> queued_;
+  std::vector<std::pair<int, int>>* journal_ = nullptr;  // reversals of the trial under way
+  double gained_ = 0.0;                                  // by the moves of the trial
+  std::uint32_t random_ = 12345;
 };
 
 }  // namespace

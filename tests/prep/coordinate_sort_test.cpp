@@ -10,6 +10,7 @@
 #include "common/cp437.h"
 #include "prep/path_optimisation.h"
 #include "prep/position_sort.h"
+#include "prep/shortest_path.h"
 #include "tests/prep/prep_fixtures.h"
 
 namespace kant {
@@ -114,13 +115,14 @@ TEST(SortHoles, WithoutToolSelectionTheWholeJobIsOneRange) {
 }
 
 TEST(SortHoles, EmptyJobAndSingleHoleStayAsTheyAre) {
-  for (std::uint16_t order = 0; order <= 3; ++order) {
+  for (std::uint16_t order = 0; order <= 4; ++order) {
     for (int n = 0; n <= 1; ++n) {
       auto job = n == 0 ? MakeJob({}) : MakeJob({{7, 7, 1}}, {1});
       ScriptedOperator op;
       BidirectionalOptimiser optimiser;
-      SortHoles(*job, order, kMil, false, op, {&optimiser});
-      SortHoles(*job, order, kMil, true, op, {&optimiser});
+      ShortestPathOptimiser shortest;
+      SortHoles(*job, order, kMil, false, op, {&optimiser, &shortest});
+      SortHoles(*job, order, kMil, true, op, {&optimiser, &shortest});
       EXPECT_EQ(job->store.Order(0), 0);
       if (n == 1) {
         EXPECT_EQ(job->store.Order(1), 1);
@@ -203,11 +205,12 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
     if (i == 0 || holes[i].tool != holes[i - 1].tool)
       firsts.push_back(static_cast<std::uint16_t>(i + 1));
   }
-  for (std::uint16_t order = 1; order <= 3; ++order) {
+  for (std::uint16_t order = 1; order <= 4; ++order) {
     auto job = MakeJob(holes, firsts);
     ScriptedOperator op;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, order, 0.1, false, op, {&optimiser});
+    ShortestPathOptimiser shortest;
+    SortHoles(*job, order, 0.1, false, op, {&optimiser, &shortest});
     EXPECT_TRUE(op.Boxes().empty());
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
     // Every record once, and every slot's holes within its own range.

@@ -9,6 +9,7 @@
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "prep/shortest_path.h"
 #include "tests/prep/prep_fixtures.h"
 
 namespace kant {
@@ -17,7 +18,7 @@ namespace {
 TEST(FixtureSort, ClockblockInEveryOrder) {
   const std::filesystem::path path = std::filesystem::path(KANT_FIXTURES) / "clockblock.drl";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no fixtures at " << KANT_FIXTURES;
-  for (std::uint16_t order = 0; order <= 3; ++order) {
+  for (std::uint16_t order = 0; order <= 4; ++order) {
     auto job = std::make_unique<Job>();
     job->store.SizeVectorStore();
     job->store.AllocateVectorStore();
@@ -35,7 +36,8 @@ TEST(FixtureSort, ClockblockInEveryOrder) {
 
     ScriptedOperator sortOp;
     BidirectionalOptimiser optimiser;
-    SortHoles(*job, order, 0.1, false, sortOp, {&optimiser});
+    ShortestPathOptimiser shortest;
+    SortHoles(*job, order, 0.1, false, sortOp, {&optimiser, &shortest});
     EXPECT_TRUE(sortOp.Boxes().empty());
     EXPECT_FALSE(prep_test::NoticeOpen(sortOp));
     EXPECT_FALSE(prep_test::AnyVisitedMark(*job));
