@@ -69,7 +69,7 @@ def config_lines(drilling):
     ]
     if drilling:
         lines += [
-            "* Sortierung der Bohrungen: 0 keine, 1 X zuerst, 2 Y zuerst, 3 Spezial",
+            "* Sortierung: 0 keine, 1 X zuerst, 2 Y zuerst, 3 Spezial, 4 kürzester Weg",
             value("3", "Sortierung"),
         ]
     else:

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/cp437.h"
 #include "settings/runtime.h"
 #include "ui/application.h"
 #include "ui/bound_dialog.h"
@@ -30,9 +31,11 @@ BoundDialog<ParameterValues> BuildParameterDialog(OperatorApplication& ui, bool 
       std::vector<std::string>{"1/10 mil ~1~", "1/1  mil ~2~", "0.025 mm ~3~", "0.010 mm ~4~"});
   d->Add<tui::Label>(Rect{29, 3, 42, 4}, "~K~oordinaten", units);
   if (drilling) {
+    // "Kürzester Weg" takes the free row below "Spezial"; the cluster reaches
+    // to the frame so that its longer name fits.
     auto* order = b.Add<tui::RadioButtons>(
-        *d, &V::sortierung, Rect{50, 4, 64, 8},
-        std::vector<std::string>{"Keine", "X zuerst", "Y zuerst", "Spezial"});
+        *d, &V::sortierung, Rect{50, 4, 68, 9},
+        std::vector<std::string>{"Keine", "X zuerst", "Y zuerst", "Spezial", "Kürzester Weg"_cp});
     d->Add<tui::Label>(Rect{48, 3, 60, 4}, "~S~ortierung", order);
   } else {
     auto* angle = b.Add<IntField>(*d, &V::kreiswinkel, Rect{50, 4, 55, 5}, 3, -60, 60);

@@ -30,7 +30,7 @@ struct ParameterValues {
   std::string muster;             // up to 12 characters
   std::uint16_t koordinaten = 0;  // 0 1/10 mil, 1 1 mil, 2 0.025 mm, 3 0.010 mm
   std::int32_t kreiswinkel = 0;   // routing: chord angle, degrees
-  std::uint16_t sortierung = 0;   // drilling: 0 none, 1 X first, 2 Y first, 3 special
+  std::uint16_t sortierung = 0;   // drilling: 0 none, 1 X first, 2 Y first, 3 special, 4 shortest
   std::int32_t xyMax = 0, xyRef = 0, xyRampe = 0;  // mm/min
   std::int32_t zMax = 0, zRef = 0, zRampe = 0;     // mm/min
   std::int32_t rampeXY = 1, rampeZ = 1;            // ramp increment dv/dt

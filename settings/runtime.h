@@ -25,7 +25,7 @@ struct StepPosition {
 struct RuntimeValues {
   // From the parameter settings (derived whenever they change).
   std::int32_t chordAngle = 0;  // routing, degrees
-  std::uint16_t holeOrder = 0;  // drilling, 0..3
+  std::uint16_t holeOrder = 0;  // drilling, 0..4
   std::uint16_t coordinateUnit = 0;
   double milPerFileUnit = 0.1;
   double mmPerFileUnit = 0.00254;

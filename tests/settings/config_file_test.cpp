@@ -159,6 +159,7 @@ TEST_F(ConfigFileTest, LineFortyThreeDependsOnTheProgram) {
       {&kRoutingProduct, 5, "05"},
       {&kRoutingProduct, -30, "-30"},
       {&kDrillingProduct, 3, "3"},
+      {&kDrillingProduct, 4, "4"},
   };
   const FileSpec file = Write();
   for (const Case& c : cases) {

@@ -270,5 +270,31 @@ TEST(ParameterDialog, RoutingShowsTheChordAngleDrillingTheHoleOrder) {
   EXPECT_EQ(q.sortierung, 3);
 }
 
+TEST(ParameterDialog, ShortestPathIsTheFifthHoleOrderBelowSpezial) {
+  // Each value 0..4 marks its own row of the cluster; a click on the fifth
+  // row chooses 4.
+  for (std::uint16_t value = 0; value <= 4; ++value) {
+    UiHarness drilling(kDrillingProduct);
+    ParameterValues q = Valid();
+    q.sortierung = value;
+    int special = -1, shortest = -1;
+    std::string marks;
+    drilling.Then([&] {
+      special = drilling.backend.Find(kTop + 7, "Spezial");
+      shortest = drilling.backend.Find(kTop + 8, "Kürzester Weg"_cp);
+      for (int row = 4; row <= 8; ++row) marks += drilling.Text(kLeft + 52, kTop + row, 1);
+      drilling.backend.PushClick(kLeft + 52, kTop + 8);
+      drilling.backend.PushKey(keys::AltLetter('O'));
+    });
+    EXPECT_EQ(RunParameterDialog(drilling.ui, q, 5600), 10);
+    EXPECT_GT(special, kLeft + 50);
+    EXPECT_EQ(shortest, special) << "value " << value;
+    std::string expected(5, ' ');
+    expected[value] = '\x07';
+    EXPECT_EQ(marks, expected) << "value " << value;
+    EXPECT_EQ(q.sortierung, 4);
+  }
+}
+
 }  // namespace
 }  // namespace kant
