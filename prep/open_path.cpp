@@ -23,9 +23,10 @@ constexpr int kLongestSegment = 3;
 // longest stretch one of them moves.
 constexpr int kKicksPerPoint = 1;
 constexpr int kBridge = 30;
-// A move must shorten the path by more than this (in coordinate units), so
-// that rounding never lets two moves undo each other forever.
-constexpr double kMinGain = 1e-7;
+// A move must shorten the path by more than this part of the largest
+// coordinate (at least by 1e-7 units), far above the rounding error of its
+// sum of distances: so rounding never lets two moves undo each other forever.
+constexpr double kLeastGainPart = 1e-9;
 
 struct Neighbour {
   int node;
@@ -37,6 +38,12 @@ class PathSearch {
   PathSearch(const std::vector<PlanePoint>& points, PlanePoint start)
       : m_(static_cast<int>(points.size())), nodes_(points) {
     nodes_.push_back(start);  // node m_: the fixed start
+    double largest = 0.0;
+    for (const PlanePoint& p : nodes_) {
+      largest = std::max(
+          {largest, std::abs(static_cast<double>(p.x)), std::abs(static_cast<double>(p.y))});
+    }
+    minGain_ = std::max(1e-7, largest * kLeastGainPart);
   }
 
   std::vector<int> Run() {
@@ -49,9 +56,7 @@ class PathSearch {
   }
 
  private:
-  double D(int a, int b) const {
-    return std::sqrt(static_cast<double>(SquaredDistance(nodes_[a], nodes_[b])));
-  }
+  double D(int a, int b) const { return std::sqrt(SquaredDistance(nodes_[a], nodes_[b])); }
   int Next(int a) const { return pos_[a] + 1 < Size() ? path_[pos_[a] + 1] : -1; }
   int Prev(int a) const { return pos_[a] > 0 ? path_[pos_[a] - 1] : -1; }
   int Size() const { return m_ + 1; }
@@ -85,7 +90,7 @@ class PathSearch {
   // ring. The pieces are then joined from the start, each time to the
   // nearest free end of a piece not yet on the path.
   void BuildGreedy() {
-    std::vector<std::tuple<std::int64_t, int, int>> edges;
+    std::vector<std::tuple<double, int, int>> edges;
     for (int a = 0; a <= m_; ++a) {
       for (const Neighbour& b : Near(a)) {
         edges.emplace_back(SquaredDistance(nodes_[a], nodes_[b.node]), std::min(a, b.node),
@@ -189,12 +194,12 @@ class PathSearch {
       for (const Neighbour& near : Near(a)) {
         const int c = near.node;
         const double g1 = dab - near.distance;
-        if (g1 <= kMinGain) break;
+        if (g1 <= minGain_) break;
         if (c == b) continue;
         const int cn = Next(c);
         if (pos_[c] > pos_[a]) {  // a b ... c cn  ->  a c ... b cn
           const double gain = g1 + (cn >= 0 ? D(c, cn) - D(b, cn) : 0.0);
-          if (gain > kMinGain) {
+          if (gain > minGain_) {
             gained_ += gain;
             Reverse(pos_[a] + 1, pos_[c]);
             Wake({a, b, c, cn});
@@ -202,7 +207,7 @@ class PathSearch {
           }
         } else {  // c cn ... a b  ->  c a ... cn b
           const double gain = g1 + D(c, cn) - D(cn, b);
-          if (gain > kMinGain) {
+          if (gain > minGain_) {
             gained_ += gain;
             Reverse(pos_[c] + 1, pos_[a]);
             Wake({a, b, c, cn});
@@ -217,7 +222,7 @@ class PathSearch {
         const int cn = Next(c);
         if (cn < 0 || cn == a) continue;
         const double gain = D(c, cn) - near.distance;
-        if (gain > kMinGain) {
+        if (gain > minGain_) {
           gained_ += gain;
           Reverse(pos_[c] + 1, pos_[a]);
           Wake({a, c, cn});
@@ -231,13 +236,13 @@ class PathSearch {
     for (const Neighbour& near : Near(a)) {
       const int c = near.node;
       const double g1 = dpa - near.distance;
-      if (g1 <= kMinGain) break;
+      if (g1 <= minGain_) break;
       if (c == p) continue;
       const int cp = Prev(c);
       if (cp < 0 || cp == a) continue;  // the start stays first
       if (pos_[c] < pos_[a]) {          // cp c ... p a  ->  cp p ... c a
         const double gain = g1 + D(cp, c) - D(cp, p);
-        if (gain > kMinGain) {
+        if (gain > minGain_) {
           gained_ += gain;
           Reverse(pos_[c], pos_[a] - 1);
           Wake({a, p, c, cp});
@@ -245,7 +250,7 @@ class PathSearch {
         }
       } else {  // p a ... cp c  ->  p cp ... a c
         const double gain = g1 + D(cp, c) - D(p, cp);
-        if (gain > kMinGain) {
+        if (gain > minGain_) {
           gained_ += gain;
           Reverse(pos_[a], pos_[c] - 1);
           Wake({a, p, c, cp});
@@ -264,7 +269,7 @@ class PathSearch {
     const int s = path_[i], e = path_[k], p = path_[i - 1];
     const int n = k + 1 < Size() ? path_[k + 1] : -1;
     const double removed = D(p, s) + (n >= 0 ? D(e, n) - D(p, n) : 0.0);
-    if (removed <= kMinGain) return false;
+    if (removed <= minGain_) return false;
     for (int side = 0; side < (s == e ? 1 : 2); ++side) {
       const int x = side == 0 ? s : e;  // the end that comes next to the neighbour
       const int y = side == 0 ? e : s;
@@ -276,7 +281,7 @@ class PathSearch {
         const int after = Next(c);  // c x ... y after
         if (!Within(after, i, k)) {
           const double added = dxc + (after >= 0 ? D(y, after) - D(c, after) : 0.0);
-          if (removed - added > kMinGain) {
+          if (removed - added > minGain_) {
             gained_ += removed - added;
             MoveSegment(i, k, c, x != s);
             Wake({p, n, s, e, c, after});
@@ -286,7 +291,7 @@ class PathSearch {
         const int before = Prev(c);  // before y ... x c
         if (before >= 0 && !Within(before, i, k)) {
           const double added = dxc + D(y, before) - D(before, c);
-          if (removed - added > kMinGain) {
+          if (removed - added > minGain_) {
             gained_ += removed - added;
             MoveSegment(i, k, before, x == s);
             Wake({p, n, s, e, c, before});
@@ -364,13 +369,14 @@ class PathSearch {
       Wake({a, b1, bL, c1, cL, d1});
       Improve();
       journal_ = nullptr;
-      if (gained_ - added > kMinGain) continue;
+      if (gained_ - added > minGain_) continue;
       for (auto it = journal.rbegin(); it != journal.rend(); ++it) Reverse(it->first, it->second);
     }
   }
 
   const int m_;
   std::vector<PlanePoint> nodes_;
+  double minGain_ = 1e-7;
   std::vector<Neighbour> neighbours_;
   std::vector<int> neighbourStart_;
   std::vector<int> path_;  // nodes in path order; path_[0] is the start
@@ -393,7 +399,7 @@ double OpenPathLength(const std::vector<PlanePoint>& points, PlanePoint start,
   double sum = 0.0;
   PlanePoint at = start;
   for (int i : order) {
-    sum += std::sqrt(static_cast<double>(SquaredDistance(at, points[i])));
+    sum += std::sqrt(SquaredDistance(at, points[i]));
     at = points[i];
   }
   return sum;

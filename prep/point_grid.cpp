@@ -10,7 +10,7 @@ namespace {
 
 // Candidates ordered by distance, then by index: the same input always gives
 // the same neighbours.
-using Candidate = std::pair<std::int64_t, int>;
+using Candidate = std::pair<double, int>;
 
 }  // namespace
 
@@ -20,15 +20,24 @@ PointGrid::PointGrid(const std::vector<PlanePoint>& points, const std::vector<in
     cellStart_.assign(2, 0);
     return;
   }
-  std::int64_t maxX = points[members[0]].x, maxY = points[members[0]].y;
-  minX_ = maxX;
-  minY_ = maxY;
+  // The grid spans the members from the 1st to the 99th percentile on each
+  // axis; the few beyond lie in the border cells. So a stray hole far off
+  // the board does not make the cells so big that the board falls into one.
+  std::vector<std::int64_t> xs, ys;
   for (int m : members) {
-    minX_ = std::min(minX_, points[m].x);
-    minY_ = std::min(minY_, points[m].y);
-    maxX = std::max(maxX, points[m].x);
-    maxY = std::max(maxY, points[m].y);
+    xs.push_back(points[m].x);
+    ys.push_back(points[m].y);
   }
+  const std::size_t low = (xs.size() - 1) / 100;
+  const std::size_t high = xs.size() - 1 - low;
+  auto at = [](std::vector<std::int64_t>& v, std::size_t k) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+  };
+  minX_ = at(xs, low);
+  minY_ = at(ys, low);
+  const std::int64_t maxX = at(xs, high);
+  const std::int64_t maxY = at(ys, high);
   // About two members per cell; a line of points gets cells along its length.
   const double width = static_cast<double>(maxX - minX_) + 1.0;
   const double height = static_cast<double>(maxY - minY_) + 1.0;
@@ -82,10 +91,10 @@ bool PointGrid::VisitRing(int cx, int cy, int r, Visit&& visit) const {
   return true;
 }
 
-std::int64_t PointGrid::BeyondRing(int r) const {
+double PointGrid::BeyondRing(int r) const {
   // A point of ring r + 1 or beyond lies at least r whole cells away along
   // one axis, also from a query outside the grid.
-  const std::int64_t d = static_cast<std::int64_t>(r) * cell_;
+  const double d = static_cast<double>(r) * static_cast<double>(cell_);
   return d * d;
 }
 

@@ -15,9 +15,11 @@ struct PlanePoint {
   std::int64_t y = 0;
 };
 
-inline std::int64_t SquaredDistance(const PlanePoint& a, const PlanePoint& b) {
-  const std::int64_t dx = a.x - b.x;
-  const std::int64_t dy = a.y - b.y;
+// In floating point: the differences of 32-bit file coordinates are exact,
+// their squares may exceed 64 bits.
+inline double SquaredDistance(const PlanePoint& a, const PlanePoint& b) {
+  const auto dx = static_cast<double>(a.x - b.x);
+  const auto dy = static_cast<double>(a.y - b.y);
   return dx * dx + dy * dy;
 }
 
@@ -43,7 +45,7 @@ class PointGrid {
   template <typename Visit>
   bool VisitRing(int cx, int cy, int r, Visit&& visit) const;
   // The least distance, squared, from q to any cell of ring r + 1 and beyond.
-  std::int64_t BeyondRing(int r) const;
+  double BeyondRing(int r) const;
 
   const std::vector<PlanePoint>& points_;
   std::int64_t minX_ = 0, minY_ = 0, cell_ = 1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -174,6 +175,28 @@ TEST(ShortestPath, AGridIsDrilledInSingleSteps) {
     const auto dy = std::abs(order[i].second - order[i - 1].second);
     EXPECT_EQ(dx + dy, 100) << "step " << i;
   }
+}
+
+TEST(ShortestPath, AStrayHoleAtTheEndOfTheNumberRange) {
+  // A 6 x 4 grid at the origin and one hole as far off as a coordinate goes:
+  // the grid is drilled from neighbour to neighbour, the stray hole last; the
+  // next tool goes on from there.
+  std::vector<Hole> holes{{INT32_MAX, INT32_MAX, 1}};
+  for (int x = 0; x < 6; ++x) {
+    for (int y = 0; y < 4; ++y) holes.push_back({x * 100, y * 100, 1});
+  }
+  holes.push_back({INT32_MIN + 1, INT32_MAX, 2});
+  holes.push_back({0, 0, 2});
+  const XY order = SortedShortest(holes, {1, 26});
+  ASSERT_EQ(order.size(), 27u);
+  for (std::size_t i = 1; i < 24; ++i) {
+    const auto dx = std::abs(order[i].first - order[i - 1].first);
+    const auto dy = std::abs(order[i].second - order[i - 1].second);
+    EXPECT_EQ(std::max(dx, dy), 100) << "step " << i;
+  }
+  EXPECT_EQ(order[24], std::make_pair(INT32_MAX, INT32_MAX));
+  EXPECT_EQ(order[25], std::make_pair(0, 0));
+  EXPECT_EQ(order[26], std::make_pair(INT32_MIN + 1, INT32_MAX));
 }
 
 }  // namespace
