@@ -338,6 +338,8 @@ std::string ControlUnit::Report() const {
   out << "position " << pos_.x << ' ' << pos_.y << ' ' << pos_.z << "\n";
   out << "lost " << lost_.x << ' ' << lost_.y << ' ' << lost_.z << "\n";
   out << "collet " << RecordedTool(colletTool_) << "\n";
+  out << "spindle " << SpindleSpeed() << "\n";
+  out << "enable " << (MotionEnable() ? 1 : 0) << "\n";
   for (const SimHole& h : holes_) {
     out << "hole " << h.x << ' ' << h.y << " depth " << h.depth << " tool " << h.tool << " speed "
         << h.speed << " at " << h.time << "\n";

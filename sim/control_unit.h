@@ -152,8 +152,8 @@ class ControlUnit {
   std::vector<std::uint8_t> ByteValues() const;
   // The record as text, one line per hole, stretch, change by hand ("hand")
   // and error, after a summary of bytes, position, lost steps and the tool in
-  // the collet: for manual trials with the demo. A tool put in by hand is
-  // tool -1 there.
+  // the collet, the spindle's speed (0 when off) and motion enable: for
+  // manual trials with the demo. A tool put in by hand is tool -1 there.
   std::string Report() const;
   // Writes Report() to a file; false when it cannot be written.
   bool WriteReport(const std::string& path) const;

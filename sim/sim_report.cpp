@@ -58,6 +58,13 @@ bool ParseLine(std::string_view line, SimRecord& r) {
   if (key == "position") return w.Take(r.position.x).Take(r.position.y).Take(r.position.z).Done();
   if (key == "lost") return w.Take(r.lost.x).Take(r.lost.y).Take(r.lost.z).Done();
   if (key == "collet") return w.Take(r.collet).Done();
+  if (key == "spindle") return w.Take(r.spindle).Done();
+  if (key == "enable") {
+    int on = -1;
+    if (!w.Take(on).Done() || (on != 0 && on != 1)) return false;
+    r.enable = on == 1;
+    return true;
+  }
   if (key == "hole") {
     SimHole h;
     w.Take(h.x).Take(h.y).Expect("depth").Take(h.depth).Expect("tool").Take(h.tool);

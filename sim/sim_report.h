@@ -15,7 +15,9 @@ struct SimRecord {
   std::uint64_t bytes = 0;
   SimAxes position;
   SimAxes lost;
-  int collet = kSimNoTool;  // as the report writes it: -1 none or put in by hand
+  int collet = kSimNoTool;   // as the report writes it: -1 none or put in by hand
+  std::int32_t spindle = 0;  // the spindle's speed at the end, 0 when stopped
+  bool enable = false;       // motion enable at the end
   std::vector<SimHole> holes;
   std::vector<SimStretch> stretches;  // steps are not in the report and stay 0
   std::vector<SimError> errors;

@@ -55,6 +55,8 @@ TEST(SimReport, ReadsBackWhatTheUnitRecorded) {
   EXPECT_EQ(r.bytes, unit.Bytes().size());
   EXPECT_EQ(r.position, unit.Position());
   EXPECT_EQ(r.collet, -1);
+  EXPECT_EQ(r.spindle, 0);
+  EXPECT_TRUE(r.enable);
   EXPECT_EQ(r.hands, 1u);
   ASSERT_EQ(r.holes.size(), 1u);
   const SimHole& h = unit.Holes()[0];
@@ -90,6 +92,7 @@ TEST(SimReport, NamesTheFirstLineItCannotRead) {
       {"error two tools in one place at 1 2 3 tool 1\n", 1},
       {"hand\nhands\n", 2},
       {"collet x\n", 1},
+      {"spindle 44000\nenable 0\nenable 2\n", 3},
   };
   for (const auto& c : cases) {
     SimRecord r;

@@ -156,11 +156,16 @@ TEST(SimUnit, RegistersGiveSpindleSpeedAndCollet) {
   EXPECT_EQ(rig.unit.SpindleSpeed(), 30000);
   rig.Send(kSpindleOn | 7);
   EXPECT_EQ(rig.unit.SpindleSpeed(), 44000);
+  rig.Send(kMotionOn);
+  // The report ends its summary with the spindle's speed and motion enable.
+  EXPECT_NE(rig.unit.Report().find("\nspindle 44000\nenable 1\n"), std::string::npos);
   rig.Send(kSpindleOn | 15);
   EXPECT_EQ(rig.unit.SpindleSpeed(), 60000);
   rig.Send(kSpindleOff);
   EXPECT_EQ(rig.unit.SpindleSpeed(), 0);
   EXPECT_FALSE(rig.unit.ColletOpen());
+  rig.Send(0xC0);
+  EXPECT_NE(rig.unit.Report().find("\nspindle 0\nenable 0\n"), std::string::npos);
   rig.Send(kColletOpen);
   EXPECT_TRUE(rig.unit.ColletOpen());
 }
