@@ -25,17 +25,32 @@ MachinePort::~MachinePort() {
 
 bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting) {
   if (IsOpen()) CloseMachinePort();
+  failure_ = PortFailure{};
+  failure_.portSetting = portSetting;
   if (portSetting == kNoMachinePort) {
     noMachine_ = true;
     return true;
   }
-  if (portSetting > kNoMachinePort) return false;
+  if (portSetting > kNoMachinePort) {
+    failure_.cause = PortFailure::Cause::kNoSuchPort;
+    return false;
+  }
   const PortEntry& entry = ports_.entries[portSetting];
-  if (entry.kind == PortEntry::Kind::kNone || !makeLine_) return false;
+  failure_.device = entry.kind == PortEntry::Kind::kSim ? "sim" : entry.path;
+  std::unique_ptr<SerialLine> line =
+      entry.kind != PortEntry::Kind::kNone && makeLine_ ? makeLine_(entry) : nullptr;
+  if (!line) {
+    failure_.cause = PortFailure::Cause::kNoDevice;
+    failure_.device.clear();
+    return false;
+  }
 
   if (lineSpeedSetting != 1 && lineSpeedSetting != 2) lineSpeedSetting = 1;
-  std::unique_ptr<SerialLine> line = makeLine_(entry);
-  if (!line || !line->Open(BaudOf(lineSpeedSetting))) return false;
+  if (!line->Open(BaudOf(lineSpeedSetting))) {
+    failure_.cause = PortFailure::Cause::kOpen;
+    failure_.error = line->OpenError();
+    return false;
+  }
   line_ = std::move(line);
 
   topFeed_ = static_cast<std::uint16_t>(
@@ -48,6 +63,7 @@ bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSp
   DelayMs(20);
   SendByte(kLinkByteB);
   if (!answered) {
+    failure_.cause = PortFailure::Cause::kNoAnswer;
     CloseMachinePort();
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "machine/port_table.h"
 #include "platform/hw/clock.h"
@@ -17,6 +18,21 @@ namespace kant {
 inline constexpr std::uint8_t kNoMachinePort = 4;             // port setting of the no-machine mode
 inline constexpr std::uint16_t kTicksPerDelayPeriod = 12049;  // one DelayMs period (~10.1 ms)
 
+// Why OpenMachinePort failed, for the operator's message.
+struct PortFailure {
+  enum class Cause {
+    kNone,        // it did not fail
+    kNoSuchPort,  // a port setting above 4
+    kNoDevice,    // no device behind the port (an empty KANT_COMn)
+    kOpen,        // the device could not be opened or set
+    kNoAnswer,    // the control unit did not answer the link test
+  };
+  Cause cause = Cause::kNone;
+  std::uint8_t portSetting = 0;
+  std::string device;  // the device path, or "sim"; empty for kNoSuchPort and kNoDevice
+  int error = 0;       // kOpen: the system's error number, 0 when not known
+};
+
 class MachinePort {
  public:
   MachinePort(Clock& clock, KeySource& keys, PortTable ports, LineMaker makeLine);
@@ -26,8 +42,10 @@ class MachinePort {
 
   // Opens the port of portSetting (0..3 COM1..COM4, 4 no machine) and runs the
   // link test. A line-speed setting other than 1 or 2 is replaced by 1 here.
-  // True when the port is usable and the control unit answered.
+  // True when the port is usable and the control unit answered; otherwise
+  // Failure() says why.
   bool OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting);
+  const PortFailure& Failure() const { return failure_; }
   // Sends the closing bytes and restores the line. Safe when nothing is open.
   void CloseMachinePort();
 
@@ -72,6 +90,7 @@ class MachinePort {
   std::uint8_t latched_ = 0;
   std::uint16_t topFeed_ = 5600;
   Ticks stopwatchStart_ = 0;
+  PortFailure failure_;
 };
 
 }  // namespace kant

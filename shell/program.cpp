@@ -6,6 +6,7 @@
 
 #include "common/cp437.h"
 #include "machine/manual_spindle.h"
+#include "machine/port_message.h"
 #include "prep/panels_dialog.h"
 #include "run/status_window.h"
 #include "settings/config_file.h"
@@ -75,7 +76,7 @@ int Program::StartUp() {
   port_ = std::make_unique<MachinePort>(clock, ui_->Tui(), env_.ports, std::move(makeLine));
   if (!port_->OpenMachinePort(config_.portSetting, config_.lineSpeedSetting)) {
     ui_->CloseNotice();
-    ui_->MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Schnittstelle"_cp, "~A~bbruch");
+    ui_->MessageBox(BoxKind::Stop, PortFailureMessage(port_->Failure()), "~A~bbruch");
     return EndEarly(2);
   }
   machine_ = std::make_unique<MachineLink>(*port_, config_, runtime_, *ui_, product());

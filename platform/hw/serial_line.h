@@ -21,6 +21,9 @@ class SerialLine {
   // Opens the line at the given baud rate, 8N1, DTR and RTS off, remembering
   // the previous line settings. False when the device cannot be opened or set.
   virtual bool Open(int baud) = 0;
+  // Why the last Open failed: the system's error number (errno), 0 when it
+  // did not fail or gave no number.
+  virtual int OpenError() const { return 0; }
   // Restores the previous line settings and closes. Safe to call twice.
   virtual void Close() = 0;
 

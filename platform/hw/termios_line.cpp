@@ -41,18 +41,24 @@ TermiosLine::~TermiosLine() { Close(); }
 
 bool TermiosLine::Open(int baud) {
   Close();
+  openError_ = 0;
+  // Gives up the half-opened device, keeping the reason.
+  const auto fail = [this](int error) {
+    openError_ = error;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return false;
+  };
   const speed_t speed = SpeedOf(baud);
-  if (speed == B0) return false;
+  if (speed == B0) return fail(EINVAL);
   // Non-blocking so that opening does not wait for a carrier; writes block.
   fd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return fail(errno);
   const int flags = ::fcntl(fd_, F_GETFL);
   termios mode{};
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
       ::tcgetattr(fd_, &saved_) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    return false;
+    return fail(errno);
   }
   mode = saved_;
   ::cfmakeraw(&mode);
@@ -64,10 +70,9 @@ bool TermiosLine::Open(int baud) {
   mode.c_cc[VTIME] = 0;
   if (::cfsetispeed(&mode, speed) != 0 || ::cfsetospeed(&mode, speed) != 0 ||
       ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
+    const int error = errno;
     ::tcsetattr(fd_, TCSANOW, &saved_);
-    ::close(fd_);
-    fd_ = -1;
-    return false;
+    return fail(error);
   }
   ::tcflush(fd_, TCIOFLUSH);
   unsigned int lsr = 0;

@@ -19,6 +19,7 @@ class TermiosLine : public SerialLine {
   TermiosLine& operator=(const TermiosLine&) = delete;
 
   bool Open(int baud) override;
+  int OpenError() const override { return openError_; }
   void Close() override;
   bool SetDtr(bool on) override;
   bool SetRts(bool on) override;
@@ -31,6 +32,7 @@ class TermiosLine : public SerialLine {
 
   std::string path_;
   int fd_ = -1;
+  int openError_ = 0;
   bool hasLineStatus_ = false;  // the driver reports the UART's line status
   termios saved_{};
 };

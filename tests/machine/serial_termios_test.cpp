@@ -8,13 +8,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/cp437.h"
+#include "machine/port_message.h"
 #include "machine/port_table.h"
 #include "machine/serial_driver.h"
 #include "platform/hw/termios_line.h"
 #include "platform/hw/virtual_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace kant {
 namespace {
@@ -144,6 +149,46 @@ TEST(MachinePortOnPty, LinkTestFailsCleanlyWithoutModemLines) {
   // The bytes after the test and the closing bytes went out all the same.
   const std::vector<std::uint8_t> expected = {0x00, 0x10, 0x00, 0x10, 0xC0};
   EXPECT_EQ(pty.Drain(expected.size()), expected);
+}
+
+// What the operator reads when the port does not open: the device and the
+// system's reason on the box's second line.
+TEST(MachinePortOnDevices, TheFailureNamesTheDeviceAndTheReason) {
+  TempDir dir;
+  std::ofstream(dir.file("plain")) << "not a serial port";
+  std::ofstream(dir.file("locked")) << "";
+  std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::none);
+  Pty pty;
+  struct Case {
+    std::uint8_t setting;
+    PortEntry entry;
+    std::string reason;  // empty: the case does not apply here
+  };
+  const std::string kBox = "Fehler beim Öffnen der Schnittstelle|"_cp;
+  const Case cases[] = {
+      {0, PortEntry{PortEntry::Kind::kDevice, "/nonexistent/ttyS9"},
+       "/nonexistent/ttyS9: Gerät oder Datei nicht gefunden"_cp},
+      {1, PortEntry{PortEntry::Kind::kDevice, dir.file("plain")},
+       dir.file("plain") + ": Keine serielle Schnittstelle"},
+      // Root may open any file.
+      {2, PortEntry{PortEntry::Kind::kDevice, dir.file("locked")},
+       ::geteuid() == 0 ? "" : dir.file("locked") + ": Keine Berechtigung"},
+      {3, PortEntry{PortEntry::Kind::kDevice, pty.path()},
+       pty.ok() ? pty.path() + ": Steuergerät antwortet nicht"_cp : ""},
+      {1, PortEntry{}, "COM2: kein Gerät (KANT_COM2)"_cp},
+      {7, PortEntry{}, "COM8: gibt es nicht"},
+  };
+  for (const Case& c : cases) {
+    if (c.reason.empty()) continue;
+    VirtualClock clock;
+    NoKeys keys;
+    PortTable table = DefaultPortTable();
+    if (c.setting < kPortCount) table.entries[c.setting] = c.entry;
+    MachinePort port(clock, keys, table, DeviceLineMaker());
+    std::uint8_t speed = 1;
+    EXPECT_FALSE(port.OpenMachinePort(c.setting, speed));
+    EXPECT_EQ(PortFailureMessage(port.Failure()), kBox + c.reason);
+  }
 }
 
 }  // namespace

@@ -65,6 +65,30 @@ TEST(Program, APortThatDoesNotOpenEndsWithCodeTwo) {
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
+TEST(Program, ThePortBoxNamesTheDeviceAndTheReason) {
+  struct Case {
+    PortEntry entry;
+    std::vector<std::string> shown;  // rows of the box's text, UTF-8
+  };
+  const Case cases[] = {
+      {PortEntry{}, {"COM1: kein Gerät", "(KANT_COM1)"}},
+      {PortEntry{PortEntry::Kind::kDevice, "/nonexistent/ttyS9"},
+       {"/nonexistent/ttyS9:", "Gerät oder Datei", "nicht gefunden"}},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness h(kDrillingProduct);
+    h.env.ports.entries[0] = c.entry;
+    h.Then("Max. Bohrungen", {keys::kEnter})
+        .Then("der Schnittstelle", {keys::kEnter}, [&c](const ProgramHarness& shown) {
+          for (const std::string& row : c.shown) {
+            EXPECT_TRUE(shown.Shows(row)) << row << "\n" << shown.Screen();
+          }
+        });
+    EXPECT_EQ(h.Run(DrillingParts()), 2);
+    EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  }
+}
+
 TEST(Program, TooLittleMemoryEndsWithCodeOne) {
   ProgramHarness h(kDrillingProduct);
   h.env.memoryBudget = 64012;
