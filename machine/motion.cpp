@@ -314,6 +314,13 @@ void Motion::ApplySpindleCommand(SpindleCommand command) {
   }
 }
 
+void Motion::SafeStop() {
+  spindleRequest_ = 0;
+  manualSpindleSpeed_ = 0;
+  control_.SetSpindle(0, TwiceSpindleDelay());
+  control_.SetMotionEnable(false);
+}
+
 void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
   if (!ok) {
     spindleRequest_ = 0;

@@ -105,6 +105,10 @@ class Motion {
   // by opening or closing the collet also clears the manual spindle speed.
   void ApplySpindleCommand(SpindleCommand command);
   void StartToolSpindle(const JobTool& tool, bool& ok);
+  // Leaves the machine safe where it stands, for an end without the run's own
+  // closing steps (a stop signal): the spindle stopped after its run-down and
+  // motion enable off. Nothing moves and nobody is asked.
+  void SafeStop();
 
   // After the machine was stopped: makes it safe, asks the operator through
   // the interruption dialog and takes up the work again on "Weiter". True to

@@ -18,8 +18,17 @@ std::string CommandProcessorPath(const EnvironmentLookup& lookup) {
 
 void RunCommandProcessor(const std::string& program) {
   if (program.empty()) return;
+  // Ctrl-C in the command processor is meant for it, not for the program
+  // waiting behind it (SIGTERM and SIGHUP still end the program once the
+  // command processor has returned).
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction savedInt {};
+  struct sigaction savedQuit {};
+  ::sigaction(SIGINT, &ignore, &savedInt);
+  ::sigaction(SIGQUIT, &ignore, &savedQuit);
   const pid_t child = ::fork();
-  if (child < 0) return;
   if (child == 0) {
     // The child gets the default handling of the keyboard signals back.
     ::signal(SIGINT, SIG_DFL);
@@ -30,8 +39,10 @@ void RunCommandProcessor(const std::string& program) {
     ::_exit(127);
   }
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  ::sigaction(SIGINT, &savedInt, nullptr);
+  ::sigaction(SIGQUIT, &savedQuit, nullptr);
 }
 
 }  // namespace kant

@@ -7,6 +7,7 @@
 #include "common/cp437.h"
 #include "machine/manual_spindle.h"
 #include "machine/port_message.h"
+#include "platform/os/stop_signals.h"
 #include "prep/panels_dialog.h"
 #include "run/status_window.h"
 #include "settings/config_file.h"
@@ -34,10 +35,16 @@ Program::~Program() {
 }
 
 int Program::Run() {
-  const int code = StartUp();
-  if (code >= 0) return code;
-  CommandLoop();
-  return ExitProgram(0);
+  try {
+    const int code = StartUp();
+    if (code >= 0) return code;
+    CommandLoop();
+    return ExitProgram(0);
+  } catch (const StopRequest& stop) {
+    // Thrown between two step bytes or in the wait for a key: the dialogs
+    // and runs in between are left as they were.
+    return EndOnSignal(stop.signal);
+  }
 }
 
 // Returns an exit code when the start-up ends the program, else -1.
@@ -250,6 +257,11 @@ int Program::ExitProgram(int code) {
     // The directory may have gone meanwhile; the program ends all the same.
   }
   return EndEarly(code);
+}
+
+int Program::EndOnSignal(int signal) {
+  if (machine_ != nullptr) machine_->motion.SafeStop();
+  return ExitProgram(128 + signal);
 }
 
 int Program::EndEarly(int code) {

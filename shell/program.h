@@ -76,7 +76,8 @@ class Program {
 
   // Starts, runs the command loop until the operator ends the program, and
   // ends; returns the exit code: 0 normal end, 1 not enough memory or the
-  // settings given up at start, 2 the machine port not usable.
+  // settings given up at start, 2 the machine port not usable, 128 + the
+  // signal's number when a stop signal ended it (SIGINT, SIGTERM, SIGHUP).
   int Run();
 
   const Product& product() const { return *parts_.product; }
@@ -110,6 +111,9 @@ class Program {
   int ExitProgram(int code);
   // The early endings of the start-up: only what exists at that point.
   int EndEarly(int code);
+  // The end on a stop signal, wherever the program was: the machine left
+  // safe where it stands, then the orderly end.
+  int EndOnSignal(int signal);
 
   ProductParts parts_;
   ProgramEnvironment env_;

@@ -10,10 +10,12 @@
 #include "platform/hw/real_clock.h"
 #include "platform/hw/realtime.h"
 #include "platform/hw/virtual_clock.h"
+#include "platform/os/stop_signals.h"
 #include "platform/tui/terminal.h"
 #include "shell/program_files.h"
 #include "sim/control_unit.h"
 #include "sim/sim_settings.h"
+#include "ui/application.h"
 
 namespace kant {
 
@@ -60,9 +62,13 @@ int LaunchOnTerminal(const ProductParts& parts) {
     return simulated->MakeLine(lineClock);
   };
 
+  // Ctrl-C, SIGTERM and SIGHUP end the program orderly (shell/program.h);
+  // caught before the terminal is taken, so that ncurses leaves them to us.
+  InstallStopSignals();
+
   int code = 0;
   {
-    tui::TerminalBackend terminal;
+    tui::TerminalBackend terminal(TerminalTooSmallText);
     if (!terminal.Start()) {
       std::fprintf(stderr, "%s: kein Terminal\n", std::string(parts.product->name).c_str());
       return 1;
@@ -74,6 +80,8 @@ int LaunchOnTerminal(const ProductParts& parts) {
     code = program.Run();
     keyedBackend = nullptr;
   }
+  // The terminal is restored; the record is written on every ending, a
+  // signal's too.
   if (simulated != nullptr && !simulated->Settings().reportPath.empty()) {
     simulated->WriteReport(simulated->Settings().reportPath);
   }

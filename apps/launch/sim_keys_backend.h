@@ -27,6 +27,7 @@ class SimKeysBackend : public tui::Backend {
   void SetMouseVisible(bool visible) override { inner_.SetMouseVisible(visible); }
   void Bell() override { inner_.Bell(); }
   bool Lost() const override { return inner_.Lost(); }
+  int StopSignal() const override { return inner_.StopSignal(); }
 
  private:
   // A key the simulated keyboard has pressed, as an event; false when none waits.

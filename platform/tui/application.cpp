@@ -1,5 +1,6 @@
 #include "platform/tui/application.h"
 
+#include "platform/os/stop_signals.h"
 #include "platform/tui/controls.h"
 
 namespace kant::tui {
@@ -93,8 +94,11 @@ void Application::NextEvent(Event& event) {
     pending_.pop_front();
     return;
   }
+  ThrowIfStopped(backend_->StopSignal());
   Update();
   if (!backend_->WaitEvent(event)) {
+    // A stop signal ends the wait early; it ends the program, not the dialog.
+    ThrowIfStopped(backend_->StopSignal());
     // Nothing will come: give up the innermost dialog as if cancelled.
     event.Clear();
     EndModal(kCmCancel);
@@ -109,6 +113,12 @@ std::uint16_t Application::ExecView(View& window) {
   View* previous = desktop_->Current();
   if (window.Owner() == desktop_.get()) desktop_->SetCurrent(&window);
   modal_.push_back(&frame);
+  // A stop request unwinds through here: the frame lives on this stack, so it
+  // must not stay behind in the list of modal loops.
+  struct FrameGuard {
+    std::vector<ModalFrame*>& modal;
+    ~FrameGuard() { modal.pop_back(); }
+  } guard{modal_};
   Invalidate();  // the cursor follows the modal window
   for (;;) {
     while (!frame.ended) {
@@ -123,7 +133,6 @@ std::uint16_t Application::ExecView(View& window) {
     if (frame.command == kCmCancel || window.Valid(frame.command)) break;
     frame.ended = false;
   }
-  modal_.pop_back();
   if (dlg != nullptr) dlg->running_ = wasRunning;
   if (previous != nullptr && previous != &window && desktop_->IndexOf(previous) >= 0) {
     desktop_->SetCurrent(previous);
@@ -236,6 +245,7 @@ void Application::AddHistory(int id, const std::string& text) {
 }
 
 KeyCode Application::ReadKey() {
+  ThrowIfStopped(backend_->StopSignal());
   Event event;
   while (backend_->PollEvent(event)) {
     if (event.kind == EventKind::Key) return event.key;

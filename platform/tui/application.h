@@ -71,6 +71,7 @@ class Application : public KeySource {
   // Runs an opened window modally: events go to it until a command ends it
   // (EndModal) and the window accepts that command (Valid; cancel 11 asks
   // nobody). Returns the command. The window stays open. May be nested.
+  // A stop signal while it waits throws StopRequest out of it.
   std::uint16_t ExecView(View& window);
   // Opens, runs modally, closes and destroys a window; returns the command.
   std::uint16_t ExecDialog(std::unique_ptr<View> window);
@@ -117,6 +118,8 @@ class Application : public KeySource {
   // It only reads the back end and never draws: the machine polls keys
   // between two timed step bytes, and a repaint there would stretch the
   // step. Whoever changes a window between moves shows it with Update.
+  // Once the back end reports a stop signal it throws StopRequest
+  // (platform/os/stop_signals.h), as does the wait for the next event.
   KeyCode ReadKey() override;
 
  private:

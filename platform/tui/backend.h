@@ -30,6 +30,10 @@ class Backend {
   // True once the display is gone for good (the terminal hung up): no event
   // will ever come again, and every modal dialog ends as cancelled.
   virtual bool Lost() const { return false; }
+  // The signal that has asked the program to end (platform/os/stop_signals.h),
+  // or 0. The application checks it before it waits for an event and at every
+  // key read of the machine, and then throws StopRequest.
+  virtual int StopSignal() const { return 0; }
 };
 
 }  // namespace kant::tui

@@ -28,6 +28,9 @@ class HeadlessBackend : public Backend {
   void PushEvent(const Event& event);
   std::size_t Pending() const { return script_.size(); }
   void SetIdleHook(IdleHook hook) { idle_ = std::move(hook); }
+  // Where StopSignal comes from: a test's stand-in for a signal arriving (at
+  // the n-th byte, say). None by default.
+  void SetStopSource(std::function<int()> source) { stopSource_ = std::move(source); }
 
   // The last presented screen.
   const Screen& Shown() const { return shown_; }
@@ -55,10 +58,12 @@ class HeadlessBackend : public Backend {
   void Resume() override { suspended_ = false; }
   void SetMouseVisible(bool visible) override { mouseVisible_ = visible; }
   void Bell() override { ++bells_; }
+  int StopSignal() const override { return stopSource_ ? stopSource_() : 0; }
 
  private:
   std::deque<Event> script_;
   IdleHook idle_;
+  std::function<int()> stopSource_;
   Screen shown_;
   int starvations_ = 0;
   int presents_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/tui/terminal.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <curses.h>
 
 #include "common/cp437.h"
+#include "platform/os/stop_signals.h"
+#include "platform/tui/controls.h"
 #include "platform/tui/terminal_keys.h"
 
 namespace kant::tui {
@@ -32,6 +35,16 @@ static_assert(curses_keys::kBackTab == KEY_BTAB);
 namespace {
 
 constexpr int kEscDelayMs = 25;
+// The longest stretch a wait for input blocks before it looks again for a
+// stop signal (one that arrived just before the wait began).
+constexpr int kWaitSliceMs = 200;
+
+// True when standard input has hung up or failed for good.
+bool InputGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) < 0) return false;
+  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -47,7 +60,7 @@ bool TerminalSize(int& columns, int& rows) {
   return true;
 }
 
-TerminalBackend::TerminalBackend() = default;
+TerminalBackend::TerminalBackend(TooSmallText tooSmall) : tooSmallText_(std::move(tooSmall)) {}
 
 TerminalBackend::~TerminalBackend() { Stop(); }
 
@@ -68,7 +81,34 @@ bool TerminalBackend::Start() {
   mouseinterval(0);
   SetupColors();
   haveShown_ = false;
+  Resized();
   return true;
+}
+
+int TerminalBackend::StopSignal() const { return PendingStopSignal(); }
+
+void TerminalBackend::Resized() {
+  tooSmall_ = COLS < Screen::kColumns || LINES < Screen::kRows;
+  haveShown_ = false;
+  erase();
+  if (tooSmall_) {
+    ShowTooSmall();
+  } else if (haveScreen_) {
+    const Screen last = shown_;
+    Present(last);
+  } else {
+    refresh();
+  }
+}
+
+void TerminalBackend::ShowTooSmall() {
+  const std::string text = tooSmallText_ ? tooSmallText_(COLS, LINES) : std::string();
+  int row = 0;
+  for (const std::string& line : WrapText(text, COLS, LINES)) {
+    mvaddstr(row++, 0, line.c_str());
+  }
+  curs_set(0);
+  refresh();
 }
 
 void TerminalBackend::Stop() {
@@ -105,6 +145,12 @@ int TerminalBackend::PairFor(std::uint8_t attr, bool& bold) const {
 
 void TerminalBackend::Present(const Screen& screen) {
   if (!started_ || suspended_) return;
+  if (tooSmall_) {
+    // Kept for the moment the terminal is large enough again.
+    shown_ = screen;
+    haveScreen_ = true;
+    return;
+  }
   for (int y = 0; y < Screen::kRows; ++y) {
     for (int x = 0; x < Screen::kColumns; ++x) {
       const Cell cell = screen.At(x, y);
@@ -128,6 +174,7 @@ void TerminalBackend::Present(const Screen& screen) {
     }
   }
   shown_ = screen;
+  haveScreen_ = true;
   haveShown_ = true;
   if (screen.cursor.visible) {
     curs_set(screen.cursor.block ? 2 : 1);
@@ -140,15 +187,17 @@ void TerminalBackend::Present(const Screen& screen) {
 
 bool TerminalBackend::ReadEvent(Event& event, bool wait) {
   for (;;) {
-    timeout(wait ? -1 : 0);
+    // A stop signal ends the wait (the application then ends the program).
+    if (wait && StopSignal() != 0) return false;
+    timeout(wait ? kWaitSliceMs : 0);
     wint_t ch = 0;
     errno = 0;
     const int kind = get_wch(&ch);
     if (kind == ERR) {
       if (!wait) return false;
-      // A signal only interrupted the wait; anything else while waiting means
-      // the terminal has gone (hang-up, end of input).
-      if (errno == EINTR) continue;
+      // The slice ran out, or a signal interrupted the wait: look again.
+      // Input that has hung up, or a read error, means the terminal has gone.
+      if (errno != EIO && !InputGone()) continue;
       lost_ = true;
       return false;
     }
@@ -162,13 +211,7 @@ bool TerminalBackend::ReadEvent(Event& event, bool wait) {
         continue;
       }
       if (ch == KEY_RESIZE) {
-        // Show the last screen again on the resized terminal.
-        if (haveShown_) {
-          const Screen last = shown_;
-          haveShown_ = false;
-          erase();
-          Present(last);
-        }
+        Resized();
         if (!wait) return false;
         continue;
       }
@@ -239,8 +282,8 @@ void TerminalBackend::Resume() {
   suspended_ = false;
   reset_prog_mode();
   clearok(curscr, TRUE);
-  haveShown_ = false;
-  refresh();
+  // The terminal may have changed its size meanwhile.
+  Resized();
 }
 
 void TerminalBackend::SetMouseVisible(bool) {

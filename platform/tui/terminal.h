@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/tui/backend.h"
@@ -17,7 +18,11 @@ bool TerminalSize(int& columns, int& rows);
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend();
+  // The text (UTF-8) shown instead of the screen while the terminal is
+  // smaller than the screen, for its columns and rows.
+  using TooSmallText = std::function<std::string(int columns, int rows)>;
+
+  explicit TerminalBackend(TooSmallText tooSmall = {});
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -35,9 +40,15 @@ class TerminalBackend : public Backend {
   void SetMouseVisible(bool visible) override;
   void Bell() override;
   bool Lost() const override { return lost_; }
+  // The stop signal that has arrived (platform/os/stop_signals.h), or 0.
+  int StopSignal() const override;
 
  private:
   bool ReadEvent(Event& event, bool wait);
+  // After a change of the terminal's size: the screen again, or the
+  // too-small text while it does not fit.
+  void Resized();
+  void ShowTooSmall();
   void SetupColors();
   int PairFor(std::uint8_t attr, bool& bold) const;
 
@@ -45,8 +56,11 @@ class TerminalBackend : public Backend {
   bool suspended_ = false;
   bool lost_ = false;
   bool colors16_ = false;
-  Screen shown_;
-  bool haveShown_ = false;
+  bool tooSmall_ = false;
+  TooSmallText tooSmallText_;
+  Screen shown_;             // the last screen presented
+  bool haveScreen_ = false;  // a screen has been presented
+  bool haveShown_ = false;   // the terminal shows shown_
 };
 
 }  // namespace kant::tui

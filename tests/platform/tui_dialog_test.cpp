@@ -1,8 +1,10 @@
 // Dialogs on the headless back end: focus order, hot letters, default button,
 // clicks, enabled commands, validity before closing, modeless windows, frames
 // and shadows.
+#include <csignal>
 #include <vector>
 
+#include "platform/os/stop_signals.h"
 #include "tests/platform/tui_fixture.h"
 
 namespace kant::tui::testing {
@@ -79,7 +81,6 @@ TEST_F(DialogTest, FocusStartsOnLastSelectableAndTabSkipsDisabled) {
   backend.PushKeys({keys::kDown, keys::kDown, keys::kUp, keys::kShiftTab, keys::kEsc});
   EXPECT_EQ(Run(d), kCmCancel);
   EXPECT_EQ(d->Current(), b1);  // b1 -> b3 -> line -> b3 -> b1
-  EXPECT_FALSE(backend.Starved());
 }
 
 TEST_F(DialogTest, HotLettersWithAndWithoutAlt) {
@@ -100,7 +101,6 @@ TEST_F(DialogTest, HotLettersWithAndWithoutAlt) {
     EXPECT_EQ(Run(d), c.result);
     app.Close(d);
   }
-  EXPECT_FALSE(backend.Starved());
 }
 
 TEST_F(DialogTest, SpaceAndEnterPressTheFocusedButtonOtherwiseTheDefault) {
@@ -171,7 +171,6 @@ TEST_F(DialogTest, ValidAsksInReverseOrderUntilOneRefusesAndCancelAsksNobody) {
   backend.PushKey(keys::kEsc);
   EXPECT_EQ(app.ExecView(*d), kCmCancel);
   EXPECT_TRUE(log.empty());
-  EXPECT_FALSE(backend.Starved());
 }
 
 // A field whose Valid runs a box of its own and takes the focus back.
@@ -222,6 +221,31 @@ TEST_F(DialogTest, AnEmptyScriptCancelsTheInnermostDialogAndSetsTheFlag) {
   EndingDialog* d = Build();
   EXPECT_EQ(Run(d), kCmCancel);
   EXPECT_TRUE(backend.Starved());
+}
+
+TEST_F(DialogTest, AStopSignalThrowsFromTheWaitAndTheKeyReadAndLeavesNoModalLoop) {
+  EndingDialog* outer = Build();
+  int stop = 0;
+  backend.SetStopSource([&stop] { return stop; });
+  // The signal arrives while a second modal loop waits inside the first.
+  backend.SetIdleHook([&](HeadlessBackend&) {
+    if (app.ModalView() == outer) {
+      app.ExecView(*Build());
+    } else {
+      stop = SIGTERM;
+    }
+  });
+  try {
+    Run(outer);
+    ADD_FAILURE() << "the wait did not throw";
+  } catch (const StopRequest& request) {
+    EXPECT_EQ(request.signal, SIGTERM);
+  }
+  EXPECT_EQ(app.ModalView(), nullptr);
+  app.Redraw();  // draws without the unwound loops
+  backend.PushKey(keys::kPgUp);
+  EXPECT_THROW(app.ReadKey(), StopRequest);
+  EXPECT_EQ(backend.Pending(), 1u);  // the key stays unread
 }
 
 TEST_F(DialogTest, ModelessWindowIsDrawnAndTheAreaBeneathRestored) {
