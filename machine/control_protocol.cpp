@@ -84,10 +84,12 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
     return res;
   }
   std::int32_t nudged = 0;
-  const std::int32_t m = DecelerationStart(n, ramp);
+  LineRamp plan(n, ramp);
+  Clock& clock = port_.clock();
+  Ticks previous = 0;
   while (res.completed && res.done < n) {
     ++res.done;
-    const std::int32_t feed = StepFeed(res.done, n, m, ramp);
+    const std::int32_t feed = plan.Feed(res.done);
     std::uint8_t byte = mainByte;
     std::int32_t product = ramp.base;
     bool minorStep = false;
@@ -106,6 +108,13 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
       res.completed = false;
       break;
     }
+    // A step that came late (the program lost the processor) found the motor
+    // at rest: going on at full speed would lose steps, so the rest of the
+    // line ramps up again from the start feed.
+    const Ticks now = clock.Now();
+    if (res.done > 1 && now - previous > static_cast<Ticks>(RestartInterval(ramp, minorStep)))
+      plan.RestartAfter(res.done);
+    previous = now;
     if (xyLine && zNudge_ != 0) {
       ++nudged;
       if (nudged > 3) zNudge_ = 0;

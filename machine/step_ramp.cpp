@@ -16,7 +16,7 @@ RampRecord ComputeRamp(std::int32_t feed, std::int32_t timingOffset, const RampS
   RampRecord r;
   const std::int32_t period = StepPeriod(feed, timingOffset);
   r.base = static_cast<std::int32_t>(static_cast<std::int64_t>(feed) * period);
-  r.diagonal = Nearest(r.base * 1.41);
+  r.diagonal = Nearest(r.base * kDiagonalFactor);
   r.increment = settings.increment < 1 ? 1 : settings.increment;
   r.startFeed = std::min(settings.startFeed, feed);
   r.length = (feed - r.startFeed) / r.increment;
@@ -35,6 +35,23 @@ std::int32_t StepFeed(std::int32_t done, std::int32_t n, std::int32_t decelerati
   std::int32_t r = std::min(ramp.length, done);
   if (done > decelerationStart) r = n - done;
   return ramp.startFeed + ramp.increment * r;
+}
+
+LineRamp::LineRamp(std::int32_t n, const RampRecord& ramp)
+    : n_(n), ramp_(ramp), decelerationStart_(DecelerationStart(n, ramp)) {}
+
+std::int32_t LineRamp::Feed(std::int32_t done) const {
+  return StepFeed(done - before_, n_ - before_, decelerationStart_, ramp_);
+}
+
+void LineRamp::RestartAfter(std::int32_t done) {
+  before_ = done;
+  decelerationStart_ = DecelerationStart(n_ - before_, ramp_);
+}
+
+std::int32_t RestartInterval(const RampRecord& ramp, bool diagonal) {
+  const std::int32_t feed = ramp.startFeed > 0 ? ramp.startFeed : 1;
+  return Nearest(kTicksPerStepAtUnitFeed / feed * (diagonal ? kDiagonalFactor : 1.0));
 }
 
 std::uint16_t StepWait(std::int32_t product, std::int32_t feed) {

@@ -9,6 +9,8 @@ namespace kant {
 
 // 1 193 000 ticks/s x 60 s/min x 0.0254 mm/step: ticks per step at 1 mm/min.
 inline constexpr double kTicksPerStepAtUnitFeed = 1818132.0;
+// A step on both axes takes this much longer than one on the main axis alone.
+inline constexpr double kDiagonalFactor = 1.41;
 
 // The ramp settings of one axis group.
 struct RampSettings {
@@ -39,6 +41,30 @@ std::int32_t DecelerationStart(std::int32_t n, const RampRecord& ramp);
 // from D + C, holds near v and falls back to D at the last step.
 std::int32_t StepFeed(std::int32_t done, std::int32_t n, std::int32_t decelerationStart,
                       const RampRecord& ramp);
+
+// The ramp of one line as it is stepped. A step that goes out later than the
+// start feed's period after the one before it finds the motor at rest, or as
+// good as: the rest of the line then runs as a line of its own, accelerating
+// again from the start feed and still decelerating in time for its end.
+class LineRamp {
+ public:
+  LineRamp(std::int32_t n, const RampRecord& ramp);
+  // The feed of step `done` (1 to n).
+  std::int32_t Feed(std::int32_t done) const;
+  // Step `done` went out after a pause: the steps after it start afresh.
+  void RestartAfter(std::int32_t done);
+
+ private:
+  std::int32_t n_;
+  RampRecord ramp_;
+  std::int32_t before_ = 0;  // steps before the part of the line now running
+  std::int32_t decelerationStart_;
+};
+
+// The longest interval (ticks) before a step on the main axis alone, or on
+// both axes, after which the motor is taken to be still running: the period
+// of the ramp's start feed.
+std::int32_t RestartInterval(const RampRecord& ramp, bool diagonal);
 
 // The wait before a step: product div feed, of which the low 16 bits count.
 std::uint16_t StepWait(std::int32_t product, std::int32_t feed);

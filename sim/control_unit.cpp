@@ -16,6 +16,17 @@ constexpr std::uint8_t kStepZ = 0x10, kZUp = 0x20;
 constexpr std::uint8_t kFirstSpindleByte = 0x80, kFirstAuxByte = 0xC0;
 constexpr std::int32_t kLowestSpeed = 30000, kSpeedPerLevel = 2000;
 
+// Ticks per step at 1 mm/min (a step is 0.0254 mm): the period of a feed is
+// this divided by the feed.
+constexpr double kStartPeriodTicks = 1818132.0;
+// A motor stands still when no step came for this many periods of its start
+// feed. Less would take the uneven steps of a sloped line (a diagonal step
+// takes 1.41 times as long, the minor axis skips bytes) for standstills.
+constexpr double kRestPeriods = 2.0;
+// A motor started from a standstill stalls when its next step comes sooner
+// than this share of the start feed's period.
+constexpr double kStallShare = 0.9;
+
 // A straight line is stepped with at most two kinds of step: one along its
 // main axis alone and one on both axes, sharing the main axis's direction.
 // A step of another kind starts a new stretch.
@@ -50,6 +61,8 @@ std::string ToText(SimError::Kind kind) {
       return "tool dropped outside the magazine";
     case SimError::Kind::kTwoToolsInPlace:
       return "two tools in one place";
+    case SimError::Kind::kMotorStalled:
+      return "motor stalled after a standstill";
   }
   return "?";
 }
@@ -170,19 +183,56 @@ bool ControlUnit::StepDrive(std::int32_t& value, int direction, std::int32_t lim
   return StepAxis(value, direction, limit, lost);
 }
 
+bool ControlUnit::Follows(Motor& motor, std::int32_t startFeed, Ticks now, std::int32_t& lost) {
+  if (startFeed <= 0) return true;
+  const double startPeriod = kStartPeriodTicks / startFeed;
+  const bool first = !motor.stepped;
+  const double interval = static_cast<double>(now - motor.last);
+  motor.stepped = true;
+  motor.last = now;
+  if (first || interval > kRestPeriods * startPeriod) {
+    // From a standstill the motor starts at the start feed, and a stalled
+    // one comes free.
+    motor.fromRest = true;
+    motor.stalled = false;
+    return true;
+  }
+  const bool tooFast = interval < kStallShare * startPeriod;
+  if (motor.stalled) {
+    // A stalled motor hums while the steps come fast; one at about the start
+    // feed starts it again.
+    if (tooFast) {
+      ++lost;
+      return false;
+    }
+    motor.stalled = false;
+    motor.fromRest = true;
+    return true;
+  }
+  if (motor.fromRest && tooFast) {
+    motor.stalled = true;
+    motor.fromRest = false;
+    Record(SimError::Kind::kMotorStalled, now, colletTool_);
+    ++lost;
+    return false;
+  }
+  motor.fromRest = false;
+  return true;
+}
+
 void ControlUnit::Step(std::uint8_t byte, Ticks now) {
   if (!MotionEnable()) return;
   int dx = 0, dy = 0;
-  if (byte & kStepX) {
+  if ((byte & kStepX) && Follows(motorX_, settings_.xyStartFeed, now, lost_.x)) {
     const int dir = (byte & kXPositive) ? 1 : -1;
     if (StepDrive(pos_.x, dir, settings_.limits.x, lost_.x, playX_, settings_.backlashX)) dx = dir;
   }
-  if (byte & kStepY) {
+  if ((byte & kStepY) && Follows(motorY_, settings_.xyStartFeed, now, lost_.y)) {
     const int dir = (byte & kYPositive) ? 1 : -1;
     if (StepDrive(pos_.y, dir, settings_.limits.y, lost_.y, playY_, settings_.backlashY)) dy = dir;
   }
   if (dx != 0 || dy != 0) AfterXY(dx, dy);
-  if (byte & kStepZ) {
+  if ((byte & kStepZ) && Follows(motorZ_, settings_.zStartFeed, now, lost_.z)) {
     const int dir = (byte & kZUp) ? -1 : 1;
     if (StepAxis(pos_.z, dir, settings_.limits.z, lost_.z)) AfterZ(now);
   }

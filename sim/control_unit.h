@@ -49,6 +49,7 @@ struct SimError {
     kPlungeSpindleStopped,  // the tool went below the surface with the spindle off
     kToolDroppedOutside,    // the collet opened with the spindle on away from any place
     kTwoToolsInPlace,       // the collet put a tool into an occupied place
+    kMotorStalled,          // steps too fast after a standstill: the motor lost them
   };
   Kind kind;
   Ticks time = 0;
@@ -160,6 +161,17 @@ class ControlUnit {
 
  private:
   void Step(std::uint8_t byte, Ticks now);
+  // A motor's timing: whether it stood still before its last step, and
+  // whether it stalled.
+  struct Motor {
+    bool stepped = false;
+    Ticks last = 0;
+    bool fromRest = false;  // the last step started it from a standstill
+    bool stalled = false;
+  };
+  // Whether a step at now reaches the carriage; false when the motor stalls
+  // (counted in lost, recorded once per stall).
+  bool Follows(Motor& motor, std::int32_t startFeed, Ticks now, std::int32_t& lost);
   // The play of an X or Y drive: the direction it last turned and the steps
   // still to be taken up before the carriage follows.
   struct Play {
@@ -184,6 +196,7 @@ class ControlUnit {
   SimAxes pos_;
   SimAxes lost_;
   Play playX_, playY_;
+  Motor motorX_, motorY_, motorZ_;
   bool dtr_ = false, rts_ = false;
   int linkStage_ = 0;  // 0 waiting for 00h, 1 for 10h, 2 linked
   std::uint8_t spindle_ = 0x80, aux_ = 0xC0;

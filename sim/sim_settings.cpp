@@ -101,6 +101,8 @@ void ApplyConfig(SimSettings& settings, const ConfigValues& config) {
   settings.limits = SimAxes{StepsOf(config.workAreaX + 60.0, p.korrekturX),
                             StepsOf(config.workAreaY, p.korrekturY),
                             std::max(settings.limits.z, StepsOf(p.hubLimit, p.korrekturZ))};
+  settings.xyStartFeed = p.xyRampe;
+  settings.zStartFeed = p.zRampe;
   settings.backlashX = config.backlashX;
   settings.backlashY = config.backlashY;
   settings.surfaceZ =

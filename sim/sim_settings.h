@@ -50,6 +50,12 @@ struct SimSettings {
   // Play in the X and Y drives: after a reversal the motor turns this many
   // steps before the carriage follows. At power-on both last moved negative.
   std::int32_t backlashX = 0, backlashY = 0;
+  // The start feeds of the X and Y motors and of the Z motor (mm/min, 0: no
+  // limit): a motor that stood still (no step for two periods of this feed)
+  // follows at once at about this rate, not faster. A step more than 10 %
+  // faster right after a standstill stalls it: that step and every
+  // following one that comes as fast are lost.
+  std::int32_t xyStartFeed = 0, zStartFeed = 0;
   // Z at which the tip of a tool of the nominal length meets the work surface.
   std::int32_t surfaceZ = 1200;
 
@@ -92,7 +98,8 @@ std::array<SimPlace, kMachinePositionRows> PlacesFromConfig(const ConfigValues& 
 
 // The machine of a configuration: its magazine and sensor (PlacesFromConfig),
 // its travel (the working area, X with its 60 mm margin, and the full stroke),
-// the backlash the programs compensate, and the work surface, where the tool tip of a nominal tool
+// the backlash the programs compensate, the motors' start feeds (the ramp
+// starts the programs step with), and the work surface, where the tool tip of a nominal tool
 // stands one clearance below the approach height (hubLimit - platte - unterlage + 0.5 mm).
 void ApplyConfig(SimSettings& settings, const ConfigValues& config);
 

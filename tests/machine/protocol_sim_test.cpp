@@ -163,6 +163,54 @@ TEST(ProtocolOnTheSimulator, OverloadStopsAMoveAsError) {
   EXPECT_EQ(m.protocol.machineState(), MachineState::Overload);
 }
 
+// The scheduler takes the processor away in the middle of a line: at the
+// n-th key read (one per step) the clock jumps ahead.
+class Pause : public KeySource {
+ public:
+  Pause(VirtualClock& clock, int atRead, Ticks ticks)
+      : clock_(clock), atRead_(atRead), ticks_(ticks) {}
+  KeyCode ReadKey() override {
+    if (++reads_ == atRead_) clock_.Advance(ticks_);
+    return keys::kNone;
+  }
+
+ private:
+  VirtualClock& clock_;
+  int atRead_;
+  Ticks ticks_;
+  int reads_ = 0;
+};
+
+// After a 55 ms pause the motors stand; full speed at once would stall them
+// (the simulator's motors know their start feed). The line ramps up again
+// from the start feed and not a step is lost, in X and Y as in Z.
+TEST(ProtocolOnTheSimulator, APauseInALineRampsUpAgainAndLosesNoStep) {
+  for (const bool z : {false, true}) {
+    SimSettings s;
+    s.start = SimAxes{2000, 1500, 1700};
+    s.surfaceZ = s.limits.z;  // nothing to cut
+    s.xyStartFeed = 800;
+    s.zStartFeed = 600;
+    SimMachine m(s);
+    m.protocol.SetMotionEnable(true);
+    Pause pause(m.clock, 1000, kTicksPerSecond * 55 / 1000);
+    m.unit.Keys().SetInner(&pause);
+    const SimAxes before = m.unit.Position();
+    bool ok = true;
+    std::int32_t dx = z ? 0 : 3000, dy = z ? 0 : 1000, dz = z ? -1500 : 0;
+    if (z)
+      m.protocol.MoveZ(dz, 3000, false, ok);
+    else
+      m.protocol.MoveXY(dx, dy, 5600, false, ok);
+    m.unit.Keys().SetInner(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(m.unit.Errors().empty()) << m.unit.Report();
+    EXPECT_EQ(m.unit.LostSteps(), SimAxes{}) << z;
+    EXPECT_EQ(m.unit.Position(), (z ? SimAxes{before.x, before.y, before.z - 1500}
+                                    : SimAxes{before.x + 3000, before.y + 1000, before.z}));
+  }
+}
+
 TEST(ProtocolOnTheSimulator, ADeadLineStopsAMoveThatIgnoresSignals) {
   SimMachine m;
   m.protocol.SetMotionEnable(true);

@@ -95,6 +95,24 @@ TEST(StepRamp, ShortLinePeaksInItsMiddle) {
   EXPECT_EQ(feeds, expected);
 }
 
+// A restart after step 12 of 30 (ramp length 8): the rest, 18 steps, ramps up
+// from the start feed again and still ends at it.
+TEST(StepRamp, ARestartRampsTheRestOfTheLineAgain) {
+  const RampRecord ramp = ComputeRamp(180, 0, RampSettings{10, 100});
+  LineRamp plan(30, ramp);
+  std::vector<std::int32_t> feeds;
+  for (int done = 1; done <= 30; ++done) {
+    feeds.push_back(plan.Feed(done));
+    if (done == 12) plan.RestartAfter(done);
+  }
+  const std::vector<std::int32_t> expected = {110, 120, 130, 140, 150, 160, 170, 180, 180, 180,
+                                              180, 180, 110, 120, 130, 140, 150, 160, 170, 180,
+                                              180, 180, 170, 160, 150, 140, 130, 120, 110, 100};
+  EXPECT_EQ(feeds, expected);
+  EXPECT_EQ(RestartInterval(ramp, false), 18181);
+  EXPECT_EQ(RestartInterval(ramp, true), 25636);
+}
+
 TEST(StepRamp, RecordOfAFeed) {
   const RampRecord r = ComputeRamp(1500, 0, RampSettings{1, 1500});
   EXPECT_EQ(StepPeriod(1500, 0), 1212);

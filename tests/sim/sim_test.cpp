@@ -396,6 +396,39 @@ TEST(SimUnit, ADroppedByteFailsOnce) {
   EXPECT_EQ(rig.unit.ByteValues(), (std::vector<std::uint8_t>{0x00, 0x10}));
 }
 
+// A motor that stood still follows its first step; when the next comes more
+// than 10 % faster than the start feed's period it stalls, and so do the
+// steps after it at that rate, until one comes at about the start feed.
+TEST(SimUnit, AMotorStallsWhenStepsComeFastAfterAStandstill) {
+  SimSettings s = At(100, 100, 0);
+  s.xyStartFeed = 200;  // a period of 9091 ticks
+  struct Case {
+    Ticks second;  // ticks between the first and the second step
+    bool stalls;
+  };
+  for (const Case& c : {Case{621, true}, Case{8000, true}, Case{8300, false}}) {
+    Rig rig(s);
+    rig.Send(kMotionOn);
+    rig.clock.Advance(20000);
+    rig.Send(kXPlus);
+    rig.clock.Advance(c.second);
+    rig.Send(kXPlus, 5);  // back to back: 621 ticks apart
+    EXPECT_EQ(rig.unit.Errors().size(), c.stalls ? 1u : 0u) << c.second;
+    EXPECT_EQ(rig.unit.LostSteps().x, c.stalls ? 5 : 0) << c.second;
+    EXPECT_EQ(rig.unit.Position().x, c.stalls ? 101 : 106) << c.second;
+  }
+  // After a pause the motor starts again; full speed at once stalls it again.
+  Rig rig(s);
+  rig.Send(kMotionOn);
+  rig.Send(kXPlus, 3);
+  rig.clock.Advance(60000);
+  rig.Send(kXPlus, 3);
+  EXPECT_EQ(rig.unit.Errors().size(), 2u);
+  EXPECT_EQ(rig.unit.LostSteps().x, 4);
+  EXPECT_NE(rig.unit.Report().find("error motor stalled after a standstill at 101 100 0"),
+            std::string::npos);
+}
+
 TEST(SimSettings, ReadFromTheEnvironment) {
   const std::map<std::string, std::string> env = {
       {"KANT_SIM_START", "10,20,30"},  {"KANT_SIM_SURFACE", "900"},
