@@ -10,13 +10,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "apps/drill/drilling_parts.h"
 #include "apps/route/routing_parts.h"
+#include "job/drill_reader.h"
+#include "prep/coordinate_sort.h"
+#include "prep/shortest_path.h"
 #include "tests/shell/program_harness.h"
+#include "tests/support/scripted_operator.h"
 
 namespace kant {
 namespace {
@@ -105,6 +111,44 @@ TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
   }
   EXPECT_EQ(h.unit->ColletTool(), 0);  // the test pin
   EXPECT_TRUE(h.unit->Hands().empty());
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+}
+
+// "Kürzester Weg" chosen in the parameter dialog: the machine drills the
+// holes in the order of that sort, tool after tool.
+TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
+  const std::filesystem::path file = kFixtures / "clockblock.drl";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  // The shipped configuration says "Spezial"; the next button is the fifth order.
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("Vektoren", {CharKey('K')})
+      .Then("Kürzester Weg", {AltLetter('S'), keys::kRight, AltLetter('O')});
+  LoadAndStart(h, "00206");
+  Quit(h, "00206");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+
+  auto job = std::make_unique<Job>();
+  job->store.SizeVectorStore();
+  job->store.AllocateVectorStore();
+  FileSpec spec;
+  spec.name = file.string();
+  ToolTable rows{};
+  RuntimeValues runtime;
+  ScriptedOperator op;
+  ASSERT_TRUE(LoadDrillFile(*job, spec, rows, runtime, op));
+  ShortestPathOptimiser shortest;
+  SortHoles(*job, 4, 0.1, false, op, {nullptr, &shortest});
+  std::vector<std::pair<int, int>> expected, drilled;
+  for (int p = 1; p <= job->count; ++p) {
+    const Vector& v = job->store.AtPosition(static_cast<std::uint16_t>(p));
+    expected.emplace_back(std::lround(v.x / 10.0), std::lround(v.y / 10.0));
+  }
+  for (const SimHole& hole : h.unit->Holes()) drilled.emplace_back(hole.x, hole.y);
+  EXPECT_EQ(drilled, expected);
   EXPECT_EQ(ErrorsOf(*h.unit), "");
 }
 
