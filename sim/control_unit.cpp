@@ -1,6 +1,7 @@
 #include "sim/control_unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,40 @@ bool FitsLine(const StepKind& axial, const StepKind& diagonal, const StepKind& s
     return (!diagonal.set() || diagonal == step) && (!axial.set() || Shares(axial, step));
   }
   return (!axial.set() || axial == step) && (!diagonal.set() || Shares(step, diagonal));
+}
+
+// How far (steps) a straight line's steps may lie beside the line from its
+// start to any later point of it: one step of the stepping's rounding at
+// either point. The play of the drives adds to it.
+constexpr double kLineTolerance = 2.0;
+
+// Takes the point (px, py), relative to a stretch's start, into the cone of
+// directions along which a line from the start passes within tolerance of
+// every point so far. False (the cone unchanged) when the point's own
+// direction lies outside the cone: the path has bent, and the segment from the
+// start to this point would stray from the points before it.
+template <typename Cone>
+bool StaysInCone(Cone& cone, double px, double py, double tolerance) {
+  const double length = std::hypot(px, py);
+  if (length <= tolerance) return true;  // every direction passes near it
+  constexpr double kPi = 3.14159265358979323846;
+  double angle = std::atan2(py, px);
+  if (cone.set) {
+    angle -= cone.reference;
+    if (angle > kPi) angle -= 2 * kPi;
+    if (angle < -kPi) angle += 2 * kPi;
+    if (angle < cone.lo || angle > cone.hi) return false;
+  } else {
+    cone.set = true;
+    cone.reference = angle;
+    cone.lo = -kPi;
+    cone.hi = kPi;
+    angle = 0.0;
+  }
+  const double half = std::asin(tolerance / length);
+  cone.lo = std::max(cone.lo, angle - half);
+  cone.hi = std::min(cone.hi, angle + half);
+  return true;
 }
 
 // The tool number the record shows: a tool put in by hand is tool -1.
@@ -342,8 +377,11 @@ void ControlUnit::AfterXY(int dx, int dy) {
   const StepKind step{dx, dy};
   StepKind axial{stretchAxialDx_, stretchAxialDy_};
   StepKind diagonal{stretchDiagDx_, stretchDiagDy_};
-  if (!stretchOpen_ || !FitsLine(axial, diagonal, step)) {
+  const double tolerance = kLineTolerance + std::max(settings_.backlashX, settings_.backlashY);
+  if (!stretchOpen_ || !FitsLine(axial, diagonal, step) ||
+      !StaysInCone(cone_, pos_.x - stretch_.x0, pos_.y - stretch_.y0, tolerance)) {
     CloseStretch();
+    cone_ = DirectionCone{};
     stretch_ = SimStretch{pos_.x - dx,
                           pos_.y - dy,
                           pos_.x,

@@ -35,7 +35,10 @@ struct SimHole {
 };
 
 // A stretch milled below the work surface: a straight line in X and Y at one
-// depth. A stretch still open (the tool still down) is not yet listed.
+// depth. A stretch still open (the tool still down) is not yet listed. The
+// chords of an arc are stretches of their own: a stretch ends where the path
+// bends away from a line through its start by more than two steps (plus the
+// play of the drives), a few steps past the corner.
 struct SimStretch {
   std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::int32_t depth = 0;  // tip below the surface, steps
@@ -219,6 +222,14 @@ class ControlUnit {
   SimStretch stretch_;
   // The kinds of step of the open stretch (see FitsLine).
   int stretchAxialDx_ = 0, stretchAxialDy_ = 0, stretchDiagDx_ = 0, stretchDiagDy_ = 0;
+  // The directions from the open stretch's start (radians, relative to
+  // reference) along which a line passes near every point of it so far; a
+  // point outside them bends the path (see StaysInCone).
+  struct DirectionCone {
+    bool set = false;
+    double reference = 0.0, lo = 0.0, hi = 0.0;
+  };
+  DirectionCone cone_;
 
   std::vector<SimByte> bytes_;
   std::vector<SimHole> holes_;

@@ -222,10 +222,11 @@ TEST(WholeRun, MillsAPublicPlotFileEveryPenDownRunFromItsStartToItsEnd) {
   ASSERT_NE(h.unit, nullptr);
   EXPECT_EQ(bells, 1);  // after "Fertig ..."
 
-  // The simulator joins the chords of one direction into one stretch, so
-  // the record is checked run by run: the stretches that follow on each
-  // other without lifting form one chain per pen-down run of the file, from
-  // its pen-up point to its last pen-down point.
+  // The simulator joins pieces that lie on one line within two steps into
+  // one stretch and ends a stretch a few steps past a bend, so the record is
+  // checked run by run: the stretches that follow on each other without
+  // lifting form one chain per pen-down run of the file, from its pen-up
+  // point to its last pen-down point.
   const std::vector<SimStretch>& stretches = h.unit->Stretches();
   ASSERT_FALSE(stretches.empty());
   std::vector<std::pair<Point, Point>> chains;

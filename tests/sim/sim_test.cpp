@@ -2,6 +2,9 @@
 // the link answer, registers, the magazine and the sensor, faults and records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -375,6 +378,80 @@ TEST(SimUnit, SlopedLineIsOneStretchAndTheReportListsIt) {
             (std::vector<int>{100, 100, 110, 97, 5, 10}));
   EXPECT_NE(rig.unit.Report().find("stretch 100 100 to 110 97 depth 5 tool 0 speed 30000"),
             std::string::npos);
+}
+
+// A straight line of (dx, dy) steps as the stepping makes it: a step of the
+// main axis in every byte, of the minor axis whenever its share has grown by
+// a whole step.
+void SendLine(Rig& rig, int dx, int dy) {
+  const int main = std::max(std::abs(dx), std::abs(dy));
+  const bool xMain = std::abs(dx) >= std::abs(dy);
+  const int minor = xMain ? std::abs(dy) : std::abs(dx);
+  for (int i = 1; i <= main; ++i) {
+    const bool minorStep = (i * minor) / main != ((i - 1) * minor) / main;
+    const bool stepX = xMain || minorStep, stepY = !xMain || minorStep;
+    std::uint8_t b = 0;
+    if (stepX) b |= dx > 0 ? 0x03 : 0x01;
+    if (stepY) b |= dy > 0 ? 0x0C : 0x04;
+    rig.Send(b);
+  }
+}
+
+// A path of straight moves milled at one depth: one stretch per straight
+// piece, also where two pieces bend within one octant (the chords of an
+// arc); pieces that lie on one line within two steps stay one stretch. Each
+// stretch keeps within two steps of the path, and the last one ends at its end.
+TEST(SimUnit, ChordsOfAnArcAreStretchesOfTheirOwn) {
+  std::vector<std::pair<int, int>> quarter;  // a quarter circle of radius 400 in 10-degree chords
+  for (int k = 1; k <= 9; ++k) {
+    const double a0 = (k - 1) * 3.14159265358979 / 18, a1 = k * 3.14159265358979 / 18;
+    quarter.push_back({static_cast<int>(std::lround(400 * std::cos(a1))) -
+                           static_cast<int>(std::lround(400 * std::cos(a0))),
+                       static_cast<int>(std::lround(400 * std::sin(a1))) -
+                           static_cast<int>(std::lround(400 * std::sin(a0)))});
+  }
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> moves;
+    std::size_t stretches;
+  } cases[] = {
+      {"a long shallow line", {{2000, 37}}, 1},
+      {"a steep line", {{-500, 777}}, 1},
+      {"two chords bent by 12 degrees", {{40, 10}, {40, 20}}, 2},
+      {"two pieces nearly on one line", {{300, 0}, {300, 3}}, 1},
+      {"a quarter circle", quarter, 9},
+  };
+  for (const auto& c : cases) {
+    SimSettings s = At(5000, 5000, 0);
+    s.surfaceZ = 10;
+    Rig rig(s);
+    rig.Send(kMotionOn);
+    rig.Send(kSpindleOn);
+    rig.Send(kZDown, 15);
+    std::vector<std::pair<int, int>> corners{{5000, 5000}};
+    for (const auto& [dx, dy] : c.moves) {
+      SendLine(rig, dx, dy);
+      corners.push_back({corners.back().first + dx, corners.back().second + dy});
+    }
+    rig.Send(kZUp, 15);
+    const std::vector<SimStretch>& got = rig.unit.Stretches();
+    ASSERT_EQ(got.size(), c.stretches) << c.what;
+    EXPECT_EQ(got.front().x0, 5000) << c.what;
+    EXPECT_EQ(got.back().x1, corners.back().first) << c.what;
+    EXPECT_EQ(got.back().y1, corners.back().second) << c.what;
+    // Every end of a stretch lies on the path, within two steps.
+    for (const SimStretch& m : got) {
+      double nearest = 1e9;
+      for (std::size_t k = 1; k < corners.size(); ++k) {
+        const double ax = corners[k - 1].first, ay = corners[k - 1].second;
+        const double bx = corners[k].first - ax, by = corners[k].second - ay;
+        const double t =
+            std::clamp(((m.x1 - ax) * bx + (m.y1 - ay) * by) / (bx * bx + by * by), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(m.x1 - ax - t * bx, m.y1 - ay - t * by));
+      }
+      EXPECT_LE(nearest, 2.0) << c.what;
+    }
+  }
 }
 
 TEST(SimUnit, DeadLineRefusesBytes) {
