@@ -148,7 +148,12 @@ std::string Picture::Finish() {
   }
   out_.CloseGroup();
 
-  const double docWidth = x + kLegendWidth;
+  // Wide enough for the longest legend line (13-pixel sans-serif: about 7.5
+  // pixels a character).
+  std::size_t longest = 0;
+  for (const Entry& e : legend_)
+    longest = std::max(longest, e.text.size() + (e.mark == Mark::kNone ? 0 : 3));
+  const double docWidth = x + std::max(kLegendWidth, 7.5 * static_cast<double>(longest) + 12.0);
   const double docHeight = std::max(kTop + height_ + kBelow, y + 8.0);
   return out_.Finish(docWidth, docHeight);
 }
