@@ -1,5 +1,6 @@
 #include "settings/config_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/settings_lines.h"
 #include "settings/file_save.h"
 #include "settings/value_reader.h"
+#include "ui/box_text.h"
 
 namespace kant {
 namespace {
@@ -32,7 +34,9 @@ enum class Form {
   Int,        // a whole number; written zero-padded to `width` digits
   Chars,      // the first `width` characters of the line
   Word,       // the line up to its first blank, at most `width` characters
-  WordAlone,  // as Word, but written as the whole line, without a comment
+  WordAlone,  // the line up to a blank followed only by blanks or a '*' comment,
+              // at most `width` characters; written as the whole line, without a
+              // comment, so that a directory with inner blanks reads back whole
   IntPair,    // two whole numbers, each ended by a blank
   Rows,       // the machine positions, one row a line: two characters, then x, y, z
 };
@@ -187,11 +191,28 @@ std::string FirstWord(const std::string& line, std::size_t maxLength) {
   return word;
 }
 
+// The text of a line written alone: cut at the first blank after which only
+// blanks or a '*' comment follow (older files carry a comment there).
+std::string TextBeforeComment(const std::string& line, std::size_t maxLength) {
+  std::size_t end = line.size();
+  for (std::size_t blank = line.find(' '); blank != std::string::npos;
+       blank = line.find(' ', blank + 1)) {
+    const std::size_t next = line.find_first_not_of(' ', blank);
+    if (next == std::string::npos || line[next] == '*') {
+      end = blank;
+      break;
+    }
+  }
+  return line.substr(0, std::min(end, maxLength));
+}
+
 void ReadValue(ValueReader& in, const Format& format, std::string& text) {
   const auto width = static_cast<std::size_t>(format.width);
   if (format.form == Form::Chars) {
     text = in.ReadChars(width);
     in.SkipLine();
+  } else if (format.form == Form::WordAlone) {
+    text = TextBeforeComment(in.ReadLine(), width);
   } else {
     text = FirstWord(in.ReadLine(), width);
   }
@@ -330,8 +351,10 @@ bool WriteConfiguration(const FileSpec& templ, const FileSpec& target, const Pro
 StartLoad LoadConfigurationAtStart(Operator& op, const Product& product, FileSpec& configFile,
                                    ConfigValues& config) {
   while (!ReadConfiguration(configFile, true, product, config)) {
-    if (!op.MessageBox(BoxKind::Stop, "Konfigurationsdatei nicht gefunden oder defekt"_cp,
-                       "~L~aden"_cp, "~A~bbruch"_cp)) {
+    if (!op.MessageBox(
+            BoxKind::Stop,
+            WithPathLine("Konfigurationsdatei nicht gefunden oder defekt"_cp, configFile.Path()),
+            "~L~aden"_cp, "~A~bbruch"_cp)) {
       return StartLoad::GaveUp;
     }
     op.SelectFile(configFile);  // a cancelled choice keeps the previous name
@@ -345,8 +368,10 @@ bool LoadConfiguration(Operator& op, const Product& product, FileSpec& configFil
   for (;;) {
     if (!op.SelectFile(configFile)) return false;
     if (ReadConfiguration(configFile, false, product, config)) return true;
-    if (!op.MessageBox(BoxKind::Stop, "Konfigurationsdatei nicht gefunden oder defekt"_cp,
-                       "~L~aden"_cp, "~A~bbruch"_cp)) {
+    if (!op.MessageBox(
+            BoxKind::Stop,
+            WithPathLine("Konfigurationsdatei nicht gefunden oder defekt"_cp, configFile.Path()),
+            "~L~aden"_cp, "~A~bbruch"_cp)) {
       // Back to the settings of the file that was in use.
       return ReadConfiguration(backup, false, product, config);
     }
@@ -363,8 +388,10 @@ bool SaveConfiguration(Operator& op, const Product& product, FileSpec& configFil
   if (!op.SelectFile(configFile)) return false;
   const bool saved = SaveWithBackup(templ, configFile, ConfigurationContent(product, config));
   if (!saved) {
-    op.MessageBox(BoxKind::Stop, "Fehler beim Schreiben der Konfigurationsdatei"_cp,
-                  "~A~bbruch"_cp);
+    op.MessageBox(
+        BoxKind::Stop,
+        WithPathLine("Fehler beim Schreiben der Konfigurationsdatei"_cp, configFile.Path()),
+        "~A~bbruch"_cp);
   }
   return saved;
 }

@@ -21,11 +21,11 @@ std::string TrimEnds(const std::string& text) {
 }
 
 // The job file selection starts in this directory; it ends with '/', and an
-// empty setting means the current directory.
+// empty setting means the current directory. The separator comes on top of a
+// setting of the full 67 characters rather than in place of its last one.
 std::string JobDirectory(const std::string& verzeichnis) {
   if (verzeichnis.empty() || verzeichnis.back() == '/') return verzeichnis;
-  std::string d = verzeichnis.substr(0, kDirectoryLength - 1);
-  return d + '/';
+  return verzeichnis + '/';
 }
 
 }  // namespace

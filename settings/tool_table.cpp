@@ -11,6 +11,7 @@
 #include "settings/file_save.h"
 #include "settings/tool_link.h"
 #include "settings/value_reader.h"
+#include "ui/box_text.h"
 
 namespace kant {
 namespace {
@@ -157,8 +158,9 @@ bool WriteToolTable(const FileSpec& templ, const FileSpec& target, const Product
 StartLoad LoadToolTableAtStart(Operator& op, const Product& product, FileSpec& toolFile,
                                ToolTable& rows, JobToolList& slots) {
   while (!ReadToolTable(toolFile, true, product, rows, slots)) {
-    if (!op.MessageBox(BoxKind::Stop, "Werkzeugdatei nicht gefunden oder defekt"_cp, "~L~aden"_cp,
-                       "~A~bbruch"_cp)) {
+    if (!op.MessageBox(BoxKind::Stop,
+                       WithPathLine("Werkzeugdatei nicht gefunden oder defekt"_cp, toolFile.Path()),
+                       "~L~aden"_cp, "~A~bbruch"_cp)) {
       return StartLoad::GaveUp;
     }
     op.SelectFile(toolFile);
@@ -172,8 +174,9 @@ bool LoadToolTable(Operator& op, const Product& product, FileSpec& toolFile, Too
   for (;;) {
     if (op.SelectFile(toolFile)) ok = ReadToolTable(toolFile, false, product, rows, slots);
     if (ok) return true;
-    if (!op.MessageBox(BoxKind::Stop, "Werkzeugdatei nicht gefunden oder defekt"_cp, "~L~aden"_cp,
-                       "~A~bbruch"_cp)) {
+    if (!op.MessageBox(BoxKind::Stop,
+                       WithPathLine("Werkzeugdatei nicht gefunden oder defekt"_cp, toolFile.Path()),
+                       "~L~aden"_cp, "~A~bbruch"_cp)) {
       return true;
     }
   }
@@ -189,7 +192,9 @@ bool SaveToolTable(Operator& op, const Product& product, FileSpec& toolFile, Too
   if (!op.SelectFile(toolFile)) return false;
   const bool saved = SaveWithBackup(templ, toolFile, ToolTableContent(product, rows, slots));
   if (!saved) {
-    op.MessageBox(BoxKind::Stop, "Fehler beim Schreiben der Werkzeugdaten"_cp, "~A~bbruch"_cp);
+    op.MessageBox(BoxKind::Stop,
+                  WithPathLine("Fehler beim Schreiben der Werkzeugdaten"_cp, toolFile.Path()),
+                  "~A~bbruch"_cp);
   }
   return saved;
 }

@@ -1,5 +1,9 @@
 #include "ui/box_text.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "common/cp437.h"
 #include "common/numbers.h"
 #include "platform/tui/controls.h"
 
@@ -11,6 +15,45 @@ std::vector<std::string> MessageRows(std::string_view text) {
     if (c == '|') c = '\n';
   }
   return tui::WrapText(copy, kMessageColumns, kMessageRows);
+}
+
+namespace {
+
+// The path as the operator reads it: absolute and without "." or ".."
+// steps, as CP437, with line breaks and control characters made harmless.
+std::string ShownPath(std::string_view path) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), error);
+  if (error) p = std::filesystem::path(path);
+  std::string shown = Cp437FromUtf8(p.lexically_normal().string());
+  for (char& c : shown) {
+    if (c == '|') c = '!';
+    if (static_cast<unsigned char>(c) < ' ') c = '?';
+  }
+  return shown;
+}
+
+int RowsOf(const std::string& text) {
+  return static_cast<int>(tui::WrapText(text, kMessageColumns, kMaxText).size());
+}
+
+}  // namespace
+
+std::string WithPathLine(std::string_view text, std::string_view path) {
+  const int room = kMessageRows - static_cast<int>(MessageRows(text).size());
+  if (room <= 0 || path.empty()) return std::string(text);
+  const std::string full = ShownPath(path);
+  std::string shown = full;
+  // Drop whole folders from the front while the path does not fit.
+  for (std::size_t slash = full.find('/', 1); RowsOf(shown) > room && slash != std::string::npos;
+       slash = full.find('/', slash + 1)) {
+    shown = "..." + full.substr(slash);
+  }
+  if (RowsOf(shown) > room) {
+    const std::size_t keep = static_cast<std::size_t>(room * kMessageColumns) - 3;
+    shown = "..." + full.substr(full.size() > keep ? full.size() - keep : 0);
+  }
+  return std::string(text) + "|" + shown;
 }
 
 NoticeLine LayoutNoticeLine(std::string_view line) {

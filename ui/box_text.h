@@ -21,6 +21,12 @@ inline constexpr int kMessageRows = 5;
 // five rows.
 std::vector<std::string> MessageRows(std::string_view text);
 
+// A message box's text with a further line naming the file it is about: the
+// file's absolute path, as CP437, in the rows that text leaves free. A path
+// too long for them keeps its end (the file name and the folders nearest to
+// it) behind "...". No free row: the text alone.
+std::string WithPathLine(std::string_view text, std::string_view path);
+
 // One line of the 60-column wait notice.
 struct NoticeLine {
   bool alarm = false;  // drawn in the alarm colour

@@ -8,7 +8,7 @@ namespace kant {
 
 struct FileSpec {
   std::string mask;       // at most 79 characters, e.g. "*.NCD"
-  std::string directory;  // at most 67 characters, ends with '/' ("./" at start)
+  std::string directory;  // ends with '/' ("./" at start)
   std::string name;       // the file name without its extension
   std::string extension;  // with its dot, e.g. ".NCD"
 
@@ -16,6 +16,7 @@ struct FileSpec {
 };
 
 inline constexpr std::size_t kMaskLength = 79;
+// The directory a setting keeps (the job directory of the configuration).
 inline constexpr std::size_t kDirectoryLength = 67;
 
 }  // namespace kant

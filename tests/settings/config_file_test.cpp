@@ -8,6 +8,7 @@
 #include "settings/file_save.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"
+#include "ui/box_text.h"
 
 namespace kant {
 namespace {
@@ -114,6 +115,48 @@ TEST_F(ConfigFileTest, DirectoryLineIsCutAtItsFirstBlankAndWrittenBare) {
   const FileSpec target = tmp_.spec("NEU", ".DCF");
   ASSERT_TRUE(WriteConfiguration(file, target, kDrillingProduct, config_));
   EXPECT_EQ(Saved("NEU.DCF")[13], "/home/cnc/Jobs/PCB");
+}
+
+// The directory line ends at a blank followed only by blanks or a comment, so
+// that a directory with inner blanks reads whole and older files with a
+// comment on that line read as before.
+TEST_F(ConfigFileTest, DirectoryLineEndsBeforeTrailingBlanksOrAComment) {
+  struct Case {
+    std::string line, read;
+  };
+  const Case cases[] = {
+      {"/home/cnc/Meine Jobs", "/home/cnc/Meine Jobs"},
+      {"/home/cnc/Meine Jobs   ", "/home/cnc/Meine Jobs"},
+      {"/home/cnc/Meine Jobs * Verzeichnis", "/home/cnc/Meine Jobs"},
+      {"C:\\JOBS\\PCB  * Verzeichnis", "C:\\JOBS\\PCB"},
+      {"/a b/c*d e", "/a b/c*d e"},
+      {"   * nur ein Kommentar", ""},
+      {std::string(70, 'x'), std::string(67, 'x')},
+  };
+  for (const Case& c : cases) {
+    Line(14) = c.line;
+    ConfigValues config;
+    ASSERT_TRUE(ReadConfiguration(Write(), true, kDrillingProduct, config)) << c.line;
+    EXPECT_EQ(config.params.verzeichnis, c.read) << c.line;
+  }
+}
+
+// A directory with inner blanks, and one of the line's full 67 characters,
+// saved and read back.
+TEST_F(ConfigFileTest, DirectoriesReadBackAsSaved) {
+  for (const std::string& directory :
+       {std::string("/home/cnc/Meine Jobs/Platine 2"), "/" + std::string(66, 'd')}) {
+    FileSpec configFile = Write();
+    ASSERT_TRUE(ReadConfiguration(configFile, true, kDrillingProduct, config_));
+    config_.params.verzeichnis = directory;
+    ScriptedOperator op;
+    op.AnswerBox(true);
+    op.ChooseFile(configFile);
+    ASSERT_TRUE(SaveConfiguration(op, kDrillingProduct, configFile, config_));
+    ConfigValues back;
+    ASSERT_TRUE(ReadConfiguration(configFile, true, kDrillingProduct, back));
+    EXPECT_EQ(back.params.verzeichnis, directory);
+  }
 }
 
 TEST_F(ConfigFileTest, CommentInPlaceOfANumberFailsAfterTakingTheLinesBefore) {
@@ -290,7 +333,8 @@ TEST_F(ConfigFileTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   EXPECT_FALSE(SaveConfiguration(op, kDrillingProduct, configFile, config_));
   ASSERT_EQ(op.Boxes().size(), 2u);
   EXPECT_EQ(op.Boxes()[1].kind, BoxKind::Stop);
-  EXPECT_EQ(op.Boxes()[1].text, "Fehler beim Schreiben der Konfigurationsdatei");
+  EXPECT_EQ(op.Boxes()[1].text, WithPathLine("Fehler beim Schreiben der Konfigurationsdatei",
+                                             tmp_.dir() + "fehlt/BOHRKANT.DCF"));
   EXPECT_EQ(op.Boxes()[1].button1, "~A~bbruch");
 }
 
@@ -331,7 +375,11 @@ TEST_F(ConfigFileTest, StartLoadingOffersAnotherFileOrGivingUp) {
   EXPECT_EQ(config_.params.xyMax, 2000);
   ASSERT_EQ(op.Boxes().size(), 2u);
   EXPECT_EQ(op.Boxes()[0].kind, BoxKind::Stop);
-  EXPECT_EQ(op.Boxes()[0].text, "Konfigurationsdatei nicht gefunden oder defekt");
+  EXPECT_EQ(op.Boxes()[0].text, WithPathLine("Konfigurationsdatei nicht gefunden oder defekt",
+                                             tmp_.file("BOHRKANT.DCF")));
+  // The text as before, then the file on a line of its own.
+  EXPECT_TRUE(op.Boxes()[0].text.starts_with("Konfigurationsdatei nicht gefunden oder defekt|"));
+  EXPECT_TRUE(op.Boxes()[0].text.ends_with("/BOHRKANT.DCF"));
   EXPECT_EQ(op.Boxes()[0].button1, "~L~aden");
   EXPECT_EQ(op.Boxes()[0].button2, "~A~bbruch");
 
@@ -356,7 +404,8 @@ TEST_F(ConfigFileTest, LoadingFromTheDialogFallsBackToTheFileInUse) {
   EXPECT_EQ(config_.params.xyMax, 2000);  // read again from the file in use
   EXPECT_EQ(configFile.name, "KAPUTT");   // the record still names the failed file
   EXPECT_EQ(op.BoxTexts(),
-            std::vector<std::string>{"Konfigurationsdatei nicht gefunden oder defekt"});
+            std::vector<std::string>{WithPathLine("Konfigurationsdatei nicht gefunden oder defekt",
+                                                  tmp_.file("KAPUTT.DCF"))});
 }
 
 // The first n lines of a file's bytes, each with its line end.

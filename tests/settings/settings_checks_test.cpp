@@ -136,7 +136,10 @@ TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
       {"", "*.PLT", "", "", "*.PLT"},
       {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PL"},
       {"c:\\jobs", "*.NCD", "c:\\jobs", "c:\\jobs/", "*.NCD"},
-      {std::string(70, 'a'), "*", std::string(67, 'a'), std::string(66, 'a') + "/", "*"},
+      // The setting keeps 67 characters; the separator comes on top of them.
+      {std::string(70, 'a'), "*", std::string(67, 'a'), std::string(67, 'a') + "/", "*"},
+      {std::string(66, 'a') + "/", "*", std::string(66, 'a') + "/", std::string(66, 'a') + "/",
+       "*"},
   };
   for (const Case& c : cases) {
     ParameterValues p = Consistent();

@@ -9,6 +9,7 @@
 #include "settings/tool_link.h"
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"
+#include "ui/box_text.h"
 
 namespace kant {
 namespace {
@@ -235,7 +236,8 @@ TEST_F(ToolTableTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   op.ChooseFile(tmp_.dir() + "fehlt/", "BOHRKANT", ".DTD");
   EXPECT_FALSE(SaveToolTable(op, kDrillingProduct, toolFile, rows_, slots_));
   ASSERT_EQ(op.Boxes().size(), 2u);
-  EXPECT_EQ(op.Boxes()[1].text, "Fehler beim Schreiben der Werkzeugdaten");
+  EXPECT_EQ(op.Boxes()[1].text, WithPathLine("Fehler beim Schreiben der Werkzeugdaten",
+                                             tmp_.dir() + "fehlt/BOHRKANT.DTD"));
   EXPECT_EQ(ReadBytes(tmp_.file("BOHRKANT.DTD")), before);
 
   // A failing write of the file over itself keeps the file.
@@ -249,7 +251,8 @@ TEST_F(ToolTableTest, StartLoadingAndDialogLoading) {
   ScriptedOperator op;
   op.AnswerBox(false);
   EXPECT_EQ(LoadToolTableAtStart(op, kDrillingProduct, toolFile, rows_, slots_), StartLoad::GaveUp);
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{"Werkzeugdatei nicht gefunden oder defekt"});
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{WithPathLine(
+                               "Werkzeugdatei nicht gefunden oder defekt", toolFile.Path())});
 
   WriteTable("GUT");
   op.AnswerBox(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/cp437.h"
 
 namespace kant {
@@ -29,6 +31,35 @@ TEST(MessageRows, WrapsAtNineteenColumnsAndKeepsFiveRows) {
 
 TEST(MessageRows, LongWordIsCutHard) {
   EXPECT_EQ(MessageRows("Konfigurationsdateiname"), (Rows{"Konfigurationsdatei", "name"}));
+}
+
+// The three rows of a settings box leave two rows of 19 for the path.
+TEST(WithPathLine, NamesTheFileInTheRowsLeftFree) {
+  const std::string text = "Konfigurationsdatei nicht gefunden oder defekt";
+  struct Case {
+    std::string path, shown;
+  };
+  const Case cases[] = {
+      {"/home/cnc/BOHRKANT.DCF", "/home/cnc/BOHRKANT.DCF"},
+      {"/home/cnc/./kant/../BOHRKANT.DCF", "/home/cnc/BOHRKANT.DCF"},
+      // Whole folders go from the front until the rest fits.
+      {"/home/operator/kant/build/apps/BOHRKANT.DCF", ".../kant/build/apps/BOHRKANT.DCF"},
+      // A blank lets the row break early: the rows are counted as wrapped.
+      {"/home/operator/Meine Jobs/Platine/BOHRKANT.DCF", ".../Platine/BOHRKANT.DCF"},
+      // A file name too long by itself keeps its end.
+      {"/x/" + std::string(40, 'n') + ".DCF", "..." + std::string(31, 'n') + ".DCF"},
+      {"/home/a|b/Ä.DCF", "/home/a!b/Ä.DCF"},
+  };
+  for (const Case& c : cases) {
+    const std::string boxed = WithPathLine(text, c.path);
+    EXPECT_EQ(boxed, text + "|" + Cp437FromUtf8(c.shown)) << c.path;
+    EXPECT_LE(MessageRows(boxed).size(), 5u) << c.path;
+  }
+  // A relative path is shown as the absolute one.
+  EXPECT_EQ(WithPathLine(text, "./BOHRKANT.DTD"),
+            WithPathLine(text, (std::filesystem::current_path() / "BOHRKANT.DTD").string()));
+  // No row left: the text alone.
+  EXPECT_EQ(WithPathLine("a|b|c|d|e", "/x/Y.DCF"), "a|b|c|d|e");
 }
 
 TEST(NoticeLine, AlarmLineIsOneBlankWiderOnEachSide) {
