@@ -66,6 +66,15 @@ TEST(SignalEnd, WhileADialogWaitsWithTheSpindleOn) {
   }
 }
 
+TEST(SignalEnd, BeforeThePortIsOpenNothingIsSent) {
+  ProgramHarness h(kDrillingProduct);
+  h.Then("Max. Bohrungen", {},
+         [&h](const ProgramHarness&) { h.backend.SetStopSource([] { return SIGHUP; }); });
+  EXPECT_EQ(h.Run(DrillingParts()), 128 + SIGHUP);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_EQ(h.unit, nullptr);
+}
+
 TEST(SignalEnd, DuringADrillingRunTheMoveStopsBetweenTwoSteps) {
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(std::string(KANT_SOURCE_DIR) + "/tools/demo/PLATINE.NCD",
