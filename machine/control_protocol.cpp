@@ -1,5 +1,7 @@
 #include "machine/control_protocol.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "common/numbers.h"
@@ -14,6 +16,9 @@ constexpr std::uint8_t kStatusOverload = 0x80;
 // The Z ramp that the calibration runs with: 1500 mm/min, no ramp.
 constexpr std::int32_t kCalibrationFeed = 1500;
 constexpr std::int32_t kCalibrationSteps = 500;
+// Every step is measured on its own: a step the system delayed is then one
+// measurement out of 500, however often it happens.
+constexpr int kCalibrationRounds = kCalibrationSteps;
 
 // How often a register byte is offered to the line before the operation
 // gives up. A termios line refuses a byte after its 1 s transmitter time-out.
@@ -186,13 +191,18 @@ void ControlProtocol::CalibrateStepTiming() {
   zRamp_ = ComputeRamp(kCalibrationFeed, timingOffset_, zSettings_);
   const std::int32_t period = StepPeriod(kCalibrationFeed, 0);
 
-  port_.StartStopwatch();
-  std::int32_t dz = -kCalibrationSteps;
-  bool ok = true;
-  MoveZ(dz, kCalibrationFeed, false, ok);
-  const std::uint32_t elapsed = port_.ReadStopwatch();
-
-  const std::int32_t offset = Nearest(static_cast<double>(elapsed) / kCalibrationSteps - period);
+  // Many measurements of a part of the move each; their median is the
+  // overhead, so that the steps the system interrupted cannot spoil it.
+  std::array<double, kCalibrationRounds> perStep{};
+  for (double& measured : perStep) {
+    port_.StartStopwatch();
+    std::int32_t dz = -kCalibrationSteps / kCalibrationRounds;
+    bool ok = true;
+    MoveZ(dz, kCalibrationFeed, false, ok);
+    measured = static_cast<double>(port_.ReadStopwatch()) * kCalibrationRounds / kCalibrationSteps;
+  }
+  std::nth_element(perStep.begin(), perStep.begin() + kCalibrationRounds / 2, perStep.end());
+  const std::int32_t offset = Nearest(perStep[kCalibrationRounds / 2] - period);
   timingOffset_ = offset < 0 ? 0 : offset;
 
   SetRampSettings(savedXY, savedZ);

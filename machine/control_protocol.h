@@ -65,7 +65,8 @@ class ControlProtocol {
                           std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
                           bool stopOnSignal);
 
-  // Measures the per-step overhead with 500 steps up at 1500 mm/min.
+  // Measures the per-step overhead with 500 steps up at 1500 mm/min: the
+  // median of the 500 steps measured one by one.
   void CalibrateStepTiming();
 
   // Starts, changes or stops the spindle (speed 1/min, wait ms); false when a

@@ -211,6 +211,18 @@ TEST(ProtocolOnTheSimulator, APauseInALineRampsUpAgainAndLosesNoStep) {
   }
 }
 
+// The system takes the processor away for 100 ms during the calibration: the
+// median of its measurements leaves the interrupted one out.
+TEST(ProtocolOnTheSimulator, APauseDoesNotSpoilTheCalibration) {
+  SimMachine m;
+  ASSERT_EQ(m.protocol.timingOffset(), 1);
+  Pause pause(m.clock, 50, kTicksPerSecond / 10);
+  m.unit.Keys().SetInner(&pause);
+  m.protocol.CalibrateStepTiming();
+  m.unit.Keys().SetInner(nullptr);
+  EXPECT_EQ(m.protocol.timingOffset(), 1);
+}
+
 TEST(ProtocolOnTheSimulator, ADeadLineStopsAMoveThatIgnoresSignals) {
   SimMachine m;
   m.protocol.SetMotionEnable(true);
