@@ -1,17 +1,34 @@
-// How exactly the machine link times its step bytes on the real clock: a long
-// move at the top feed and a short one at a slow feed go out to the simulated
-// control unit, whose record holds the moment each byte was handed over. The
-// same long move timed by plain sleeping is measured for comparison.
+// How exactly the machine link times its step bytes on the real clock: long
+// moves at the top feed with the shipped settings' XY ramp and a short one at
+// a slow feed go out to the simulated control unit, whose record holds the
+// moment each byte was handed over. The same long move timed by plain
+// sleeping is measured for comparison.
 //
-// Prints name: value lines: feed_ratio (achieved over requested step rate of
-// the long move), period_error_p50/p99/max_ticks (|actual - requested| period
-// per step of the long move), cpu_share_slow_feed (process CPU time over wall
-// time during the slow move), sleep_only_p99_ticks, and stalls_over_1ms (steps
-// of the long move that came more than 1 ms late). With --no-realtime it runs
-// under ordinary scheduling.
+// Prints name: value lines:
+//   feed_ratio              the long move's planned duration (its ramp without
+//                           any restart) over the time it took;
+//   period_error_p50/p99/max_ticks
+//                           |actual - requested| period per step of the long
+//                           move; the requested period follows the ramp as
+//                           the program stepped it, restarts included;
+//   cpu_share_slow_feed     process CPU time over wall time during the slow move;
+//   sleep_only_p99_ticks    the same long move's p99 error when each step
+//                           sleeps for its period;
+//   stalls_over_1ms         steps of the long move that came more than 1 ms late;
+//   unramped_restarts       steps whose interval before them exceeds the
+//                           start feed's period (the motor stood) and whose
+//                           interval after them is shorter than 90 % of it;
+//   guard_us                the wait guard after the long move;
+//   feed_ratio_loaded, stalls_over_1ms_loaded, unramped_restarts_loaded
+//                           the long move again while the bench keeps every
+//                           core busy with ordinary-priority threads.
+// With --no-realtime it runs under ordinary scheduling.
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +51,12 @@ namespace {
 constexpr std::int32_t kLongSteps = 20000;
 constexpr std::int32_t kSlowFeed = 100;  // mm/min: about 15 ms per step
 constexpr std::int32_t kSlowSteps = 200;
+// The XY ramp of the shipped settings (config/BOHRKANT.DCF, FRASKANT.RCF):
+// increment 10, start feed 200 mm/min.
+constexpr RampSettings kShippedXYRamp{10, 200};
+// A restart is unramped when the step after it comes sooner than this share
+// of the start feed's period.
+constexpr double kUnrampedShare = 0.9;
 
 double Seconds(clockid_t id) {
   timespec ts{};
@@ -41,24 +64,73 @@ double Seconds(clockid_t id) {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// The absolute differences between the byte intervals from index `first` on
-// and the requested period.
-std::vector<double> PeriodErrors(const std::vector<SimByte>& bytes, std::size_t first,
-                                 double requested) {
-  std::vector<double> errors;
-  for (std::size_t i = first + 1; i < bytes.size(); ++i) {
-    const double period = static_cast<double>(bytes[i].time - bytes[i - 1].time);
-    errors.push_back(std::fabs(period - requested));
-  }
-  std::sort(errors.begin(), errors.end());
-  return errors;
-}
-
 double Percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0.0;
   const auto i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
   return sorted[std::min(i, sorted.size() - 1)];
 }
+
+// The figures of one long move on the X axis alone, from the byte record.
+struct LongMove {
+  double feedRatio = 0.0;
+  std::vector<double> errors;  // sorted
+  long stalls = 0;
+  long unrampedRestarts = 0;
+};
+
+LongMove Measure(const std::vector<SimByte>& all, std::size_t first, const RampRecord& ramp) {
+  LongMove m;
+  const std::vector<SimByte> bytes(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+  const auto n = static_cast<std::int32_t>(bytes.size());
+  if (n < 3) return m;
+  const double restart = RestartInterval(ramp, false);
+  const double oneMs = kTicksPerSecond / 1000.0;
+  LineRamp planned(n, ramp);
+  LineRamp stepped(n, ramp);  // as the program stepped it, with its restarts
+  double plannedTicks = 0.0;
+  for (std::int32_t i = 1; i < n; ++i) {
+    const std::int32_t done = i + 1;  // bytes[i] is step i + 1 of the line
+    const double interval = static_cast<double>(bytes[i].time - bytes[i - 1].time);
+    plannedTicks += kTicksPerStepAtUnitFeed / planned.Feed(done);
+    const double requested = kTicksPerStepAtUnitFeed / stepped.Feed(done);
+    m.errors.push_back(std::fabs(interval - requested));
+    if (interval - requested > oneMs) ++m.stalls;
+    if (interval > restart) {
+      stepped.RestartAfter(done);
+      if (i + 1 < n &&
+          static_cast<double>(bytes[i + 1].time - bytes[i].time) < kUnrampedShare * restart)
+        ++m.unrampedRestarts;
+    }
+  }
+  m.feedRatio = plannedTicks / static_cast<double>(bytes.back().time - bytes.front().time);
+  std::sort(m.errors.begin(), m.errors.end());
+  return m;
+}
+
+// Ordinary-priority threads that keep every core busy until stopped.
+class Load {
+ public:
+  Load() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned k = 0; k < cores; ++k) {
+      threads_.emplace_back([this] {
+        // Threads inherit the real-time class of the bench; these must not.
+        sched_param ordinary{};
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+  }
+  ~Load() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
 
 int Run(bool askRealtime) {
   const bool realtime = askRealtime && RequestRealtimeScheduling();
@@ -81,23 +153,21 @@ int Run(bool askRealtime) {
   protocol.CalibrateStepTiming();
   protocol.SetMotionEnable(true);
 
-  // The long move at the top feed, without a ramp so that every step asks
-  // for the same period.
+  // The long move at the top feed on the shipped XY ramp.
   const std::int32_t topFeed = port.TopFeed();
-  protocol.SetRampSettings(RampSettings{1, topFeed}, RampSettings{1, topFeed});
   const double requestedTop = kTicksPerStepAtUnitFeed / topFeed;
-  std::size_t first = unit.Bytes().size();
-  std::int32_t dx = kLongSteps, dy = 0;
+  auto longMove = [&](std::int32_t steps) {
+    protocol.SetRampSettings(kShippedXYRamp, kShippedXYRamp);
+    const std::size_t first = unit.Bytes().size();
+    std::int32_t dx = steps, dy = 0;
+    bool moved = true;
+    protocol.MoveXY(dx, dy, topFeed, false, moved);
+    return Measure(unit.Bytes(), first, protocol.xyRamp());
+  };
+  const LongMove quiet = longMove(kLongSteps);
+  const long long guardNs = clock.GuardNs();
+  std::int32_t dx = 0, dy = 0;
   bool ok = true;
-  protocol.MoveXY(dx, dy, topFeed, false, ok);
-  const auto& bytes = unit.Bytes();
-  const double span = static_cast<double>(bytes.back().time - bytes[first].time);
-  const double achievedRate = (kLongSteps - 1) / span;  // steps per tick
-  const double feedRatio = achievedRate * requestedTop;
-  const std::vector<double> errors = PeriodErrors(bytes, first, requestedTop);
-  const double oneMs = kTicksPerSecond / 1000.0;
-  const auto stalls =
-      std::count_if(errors.begin(), errors.end(), [&](double e) { return e > oneMs; });
 
   // The slow move: how much of the processor the waits take.
   protocol.SetRampSettings(RampSettings{1, kSlowFeed}, RampSettings{1, kSlowFeed});
@@ -109,26 +179,43 @@ int Run(bool askRealtime) {
       (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / (Seconds(CLOCK_MONOTONIC) - wall0);
 
   // The long move once more, each step timed by sleeping for its period.
-  first = unit.Bytes().size();
+  std::size_t first = unit.Bytes().size();
   const auto period = std::chrono::nanoseconds(
       static_cast<long long>(std::llround(requestedTop * 1e9 / kTicksPerSecond)));
   for (std::int32_t i = 0; i < kLongSteps; ++i) {
     std::this_thread::sleep_for(period);
     port.SendByte(0x09);
   }
-  const std::vector<double> sleepErrors = PeriodErrors(unit.Bytes(), first, requestedTop);
+  std::vector<double> sleepErrors;
+  for (std::size_t i = first + 1; i < unit.Bytes().size(); ++i) {
+    const double interval = static_cast<double>(unit.Bytes()[i].time - unit.Bytes()[i - 1].time);
+    sleepErrors.push_back(std::fabs(interval - requestedTop));
+  }
+  std::sort(sleepErrors.begin(), sleepErrors.end());
+
+  // The long move again, on a machine whose cores are all busy.
+  LongMove loaded;
+  {
+    const Load load;
+    loaded = longMove(kLongSteps);
+  }
   port.CloseMachinePort();
 
   std::printf("realtime_scheduling: %d\n", realtime ? 1 : 0);
   std::printf("top_feed: %d\n", topFeed);
   std::printf("timing_offset_ticks: %d\n", protocol.timingOffset());
-  std::printf("feed_ratio: %.4f\n", feedRatio);
-  std::printf("period_error_p50_ticks: %.0f\n", Percentile(errors, 0.50));
-  std::printf("period_error_p99_ticks: %.0f\n", Percentile(errors, 0.99));
-  std::printf("period_error_max_ticks: %.0f\n", errors.empty() ? 0.0 : errors.back());
+  std::printf("feed_ratio: %.4f\n", quiet.feedRatio);
+  std::printf("period_error_p50_ticks: %.0f\n", Percentile(quiet.errors, 0.50));
+  std::printf("period_error_p99_ticks: %.0f\n", Percentile(quiet.errors, 0.99));
+  std::printf("period_error_max_ticks: %.0f\n", quiet.errors.empty() ? 0.0 : quiet.errors.back());
   std::printf("cpu_share_slow_feed: %.3f\n", cpuShare);
   std::printf("sleep_only_p99_ticks: %.0f\n", Percentile(sleepErrors, 0.99));
-  std::printf("stalls_over_1ms: %ld\n", static_cast<long>(stalls));
+  std::printf("stalls_over_1ms: %ld\n", quiet.stalls);
+  std::printf("unramped_restarts: %ld\n", quiet.unrampedRestarts);
+  std::printf("guard_us: %.0f\n", static_cast<double>(guardNs) / 1000.0);
+  std::printf("feed_ratio_loaded: %.4f\n", loaded.feedRatio);
+  std::printf("stalls_over_1ms_loaded: %ld\n", loaded.stalls);
+  std::printf("unramped_restarts_loaded: %ld\n", loaded.unrampedRestarts);
   return ok ? 0 : 1;
 }
 

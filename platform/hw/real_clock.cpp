@@ -1,14 +1,16 @@
 #include "platform/hw/real_clock.h"
 
+#include <sys/prctl.h>
 #include <time.h>
+
+#include <algorithm>
 
 namespace kant {
 namespace {
 
 constexpr long long kNsPerSecond = 1000000000LL;
-// Waits longer than this sleep first; the last stretch is spun, which covers
-// the wake-up latency of an ordinary kernel.
-constexpr long long kSpinNs = 2000000LL;
+// Shorter waits only spin: a sleep this short would end late more often than not.
+constexpr long long kShortestSleepNs = 100000LL;
 
 long long MonotonicNs() {
   timespec ts{};
@@ -18,7 +20,11 @@ long long MonotonicNs() {
 
 }  // namespace
 
-RealClock::RealClock() : startNs_(MonotonicNs()) {}
+RealClock::RealClock() : startNs_(MonotonicNs()) {
+  // Ordinary threads may be woken up to 50 us late so that the kernel can
+  // batch timers; the waits want their moment.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 Ticks RealClock::Now() {
   const auto ns = static_cast<unsigned long long>(MonotonicNs() - startNs_);
@@ -35,13 +41,19 @@ void RealClock::WaitUntil(Ticks tick) {
   const long long targetNs =
       startNs_ + static_cast<long long>(seconds) * kNsPerSecond +
       static_cast<long long>((rest * kNsPerSecond + kTicksPerSecond - 1) / kTicksPerSecond);
-  const long long sleepUntil = targetNs - kSpinNs;
-  if (sleepUntil > MonotonicNs()) {
+  const long long wait = targetNs - MonotonicNs();
+  if (wait > kShortestSleepNs) {
+    // Every wait sleeps at least a fifth of its time: a wait that only spins
+    // learns nothing about the wake-ups, and a program that spins all the
+    // time is stopped by the kernel for tens of ms (its real-time share).
+    const long long guard = std::min(guard_.Ns(), wait - wait / 5);
+    const long long sleepUntil = targetNs - guard;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(sleepUntil / kNsPerSecond);
     ts.tv_nsec = static_cast<long>(sleepUntil % kNsPerSecond);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
     }
+    guard_.Record(MonotonicNs() - sleepUntil);
   }
   while (Now() < tick) {
   }

@@ -1,9 +1,12 @@
 // The clock of the running program: ticks of the monotonic clock. Waits are
-// exact to a few ticks; a long wait sleeps through its first part and spins
-// only the last stretch, so slow feeds and spindle delays do not burn a core.
+// exact to a few ticks: a wait sleeps until a short guard before its moment
+// and spins only the guard, which follows the wake-up lateness measured as
+// the program runs. So the step waits leave the processor to other work
+// between steps, and slow feeds and spindle delays use almost none.
 #pragma once
 
 #include "platform/hw/clock.h"
+#include "platform/hw/wake_guard.h"
 
 namespace kant {
 
@@ -12,9 +15,12 @@ class RealClock : public Clock {
   RealClock();
   Ticks Now() override;
   void WaitUntil(Ticks tick) override;
+  // How long before its moment a wait starts to spin now, in ns.
+  long long GuardNs() const { return guard_.Ns(); }
 
  private:
   long long startNs_;
+  WakeGuard guard_;
 };
 
 }  // namespace kant
