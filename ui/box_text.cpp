@@ -33,8 +33,38 @@ std::string ShownPath(std::string_view path) {
   return shown;
 }
 
-int RowsOf(const std::string& text) {
-  return static_cast<int>(tui::WrapText(text, kMessageColumns, kMaxText).size());
+// A path in rows of the box's width, broken after a '/' where it can be; a
+// folder or file name longer than a row is cut hard.
+std::vector<std::string> PathRows(const std::string& path) {
+  const auto width = static_cast<std::size_t>(kMessageColumns);
+  std::vector<std::string> rows;
+  std::string row;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash + 1;
+    std::string part = path.substr(start, end - start);
+    start = end;
+    if (row.size() + part.size() <= width) {
+      row += part;
+      continue;
+    }
+    if (part.size() <= width) {
+      rows.push_back(row);
+      row = part;
+      continue;
+    }
+    // Too long for any row: it fills the rows from where the path stands.
+    while (row.size() + part.size() > width) {
+      const std::size_t take = width - row.size();
+      rows.push_back(row + part.substr(0, take));
+      part.erase(0, take);
+      row.clear();
+    }
+    row = part;
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
 }
 
 }  // namespace
@@ -42,18 +72,28 @@ int RowsOf(const std::string& text) {
 std::string WithPathLine(std::string_view text, std::string_view path) {
   const int room = kMessageRows - static_cast<int>(MessageRows(text).size());
   if (room <= 0 || path.empty()) return std::string(text);
+  const auto fits = [room](const std::vector<std::string>& rows) {
+    return static_cast<int>(rows.size()) <= room;
+  };
   const std::string full = ShownPath(path);
-  std::string shown = full;
+  std::vector<std::string> rows = PathRows(full);
   // Drop whole folders from the front while the path does not fit.
-  for (std::size_t slash = full.find('/', 1); RowsOf(shown) > room && slash != std::string::npos;
+  for (std::size_t slash = full.find('/', 1); !fits(rows) && slash != std::string::npos;
        slash = full.find('/', slash + 1)) {
-    shown = "..." + full.substr(slash);
+    rows = PathRows("..." + full.substr(slash));
   }
-  if (RowsOf(shown) > room) {
+  if (!fits(rows)) {
+    // The file name alone is too long: its end, cut into full rows.
     const std::size_t keep = static_cast<std::size_t>(room * kMessageColumns) - 3;
-    shown = "..." + full.substr(full.size() > keep ? full.size() - keep : 0);
+    const std::string tail = full.size() > keep ? "..." + full.substr(full.size() - keep) : full;
+    rows.clear();
+    for (std::size_t k = 0; k < tail.size(); k += kMessageColumns) {
+      rows.push_back(tail.substr(k, kMessageColumns));
+    }
   }
-  return std::string(text) + "|" + shown;
+  std::string boxed(text);
+  for (const std::string& row : rows) boxed += "|" + row;
+  return boxed;
 }
 
 NoticeLine LayoutNoticeLine(std::string_view line) {

@@ -33,27 +33,35 @@ TEST(MessageRows, LongWordIsCutHard) {
   EXPECT_EQ(MessageRows("Konfigurationsdateiname"), (Rows{"Konfigurationsdatei", "name"}));
 }
 
-// The three rows of a settings box leave two rows of 19 for the path.
+// The three rows of a settings box leave two rows of 19 for the path, broken
+// after a '/' where it can be.
 TEST(WithPathLine, NamesTheFileInTheRowsLeftFree) {
   const std::string text = "Konfigurationsdatei nicht gefunden oder defekt";
   struct Case {
-    std::string path, shown;
+    std::string path;
+    Rows shown;
   };
   const Case cases[] = {
-      {"/home/cnc/BOHRKANT.DCF", "/home/cnc/BOHRKANT.DCF"},
-      {"/home/cnc/./kant/../BOHRKANT.DCF", "/home/cnc/BOHRKANT.DCF"},
+      {"/x/BOHRKANT.DCF", {"/x/BOHRKANT.DCF"}},
+      {"/home/cnc/BOHRKANT.DCF", {"/home/cnc/", "BOHRKANT.DCF"}},
+      {"/home/cnc/./kant/../BOHRKANT.DCF", {"/home/cnc/", "BOHRKANT.DCF"}},
       // Whole folders go from the front until the rest fits.
-      {"/home/operator/kant/build/apps/BOHRKANT.DCF", ".../kant/build/apps/BOHRKANT.DCF"},
-      // A blank lets the row break early: the rows are counted as wrapped.
-      {"/home/operator/Meine Jobs/Platine/BOHRKANT.DCF", ".../Platine/BOHRKANT.DCF"},
+      {"/home/operator/kant/build/apps/BOHRKANT.DCF", {".../kant/build/", "apps/BOHRKANT.DCF"}},
+      {"/home/operator/Meine Jobs/BOHRKANT.DCF", {".../Meine Jobs/", "BOHRKANT.DCF"}},
+      // A folder name longer than a row is cut hard.
+      {"/" + std::string(25, 'd') + "/B.DCF",
+       {"/" + std::string(18, 'd'), std::string(7, 'd') + "/B.DCF"}},
       // A file name too long by itself keeps its end.
-      {"/x/" + std::string(40, 'n') + ".DCF", "..." + std::string(31, 'n') + ".DCF"},
-      {"/home/a|b/Ä.DCF", "/home/a!b/Ä.DCF"},
+      {"/x/" + std::string(40, 'n') + ".DCF",
+       {"..." + std::string(16, 'n'), std::string(15, 'n') + ".DCF"}},
+      {"/home/a|b/Ä.DCF", {"/home/a!b/Ä.DCF"_cp}},
   };
   for (const Case& c : cases) {
     const std::string boxed = WithPathLine(text, c.path);
-    EXPECT_EQ(boxed, text + "|" + Cp437FromUtf8(c.shown)) << c.path;
-    EXPECT_LE(MessageRows(boxed).size(), 5u) << c.path;
+    const Rows rows = MessageRows(boxed);
+    ASSERT_GE(rows.size(), 3u) << c.path;
+    EXPECT_EQ(Rows(rows.begin(), rows.begin() + 3), MessageRows(text)) << c.path;
+    EXPECT_EQ(Rows(rows.begin() + 3, rows.end()), c.shown) << c.path;
   }
   // A relative path is shown as the absolute one.
   EXPECT_EQ(WithPathLine(text, "./BOHRKANT.DTD"),
