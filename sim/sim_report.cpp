@@ -87,14 +87,16 @@ bool ParseLine(std::string_view line, SimRecord& r) {
 }  // namespace
 
 bool ErrorKindFromText(std::string_view text, SimError::Kind& kind) {
-  for (SimError::Kind k : {SimError::Kind::kPlungeSpindleStopped,
-                           SimError::Kind::kToolDroppedOutside, SimError::Kind::kTwoToolsInPlace}) {
-    if (ToText(k) == text) {
-      kind = k;
+  // Every kind in turn, until ToText knows no more ("?"): a kind added later
+  // is read back without a list to keep here.
+  for (int k = 0;; ++k) {
+    const std::string known = ToText(static_cast<SimError::Kind>(k));
+    if (known == "?") return false;
+    if (known == text) {
+      kind = static_cast<SimError::Kind>(k);
       return true;
     }
   }
-  return false;
 }
 
 bool ParseSimReport(std::string_view text, SimRecord& record, unsigned& badLine) {

@@ -85,6 +85,9 @@ TEST(SimReport, NamesTheFirstLineItCannotRead) {
     unsigned badLine;
   } cases[] = {
       {"bytes 12\r\n\nhole 1 2 depth 3 tool 1 speed 30000 at 9\n", 0},
+      {"error motor stalled after a standstill at 1 2 3 tool 1 time 4\n"
+       "error tool dropped outside the magazine at 1 2 3 tool -1 time 5\n",
+       0},
       {"bytes 12\nhole 1 2 depth 3 tool 1 speed 30000\n", 2},
       {"hole 1 2 depth 3 tool 1 speed 30000 at 9 more\n", 1},
       {"stretch 1 2 to 3 depth 4 tool 1 speed 30000\n", 1},

@@ -90,11 +90,11 @@ TEST(RunSvg, DrawsHolesStretchesByDepthAndErrors) {
   EXPECT_DOUBLE_EQ((Attr(cross[0], "x1") + Attr(cross[0], "x2")) / 2, 12.7);
   EXPECT_DOUBLE_EQ((Attr(cross[0], "y1") + Attr(cross[0], "y2")) / 2, 12.7);
 
-  for (const char* text :
-       {">T01: 2 holes, depth 2.54 mm<", ">T02: 1 hole, depth 2.29 mm<",
-        ">depth 0.25 mm: 2 stretches<", ">depth 0.51 mm: 1 stretch<",
-        ">plunge with the spindle stopped at 12.7, 12.7 mm<", ">5000 bytes, 3 holes, 3 stretches<",
-        ">1 error, 1 tool change by hand<"}) {
+  for (const char* text : {">T01: 2 holes, depth 2.54 mm<", ">T02: 1 hole, depth 2.29 mm<",
+                           ">depth 0.25 mm: 2 stretches<", ">depth 0.51 mm: 1 stretch<",
+                           ">plunge with the spindle stopped at 12.7, 12.7 mm<",
+                           ">5000 bytes, 3 holes, 3 stretches<", ">1 error, 1 tool change by hand<",
+                           ">at the end: T00 in the collet, spindle off, motion disabled<"}) {
     EXPECT_NE(svg.find(text), std::string::npos) << text;
   }
 }

@@ -143,6 +143,12 @@ std::string RunSvg(const SimRecord& record, const std::string& title) {
            svg::Count(record.stretches.size(), "stretch", "stretches"));
   pic.Note(svg::Count(record.errors.size(), "error", "errors") + ", " +
            svg::Count(record.hands, "tool change by hand", "tool changes by hand"));
+  pic.Note("at the end: " +
+           (record.collet < 0 ? std::string("no tool or one put in by hand")
+                              : svg::ToolLabel(record.collet)) +
+           " in the collet, spindle " +
+           (record.spindle == 0 ? std::string("off") : std::to_string(record.spindle) + " 1/min") +
+           ", motion " + (record.enable ? "enabled" : "disabled"));
   if (record.lost.x != 0 || record.lost.y != 0 || record.lost.z != 0) {
     pic.Note("steps lost against the stops: X " + std::to_string(record.lost.x) + ", Y " +
              std::to_string(record.lost.y) + ", Z " + std::to_string(record.lost.z));
