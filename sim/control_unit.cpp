@@ -169,7 +169,8 @@ bool ControlUnit::Receive(std::uint8_t byte, Ticks now) {
   if (settings_.dropAtByte && count_ >= *settings_.dropAtByte &&
       count_ - *settings_.dropAtByte < settings_.dropCount)
     return false;
-  bytes_.push_back(SimByte{now, byte});
+  ++received_;
+  if (settings_.recordBytes) bytes_.push_back(SimByte{now, byte});
 
   if (dtr_ && linkStage_ < 2) {
     if (byte == 0x00) {
@@ -422,7 +423,7 @@ std::vector<std::uint8_t> ControlUnit::ByteValues() const {
 
 std::string ControlUnit::Report() const {
   std::ostringstream out;
-  out << "bytes " << bytes_.size() << "\n";
+  out << "bytes " << received_ << "\n";
   out << "position " << pos_.x << ' ' << pos_.y << ' ' << pos_.z << "\n";
   out << "lost " << lost_.x << ' ' << lost_.y << ' ' << lost_.z << "\n";
   out << "collet " << RecordedTool(colletTool_) << "\n";

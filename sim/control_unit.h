@@ -152,6 +152,8 @@ class ControlUnit {
   const std::vector<SimStretch>& Stretches() const { return stretches_; }
   const std::vector<SimError>& Errors() const { return errors_; }
   const std::vector<SimHand>& Hands() const { return hands_; }
+  // Bytes the unit has received (also those not kept, see recordBytes).
+  std::uint64_t ReceivedBytes() const { return received_; }
   // The bytes alone, for comparing streams.
   std::vector<std::uint8_t> ByteValues() const;
   // The record as text, one line per hole, stretch, change by hand ("hand")
@@ -212,7 +214,8 @@ class ControlUnit {
   std::array<int, kSimPlaces> placeTool_{};
   // Tool lengths; the last entry is the tool put in by hand (kSimHandTool).
   std::array<std::int32_t, kSimPlaces + 1> toolLength_{};
-  std::uint64_t count_ = 0;
+  std::uint64_t count_ = 0;     // bytes sent to the unit, also over a dead line
+  std::uint64_t received_ = 0;  // bytes that arrived
 
   // Cutting: a plunge below the surface, and the stretch being milled.
   bool below_ = false;

@@ -1,5 +1,7 @@
 #include "sim/sim_line.h"
 
+#include <utility>
+
 #include "sim/control_unit.h"
 
 namespace kant {
@@ -49,6 +51,30 @@ bool SimLine::Send(std::uint8_t byte, std::uint8_t& latched) {
   if (!unit_.Receive(byte, now)) return false;
   freeAt_ = now + byteTicks_;
   return true;
+}
+
+namespace {
+
+class OwnUnitLine : public SerialLine {
+ public:
+  OwnUnitLine(SimSettings settings, Clock& clock)
+      : unit_(std::move(settings)), line_(unit_, clock) {}
+  bool Open(int baud) override { return line_.Open(baud); }
+  void Close() override { line_.Close(); }
+  bool SetDtr(bool on) override { return line_.SetDtr(on); }
+  bool SetRts(bool on) override { return line_.SetRts(on); }
+  bool ReadStatus(std::uint8_t& status) override { return line_.ReadStatus(status); }
+  bool Send(std::uint8_t byte, std::uint8_t& latched) override { return line_.Send(byte, latched); }
+
+ private:
+  ControlUnit unit_;
+  SimLine line_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialLine> MakeOwnUnitLine(SimSettings settings, Clock& clock) {
+  return std::make_unique<OwnUnitLine>(std::move(settings), clock);
 }
 
 }  // namespace kant

@@ -3,8 +3,11 @@
 // previous byte has left, as the UART's holding register makes a program do.
 #pragma once
 
+#include <memory>
+
 #include "platform/hw/clock.h"
 #include "platform/hw/serial_line.h"
+#include "sim/sim_settings.h"
 
 namespace kant {
 
@@ -31,5 +34,10 @@ class SimLine : public SerialLine {
   Ticks byteTicks_ = 0;
   Ticks freeAt_ = 0;  // when the last byte has left
 };
+
+// A line to a simulated control unit of its own, made from settings, which
+// lives as long as the line: a machine that nobody watches, such as the one
+// the run-time estimate runs a job on.
+std::unique_ptr<SerialLine> MakeOwnUnitLine(SimSettings settings, Clock& clock);
 
 }  // namespace kant

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace kant {
 namespace {
@@ -203,6 +204,24 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
   }
   if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;
+}
+
+SimSettings SimSettingsForConfig(const ConfigValues& config, SimEnvLookup lookup,
+                                 std::vector<std::string>* problems) {
+  SimSettings settings = SimSettingsFromEnvironment(SimSettings{}, lookup, problems);
+  ApplyConfig(settings, config);
+  return SimSettingsFromEnvironment(settings, lookup, problems);
+}
+
+SimSettings EstimateSimSettings(const ConfigValues& config, SimEnvLookup lookup) {
+  SimSettings settings = SimSettingsForConfig(config, std::move(lookup));
+  settings.overloadAtByte.reset();
+  settings.overloadAtTick.reset();
+  settings.keys.clear();
+  settings.deadAtByte.reset();
+  settings.reportPath.clear();
+  settings.recordBytes = false;
+  return settings;
 }
 
 }  // namespace kant

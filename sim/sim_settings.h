@@ -86,6 +86,10 @@ struct SimSettings {
 
   // Where the demo writes the record at its end (empty: nowhere).
   std::string reportPath;
+  // False: the bytes are only counted, not kept with their times, so that a
+  // run of millions of bytes (the run-time estimate) costs no memory for them.
+  // Holes, stretches and errors are recorded either way.
+  bool recordBytes = true;
 
   static std::array<SimPlace, kMachinePositionRows> DefaultPlaces();
   static std::array<std::int32_t, kSimPlaces> Filled(std::int32_t length);
@@ -110,5 +114,16 @@ using SimEnvLookup = std::function<const char*(const char* name)>;
 // sim/README.md). Malformed values are ignored; their names go into problems.
 SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
                                        std::vector<std::string>* problems = nullptr);
+
+// The machine of a configuration as the programs' "sim" port gets it: the
+// KANT_SIM_* settings, the configuration (ApplyConfig), and the environment
+// once more, so that its start position and travel win over the
+// configuration's.
+SimSettings SimSettingsForConfig(const ConfigValues& config, SimEnvLookup lookup,
+                                 std::vector<std::string>* problems = nullptr);
+
+// The same machine for the run-time estimate: no faults injected, no report
+// written, and the bytes only counted (recordBytes false).
+SimSettings EstimateSimSettings(const ConfigValues& config, SimEnvLookup lookup);
 
 }  // namespace kant
