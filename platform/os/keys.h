@@ -26,6 +26,7 @@ inline constexpr KeyCode kPgUp = 0x4900;
 inline constexpr KeyCode kPgDn = 0x5100;
 inline constexpr KeyCode kIns = 0x5200;
 inline constexpr KeyCode kDel = 0x5300;
+inline constexpr KeyCode kF3 = 0x3D00;
 
 // Alt+letter: the letter's scan code, character 0.
 KeyCode AltLetter(char letter);

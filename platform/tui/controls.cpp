@@ -196,6 +196,19 @@ bool Button::ShowsDefault() const {
   return focusedButton == nullptr;
 }
 
+KeyCommand::KeyCommand(KeyCode key, std::uint16_t command)
+    : View(Rect{0, 0, 0, 0}), key_(key), command_(command) {
+  SetPostProcess(true);
+}
+
+void KeyCommand::HandleEvent(Event& event) {
+  if (!event.IsKey(key_)) return;
+  Application* app = App();
+  if (app == nullptr || !app->CommandEnabled(command_)) return;
+  app->PutEvent(Event::Command(command_));
+  event.Clear();
+}
+
 void Button::Press() {
   if (Disabled()) return;
   if (Application* app = App()) app->PutEvent(Event::Command(command_));

@@ -124,6 +124,20 @@ class Button : public View {
   bool isDefault_;
 };
 
+// A key that posts a command, as a hidden button does for a letter, for keys
+// that have no letter (a function key): no place on the screen, no focus, no
+// data. It sees the key after the focused view has left it, and does nothing
+// while its command is disabled.
+class KeyCommand : public View {
+ public:
+  KeyCommand(KeyCode key, std::uint16_t command);
+  void HandleEvent(Event& event) override;
+
+ private:
+  KeyCode key_;
+  std::uint16_t command_;
+};
+
 // Input line: a text of a maximum length. One column on each side holds the
 // scroll markers (shown when text lies beyond the visible part), so a line
 // for n characters is n + 2 wide. Insert mode (default) or overwrite mode

@@ -31,6 +31,7 @@ static_assert(curses_keys::kA1 == KEY_A1 && curses_keys::kA3 == KEY_A3 &&
               curses_keys::kB2 == KEY_B2);
 static_assert(curses_keys::kC1 == KEY_C1 && curses_keys::kC3 == KEY_C3);
 static_assert(curses_keys::kBackTab == KEY_BTAB);
+static_assert(curses_keys::kF3 == KEY_F(3));
 
 namespace {
 

@@ -33,6 +33,8 @@ KeyCode TranslateCursesKey(int code) {
       return keys::kEnter;
     case ck::kBackTab:
       return keys::kShiftTab;
+    case ck::kF3:
+      return keys::kF3;
     case ck::kA1:
       return keys::KeypadKey('7');
     case ck::kA3:
@@ -121,6 +123,8 @@ KeyCode TranslateEscape(std::string_view s) {
         return keys::KeypadKey('.');
       case 'M':
         return keys::kEnter;
+      case 'R':
+        return keys::kF3;
       case 'k':
         return 0x4E2B;  // keypad +
       case 'm':
@@ -161,6 +165,7 @@ KeyCode TranslateEscape(std::string_view s) {
     if (number == "4" || number == "8") return keys::kEnd;
     if (number == "5") return keys::kPgUp;
     if (number == "6") return keys::kPgDn;
+    if (number == "13") return keys::kF3;
   }
   return keys::kNone;
 }

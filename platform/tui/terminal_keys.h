@@ -30,6 +30,7 @@ inline constexpr int kC1 = 0537;  // keypad 1
 inline constexpr int kC3 = 0540;  // keypad 3
 inline constexpr int kBackTab = 0541;
 inline constexpr int kEnd = 0550;
+inline constexpr int kF3 = 0413;  // KEY_F(3)
 }  // namespace curses_keys
 
 // An ncurses function-key code as a BIOS code; keys::kNone when the key is
@@ -49,7 +50,8 @@ KeyCode TranslateCursesKeyName(std::string_view name);
 KeyCode TranslateCharacter(char32_t ch);
 
 // The bytes that followed an ESC within the escape delay: "" is Esc itself,
-// one letter or digit is Alt+that key, "[A" and "OA" are the cursor keys, "Op"
+// one letter or digit is Alt+that key, "[A" and "OA" are the cursor keys,
+// "OR" and "[13~" F3, "Op"
 // to "Oy" the keypad digits 0 to 9 in application keypad mode (the BIOS code
 // of the keypad key with its digit, as with NumLock on), "[2~" Ins, "[3~" Del
 // and so on. keys::kNone for a sequence that is not known.

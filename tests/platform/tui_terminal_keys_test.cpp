@@ -33,6 +33,8 @@ TEST(TranslateEscape, SequencesAfterEsc) {
       {"[6~", keys::kPgDn},
       {"[Z", keys::kShiftTab},
       {"OM", keys::kEnter},
+      {"OR", keys::kF3},
+      {"[13~", keys::kF3},
       {"Op", 0x5230},
       {"Oq", 0x4F31},
       {"Or", 0x5032},
@@ -87,6 +89,7 @@ TEST(TranslateCursesKey, FunctionKeys) {
       {ck::kB2, 0x4C35},
       {ck::kC1, 0x4F31},
       {ck::kC3, 0x5133},
+      {ck::kF3, keys::kF3},
       {0411, keys::kNone},  // F1 is not used
   };
   for (const Case& c : cases) EXPECT_EQ(TranslateCursesKey(c.code), c.key) << c.code;
