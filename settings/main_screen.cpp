@@ -147,6 +147,9 @@ BoundDialog<MainValues> BuildMainScreen(OperatorApplication& ui, const MainValue
   }
   d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~\xF8~", cmDosShell, false);
   d->Add<tui::Button>(Rect{0, 0, 0, 0}, "~^~", cmSpindel, false);
+  // F3 opens the preview; a key without a button, so the screen keeps its
+  // buttons and tab stops.
+  d->Add<tui::KeyCommand>(keys::kF3, static_cast<std::uint16_t>(cmVorschau));
   d->Add<tui::Button>(Rect{5, 16, 19, 18}, "~K~onfig.", cmKonfig, false);
   d->Add<tui::Button>(Rect{5, 18, 19, 20}, "~N~utzen", cmNutzen, false);
   d->Add<tui::Button>(Rect{23, 16, 37, 18}, "~T~ools", cmTools, false);

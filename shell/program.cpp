@@ -9,6 +9,7 @@
 #include "machine/port_message.h"
 #include "platform/os/stop_signals.h"
 #include "prep/panels_dialog.h"
+#include "run/preview_window.h"
 #include "run/status_window.h"
 #include "settings/config_file.h"
 #include "settings/main_screen.h"
@@ -160,6 +161,10 @@ void Program::Dispatch(std::int16_t command) {
       DosShell();
       Command() = cmHauptmenu;
       break;
+    case cmVorschau:
+      Preview();
+      Command() = cmHauptmenu;
+      break;
     case cmEnde:
       state_.quitRequested = true;
       break;
@@ -239,6 +244,18 @@ void Program::StartRun() {
                      *machine_,         *ui_,     window,       runMemory_, state_.toolsChanged,
                      state_.colletOpen, env_.bell};
   run(context);
+}
+
+void Program::Preview() {
+  const RunFunction& run = runtime_.autoToolChange ? parts_.runAuto : parts_.runManual;
+  const PreviewEstimate estimate = [this, &run] {
+    return EstimateRun(run,
+                       EstimateInput{product(), job_, config_, runtime_, toolRows_, runMemory_,
+                                     state_.toolsChanged, state_.colletOpen},
+                       env_.estimateLine);
+  };
+  RunPreviewWindow(*ui_, PreviewInput{job_, runtime_, state_.jobFile, state_.noJobLoaded},
+                   estimate);
 }
 
 void Program::DosShell() {

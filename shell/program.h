@@ -18,6 +18,7 @@
 #include "prep/panels.h"
 #include "run/offset_command.h"
 #include "run/run_context.h"
+#include "run/run_estimate.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
@@ -65,6 +66,9 @@ struct ProgramEnvironment {
   std::int64_t memoryBudget = kDefaultMemoryBudget;
   // Rings the terminal's bell (at the end of a completed routing run).
   std::function<void()> bell = RingBell;
+  // The machine the preview's run-time estimate runs the job on (a simulated
+  // control unit that counts its bytes); empty: the preview shows no time.
+  EstimateLineMaker estimateLine;
 };
 
 class Program {
@@ -104,6 +108,7 @@ class Program {
   void Offset();
   void StartRun();
   void DosShell();
+  void Preview();
   void RestartMachineLink();
   std::int16_t& Command() { return ui_->nextCommand; }
   // Ends the program: closes the port, makes the start directory current

@@ -44,6 +44,8 @@ inline constexpr std::int16_t cmHauptmenu = 229;  // the loop's resting command:
 inline constexpr std::int16_t cmKonfigLaden = 230;
 inline constexpr std::int16_t cmKonfigOk = 231;
 inline constexpr std::int16_t cmDosShell = 232;
+// The preview window with the job's picture and estimated run time (F3).
+inline constexpr std::int16_t cmVorschau = 233;
 inline constexpr std::int16_t cmEnde = 254;
 
 }  // namespace kant

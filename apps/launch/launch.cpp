@@ -14,6 +14,7 @@
 #include "platform/tui/terminal.h"
 #include "shell/program_files.h"
 #include "sim/control_unit.h"
+#include "sim/sim_line.h"
 #include "sim/sim_settings.h"
 #include "ui/application.h"
 
@@ -49,17 +50,21 @@ int LaunchOnTerminal(const ProductParts& parts) {
   env.programPath = OwnProgramPath();
   env.environment = lookup;
   env.simLine = [&simulated, &keyedBackend, lookup](const ConfigValues& config, Clock& lineClock) {
-    std::vector<std::string> problems;
-    SimSettings settings = SimSettingsFromEnvironment(SimSettings{}, lookup, &problems);
-    ApplyConfig(settings, config);
     // Manual trials may set the machine's start position and faults; the
     // settings from the environment win over the configuration's travel.
-    settings = SimSettingsFromEnvironment(settings, lookup, &problems);
-    simulated = std::make_unique<ControlUnit>(settings);
+    std::vector<std::string> problems;
+    simulated = std::make_unique<ControlUnit>(SimSettingsForConfig(config, lookup, &problems));
     // Keys the simulated operator presses at a byte arrive with the
     // terminal's keys.
     if (keyedBackend != nullptr) keyedBackend->SetKeys(&simulated->Keys());
     return simulated->MakeLine(lineClock);
+  };
+
+  // The preview's estimate runs on a machine of its own, set up as the demo's
+  // (configuration and KANT_SIM_* settings) but without the faults to inject
+  // and counting its bytes instead of keeping them.
+  env.estimateLine = [lookup](const ConfigValues& config, Clock& lineClock) {
+    return MakeOwnUnitLine(EstimateSimSettings(config, lookup), lineClock);
   };
 
   // Ctrl-C, SIGTERM and SIGHUP end the program orderly (shell/program.h);

@@ -277,12 +277,14 @@ TEST(MainScreen, TypingSInAFieldPressesStartAndDigitsEdit) {
   EXPECT_EQ(v.vektorenVon, 7);
 }
 
-TEST(MainScreen, HiddenKeysOpenSpindleAndShell) {
+TEST(MainScreen, HiddenKeysOpenSpindleShellAndPreview) {
   for (const auto& [key, command] :
-       {std::pair<unsigned char, std::int16_t>{'^', cmSpindel}, {0xF8, cmDosShell}}) {
+       {std::pair<KeyCode, std::int16_t>{keys::CharKey('^'), cmSpindel},
+        {keys::CharKey(0xF8), cmDosShell},
+        {keys::kF3, cmVorschau}}) {
     UiHarness h;
     MainValues v = StartValues();
-    h.backend.PushKey(keys::CharKey(key));
+    h.backend.PushKey(key);
     EXPECT_EQ(RunMainScreen(h.ui, v, NoJob()), command);
     EXPECT_EQ(h.ui.nextCommand, command);
   }

@@ -19,6 +19,7 @@
 #include "platform/tui/headless.h"
 #include "shell/program.h"
 #include "sim/control_unit.h"
+#include "sim/sim_line.h"
 #include "tests/support/temp_dir.h"
 
 namespace kant {
@@ -54,6 +55,13 @@ class ProgramHarness {
       ApplyConfig(settings, values);
       unit = std::make_unique<ControlUnit>(settings);
       return unit->MakeLine(lineClock);
+    };
+    // The preview's estimate runs on a machine like the one above, counting.
+    env.estimateLine = [](const ConfigValues& values, Clock& lineClock) {
+      SimSettings settings;
+      ApplyConfig(settings, values);
+      settings.recordBytes = false;
+      return MakeOwnUnitLine(settings, lineClock);
     };
     backend.SetIdleHook([this](tui::HeadlessBackend& b) { Idle(b); });
   }
