@@ -219,6 +219,7 @@ SimSettings EstimateSimSettings(const ConfigValues& config, SimEnvLookup lookup)
   settings.overloadAtTick.reset();
   settings.keys.clear();
   settings.deadAtByte.reset();
+  settings.dropAtByte.reset();
   settings.reportPath.clear();
   settings.recordBytes = false;
   return settings;

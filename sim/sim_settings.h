@@ -74,7 +74,7 @@ struct SimSettings {
   // in its own place.
   int colletTool = 0;
 
-  // Faults.
+  // Faults (a new one is also left out by EstimateSimSettings).
   std::optional<std::uint64_t> overloadAtByte;  // spindle overload from this byte on
   std::optional<Ticks> overloadAtTick;          // ... or from this moment on
   std::vector<SimKeyPress> keys;

@@ -26,6 +26,7 @@
 #include "job/job.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
+#include "prep/shortest_path.h"
 #include "run/drill_run.h"
 #include "run/run_estimate.h"
 #include "settings/config_file.h"
@@ -93,8 +94,10 @@ bool Load(Bench& b, const std::string& drillText) {
   b.job.store.SizeVectorStore();
   b.job.store.AllocateVectorStore();
   if (!LoadDrillText(b.job, drillText, b.rows, b.runtime, op)) return false;
-  BidirectionalOptimiser optimiser;
-  SortHoles(b.job, b.runtime.holeOrder, b.runtime.milPerFileUnit, false, op, &optimiser);
+  BidirectionalOptimiser special;
+  ShortestPathOptimiser shortest;
+  SortHoles(b.job, b.runtime.holeOrder, b.runtime.milPerFileUnit, false, op,
+            PathOptimisers{&special, &shortest});
   return true;
 }
 

@@ -536,6 +536,24 @@ TEST(SimSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(problems, std::vector<std::string>{"KANT_SIM_DEAD_BYTE"});
 }
 
+TEST(SimSettings, TheEstimatesMachineHasTheDemosSettingsButNoFaults) {
+  const std::map<std::string, std::string> env = {
+      {"KANT_SIM_START", "10,20,30"},    {"KANT_SIM_BROKEN", "3"},
+      {"KANT_SIM_KEYS", "100:ESC"},      {"KANT_SIM_OVERLOAD_MS", "250"},
+      {"KANT_SIM_OVERLOAD_BYTE", "500"}, {"KANT_SIM_DEAD_BYTE", "700"},
+      {"KANT_SIM_DROP_BYTE", "1234"},    {"KANT_SIM_REPORT", "/tmp/report"}};
+  const SimSettings s = EstimateSimSettings(ConfigValues{}, [&](const char* name) -> const char* {
+    const auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+  EXPECT_EQ(s.start, (SimAxes{10, 20, 30}));
+  EXPECT_TRUE(s.broken[3]);  // a broken tool is part of the machine, not of the moment
+  EXPECT_TRUE(s.keys.empty());
+  EXPECT_FALSE(s.overloadAtTick || s.overloadAtByte || s.deadAtByte || s.dropAtByte);
+  EXPECT_EQ(s.reportPath, "");
+  EXPECT_FALSE(s.recordBytes);
+}
+
 TEST(SimSettings, PlacesFromAConfiguration) {
   ConfigValues config;
   config.params.korrekturX = 1.0;
