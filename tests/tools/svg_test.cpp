@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,12 @@ std::vector<std::string> Inside(const std::string& svg, const std::string& group
   const std::size_t from = svg.find(groupStart);
   if (from == std::string::npos) return found;
   const std::string group = svg.substr(from, svg.find("</g>", from) - from);
-  const std::regex pattern("<" + element + " [^>]*/>");
-  for (auto it = std::sregex_iterator(group.begin(), group.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    found.push_back(it->str());
+  const std::string open = "<" + element + " ";
+  for (std::size_t at = group.find(open); at != std::string::npos; at = group.find(open, at + 1)) {
+    const std::size_t end = group.find('>', at);
+    if (end == std::string::npos) break;
+    // Only empty elements count, as the pictures write them: <circle .../>.
+    if (group[end - 1] == '/') found.push_back(group.substr(at, end + 1 - at));
   }
   return found;
 }
