@@ -57,8 +57,8 @@ bool ControlProtocol::CheckSignals() {
     k = keys::kEsc;
     escapeHeld_ = false;
   }
-  if (k == keys::kPgDn) zNudge_ = step_bits::kZDown;
-  if (k == keys::kPgUp) zNudge_ = step_bits::kZUpStep;
+  if (k == keys::kPgDn) nudgeRequest_ += kNudgeStepsPerKey;
+  if (k == keys::kPgUp) nudgeRequest_ -= kNudgeStepsPerKey;
 
   const std::uint8_t s = port_.LatchedStatus() & signalMask_;
   if (s != 0 || k == keys::kEsc) {
@@ -80,6 +80,32 @@ bool ControlProtocol::CheckSignals() {
   return machineState_ != MachineState::None;
 }
 
+void ControlProtocol::SetNudgeRoom(const NudgeRoom& room) {
+  nudgeRoom_.up = std::max(room.up, 0);
+  nudgeRoom_.down = std::max(room.down, 0);
+  nudged_ = 0;
+}
+
+std::int32_t ControlProtocol::TakeNudged() {
+  const std::int32_t made = nudged_;
+  nudged_ = 0;
+  nudgeRoom_ = NudgeRoom{};
+  return made;
+}
+
+std::uint8_t ControlProtocol::NudgeStep() {
+  if (nudgeRequest_ == 0) return 0;
+  const bool down = nudgeRequest_ > 0;
+  if (down ? nudged_ >= nudgeRoom_.down : -nudged_ >= nudgeRoom_.up) {
+    // At the end of the room: the keys asked for more than the stroke has.
+    nudgeRequest_ = 0;
+    return 0;
+  }
+  const Ticks startPeriod = static_cast<Ticks>(StepPeriod(zSettings_.startFeed, 0));
+  if (zStepped_ && port_.clock().Now() - lastZStep_ < startPeriod) return 0;
+  return down ? step_bits::kZDown : step_bits::kZUpStep;
+}
+
 StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const RampRecord& ramp,
                                          std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
                                          bool stopOnSignal) {
@@ -88,7 +114,6 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
     res.completed = false;
     return res;
   }
-  std::int32_t nudged = 0;
   LineRamp plan(n, ramp);
   Clock& clock = port_.clock();
   Ticks previous = 0;
@@ -105,7 +130,8 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
       product = ramp.diagonal;
     }
     port_.DelayTicks(StepWait(product, feed));
-    if (xyLine) byte = static_cast<std::uint8_t>(byte | zNudge_);
+    const std::uint8_t nudge = xyLine ? NudgeStep() : 0;
+    byte = static_cast<std::uint8_t>(byte | nudge);
     if (!Send(byte)) {
       // The step did not go out: it stays part of the rest.
       --res.done;
@@ -120,9 +146,14 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
     if (res.done > 1 && now - previous > static_cast<Ticks>(RestartInterval(ramp, minorStep)))
       plan.RestartAfter(res.done);
     previous = now;
-    if (xyLine && zNudge_ != 0) {
-      ++nudged;
-      if (nudged > 3) zNudge_ = 0;
+    if (byte & step_bits::kZStep) {
+      zStepped_ = true;
+      lastZStep_ = now;
+    }
+    if (nudge != 0) {
+      const std::int32_t step = nudge == step_bits::kZDown ? 1 : -1;
+      nudged_ += step;
+      nudgeRequest_ -= step;
     }
     if (CheckSignals()) {
       if (stopOnSignal) res.completed = false;

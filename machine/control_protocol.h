@@ -32,6 +32,17 @@ inline constexpr std::uint8_t kOverload = 0x80;
 inline constexpr std::int32_t kSpindleMax = 60000;  // 1/min
 inline constexpr std::int32_t kSpindleLevelStep = 2000;
 
+// The Z steps one PgDn (down) or PgUp (up) asks of the Z nudge: 0.1 mm.
+inline constexpr std::int32_t kNudgeStepsPerKey = 4;
+
+// How far the Z nudge may move Z from where it stands when an XY move
+// begins, in steps up and down. The motion layer knows the Z position and
+// the stroke; the protocol only counts.
+struct NudgeRoom {
+  std::int32_t up = 0;
+  std::int32_t down = 0;
+};
+
 // The outcome of one timed line.
 struct StepLineResult {
   std::int32_t done = 0;       // main-axis steps made
@@ -61,6 +72,15 @@ class ControlProtocol {
   // (0 to 1). The byte of a step on both axes is main | extra. XY lines carry
   // the Z nudge. A send that fails ends the line with the line-fault state,
   // whatever stopOnSignal says: nothing moves on a dead line.
+  //
+  // The Z nudge: every PgDn or PgUp that CheckSignals reads (during any
+  // move or wait) asks for kNudgeStepsPerKey Z steps. The XY lines make
+  // them, one Z step ORed into a step byte, and only into a byte that goes
+  // out at least one period of the Z start feed after the last Z step: the
+  // Z motor starts from rest at every nudge step and must not be stepped
+  // faster than its start feed. Steps beyond the room the motion layer gave
+  // are not made, and the rest of the request is dropped; steps that a line
+  // was too short for wait for the next XY line. Z lines carry no nudge.
   StepLineResult StepLine(std::int32_t n, double slope, const RampRecord& ramp,
                           std::uint8_t mainByte, std::uint8_t extraByte, bool xyLine,
                           bool stopOnSignal);
@@ -83,13 +103,21 @@ class ControlProtocol {
   void SetSignalMask(bool withHome);
   void SetOverloadIsError(bool isError) { overloadIsError_ = isError; }
 
+  // The room of the Z nudge for the XY moves that follow, from where Z
+  // stands now. The room is 0 until it is set: nothing is nudged then.
+  void SetNudgeRoom(const NudgeRoom& room);
+  // The Z steps the nudge made since the room was set (positive down); the
+  // room is 0 again afterwards, so the caller sets it before every move.
+  std::int32_t TakeNudged();
+
   // The ramp settings of the two groups; the next move of each recomputes its record.
   void SetRampSettings(const RampSettings& xy, const RampSettings& z);
 
   MachineState machineState() const { return machineState_; }
   void setMachineState(MachineState state) { machineState_ = state; }
   bool toolContact() const { return toolContact_; }
-  std::uint8_t zNudge() const { return zNudge_; }
+  // The Z steps asked by PgDn (positive) and PgUp (negative), not yet made.
+  std::int32_t nudgeRequest() const { return nudgeRequest_; }
   std::uint8_t signalMask() const { return signalMask_; }
   bool overloadIsError() const { return overloadIsError_; }
   std::int32_t timingOffset() const { return timingOffset_; }
@@ -110,6 +138,9 @@ class ControlProtocol {
   // Sends the motion enable that is wanted but not confirmed; false when it
   // still did not go out.
   bool ConfirmMotionEnable();
+  // The Z step byte (50h or 30h) that the XY byte about to go out carries
+  // for the nudge, or 0.
+  std::uint8_t NudgeStep();
 
   MachinePort& port_;
   std::uint8_t spindleImage_ = 0x80;
@@ -119,7 +150,11 @@ class ControlProtocol {
   bool overloadIsError_ = true;
   MachineState machineState_ = MachineState::None;
   bool toolContact_ = false;
-  std::uint8_t zNudge_ = 0;
+  std::int32_t nudgeRequest_ = 0;  // steps asked, positive down
+  NudgeRoom nudgeRoom_{};          // room left when it was set
+  std::int32_t nudged_ = 0;        // steps made since, positive down
+  bool zStepped_ = false;          // a Z step went out, at lastZStep_
+  Ticks lastZStep_ = 0;
   // ESC came during a move that may not stop (a retract, a lift): it stops
   // the next move that may.
   bool escapeHeld_ = false;

@@ -1,5 +1,6 @@
 #include "machine/motion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/numbers.h"
@@ -95,7 +96,11 @@ void Motion::ExecuteMoveXY(std::int32_t feed, bool stopOnSignal, bool& ok) {
   // rest, and the flags are already switched, so a repeat does not add them.
   std::int32_t dx = backlashX_.Compensate(positions_.pending.x);
   std::int32_t dy = backlashY_.Compensate(positions_.pending.y);
+  control_.SetNudgeRoom(ZNudgeRoom());
   control_.MoveXY(dx, dy, feed, stopOnSignal, ok);
+  const std::int32_t nudged = control_.TakeNudged();
+  zPosition_ += nudged;
+  zWorkOffset_ += nudged;
   positions_.rest = {dx, dy};
   positions_.ApplyRest();
   if (ok) positions_.Commit();
@@ -138,6 +143,7 @@ void Motion::ComputeZLevels() {
   levels_.clearance = ZToSteps(runtime_.clearanceMil);
   levels_.fullDepth = ZToSteps(runtime_.fullDepthMil);
   SetPassDepth();
+  FitWorkOffset();
 }
 
 void Motion::SetPassDepth() {
@@ -145,10 +151,29 @@ void Motion::SetPassDepth() {
   levels_.passDepth = ZToSteps(runtime_.fullDepthMil / passes * runtime_.pass);
 }
 
+NudgeRoom Motion::ZNudgeRoom() const {
+  if (zPosition_ <= 0) return NudgeRoom{};
+  const std::int32_t top = levels_.approach + zWorkOffset_;
+  const std::int32_t bottom =
+      top + levels_.clearance + std::max(levels_.fullDepth, levels_.passDepth);
+  NudgeRoom room;
+  room.up = std::max(0, std::min(zPosition_, top));
+  room.down = std::max(0, levels_.strokeLimit - std::max(zPosition_, bottom));
+  return room;
+}
+
+void Motion::FitWorkOffset() {
+  const std::int32_t deepest =
+      levels_.strokeLimit - levels_.approach - levels_.clearance - levels_.fullDepth;
+  if (zWorkOffset_ > 0) zWorkOffset_ = std::max(0, std::min(zWorkOffset_, deepest));
+  if (zWorkOffset_ < 0) zWorkOffset_ = std::max(zWorkOffset_, -levels_.approach);
+}
+
 void Motion::LowerToApproach(bool& ok) {
-  std::int32_t dz = levels_.approach - zPosition_;
+  const std::int32_t approach = levels_.approach + zWorkOffset_;
+  std::int32_t dz = approach - zPosition_;
   MoveZ(dz, runtime_.zMaxFeed, true, ok);
-  zPosition_ = levels_.approach - dz;
+  zPosition_ = approach - dz;
 }
 
 bool Motion::LiftZ() {
@@ -251,6 +276,7 @@ void Motion::DrillStroke(bool& ok, double& depthMm) {
 
 void Motion::ForgetZ() {
   zPosition_ = kUnknownZ;
+  zWorkOffset_ = 0;
   toolDown_ = false;
 }
 
@@ -281,6 +307,7 @@ void Motion::ResetMotion() {
   control_.SetMotionEnable(false);
   dialog_.ShowMouse();
   ClearPositions();
+  zWorkOffset_ = 0;
 }
 
 std::uint16_t Motion::SpindleDelay() const {

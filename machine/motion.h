@@ -31,6 +31,24 @@ struct ZLevels {
 // The Z position that stands for "not known, may be lowered".
 inline constexpr std::int32_t kUnknownZ = 1000;
 
+// The Z nudge (PgDn and PgUp during a move, see ControlProtocol) is part of
+// the position: its steps are counted into the Z position as they go out,
+// so whatever lifts, lowers or references Z next knows where Z is. It also
+// shifts the work: what it moved becomes the work's Z offset, which the
+// approach height and, through it, every drill stroke and plunge after it
+// take on, so the next holes are drilled at the nudged depth. The offset
+// lasts until Z is forgotten for a new reference (the start of a run or of
+// the Offset command) or the settings change.
+//
+// The nudge moves Z only where the tool is lowered to work. With Z at its
+// upper stop (lifted for a travel, for the tool changer or in a reference
+// run) PgDn and PgUp do nothing, so the magazine's and the sensor's depths,
+// which count from the upper stop, stay where they are, and a tool change
+// begins from the upper stop as always. The nudge never takes Z above the
+// upper stop nor the nudged work below the stroke limit: the nudged
+// approach height stays at or below the top, and the deepest point of a
+// stroke from it (clearance and full depth) at or above the stroke limit.
+
 // A lift by steps goes in two parts: the first 80 % at the fastest Z feed,
 // the rest at the slower reference feed, so that the axis reaches its upper
 // stop gently. Both parts are negative (upwards) and add up to -steps.
@@ -80,6 +98,7 @@ class Motion {
   std::int32_t ZToSteps(double mil) const;
   void ComputeZLevels();
   void SetPassDepth();
+  // Lowers (or lifts) to the approach height with the nudge's work offset.
   void LowerToApproach(bool& ok);
   // Lifts to the upper stop; false when steps did not go out (they stay in
   // the Z position, and the machine state is the line fault).
@@ -124,7 +143,12 @@ class Motion {
   const PositionModel& positions() const { return positions_; }
   const PositionModel& snapshot() const { return snapshot_; }
   double lastMoveLength() const { return lastMoveLength_; }
+  // Steps below the upper stop, the nudge's steps included.
   std::int32_t zPosition() const { return zPosition_; }
+  // The work's Z offset that the nudge made, steps, positive deeper.
+  std::int32_t zWorkOffset() const { return zWorkOffset_; }
+  // The room of the Z nudge from where Z stands now.
+  NudgeRoom ZNudgeRoom() const;
   void setZPosition(std::int32_t z) { zPosition_ = z; }
   const ZLevels& levels() const { return levels_; }
   bool toolDown() const { return toolDown_; }
@@ -141,6 +165,9 @@ class Motion {
   // Hands the ramp settings of the runtime values to the protocol when they changed.
   void SyncRampSettings();
   void UpdateLastMoveLength();
+  // Keeps the work offset within the stroke of the current levels, never
+  // larger than the nudge made it.
+  void FitWorkOffset();
 
   ControlProtocol& control_;
   const ConfigValues& config_;
@@ -154,6 +181,7 @@ class Motion {
   BacklashAxis backlashX_;
   BacklashAxis backlashY_;
   std::int32_t zPosition_ = 0;
+  std::int32_t zWorkOffset_ = 0;
   ZLevels levels_;
   bool toolDown_ = false;
   std::int32_t spindleRequest_ = 0;

@@ -127,10 +127,13 @@ TEST(ProtocolOnTheSimulator, PgDnDuringAZMoveNudgesTheNextXYMove) {
   m.protocol.MoveZ(dz, 1000, true, ok);
   m.Mark();
   const SimAxes before = m.unit.Position();
-  std::int32_t dx = 6, dy = 0;
+  m.protocol.SetNudgeRoom({0, 100});
+  std::int32_t dx = 40, dy = 0;
   m.protocol.MoveXY(dx, dy, 1000, true, ok);
-  EXPECT_EQ(m.Sent(), (Bytes{0x5B, 0x5B, 0x5B, 0x5B, 0x4B, 0x4B}));
-  EXPECT_EQ(m.unit.Position().z - before.z, 4);  // four untracked Z steps down
+  const std::int32_t nudged = m.protocol.TakeNudged();
+  EXPECT_EQ(nudged, kNudgeStepsPerKey);
+  EXPECT_EQ(m.unit.Position().z - before.z, nudged);  // four Z steps down, counted
+  EXPECT_EQ(m.unit.Position().x - before.x, 40);
 }
 
 TEST(ProtocolOnTheSimulator, SpindleExamples) {

@@ -1,6 +1,7 @@
 // The byte protocol to the control unit on a recording line and a virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "machine/control_protocol.h"
@@ -256,35 +257,109 @@ TEST_F(ProtocolTest, PgDnDuringAZMoveNudgesTheNextXYMove) {
   bool ok = true;
   cu.MoveZ(dz, 1000, true, ok);
   EXPECT_TRUE(ok);  // the key does not stop anything
-  EXPECT_EQ(cu.zNudge(), 0x50);
+  EXPECT_EQ(cu.nudgeRequest(), kNudgeStepsPerKey);
   EXPECT_EQ(rp.Bytes(), Repeat(0x30, 3));  // Z lines carry no nudge
 
   rp.Mark();
+  cu.SetNudgeRoom({0, 10});
   std::int32_t dx = 6, dy = 0;
   cu.MoveXY(dx, dy, 1000, true, ok);
+  // At 1000 mm/min every byte is slower than the Z start feed (1400).
   EXPECT_EQ(rp.Bytes(), (Bytes{0x5B, 0x5B, 0x5B, 0x5B, 0x4B, 0x4B}));
-  EXPECT_EQ(cu.zNudge(), 0);
+  EXPECT_EQ(cu.nudgeRequest(), 0);
+  EXPECT_EQ(cu.TakeNudged(), 4);
 }
 
-TEST_F(ProtocolTest, ASecondPgUpInTheSameLineNudgesOneByte) {
+TEST_F(ProtocolTest, EveryPgUpAsksForItsOwnSteps) {
   rp.keys.Press(0, keys::kPgUp);
   rp.keys.Press(6, keys::kPgUp);
   std::int32_t dx = 0, dy = -10;
   bool ok = true;
   cu.CheckSignals();  // the first key, read before the line
+  cu.SetNudgeRoom({20, 0});
   cu.MoveXY(dx, dy, 1000, true, ok);
-  const Bytes expected = {0x36, 0x36, 0x36, 0x36, 0x06, 0x06, 0x36, 0x06, 0x06, 0x06};
+  const Bytes expected = {0x36, 0x36, 0x36, 0x36, 0x06, 0x06, 0x36, 0x36, 0x36, 0x36};
   EXPECT_EQ(rp.Bytes(), expected);
+  EXPECT_EQ(cu.TakeNudged(), -8);
 }
 
 TEST_F(ProtocolTest, PgDnDuringASpindleWaitNudgesTheNextXYMove) {
   rp.keys.Press(2, keys::kPgDn);  // after the two start bytes
   EXPECT_TRUE(cu.SetSpindle(30000, 500));
   rp.Mark();
+  cu.SetNudgeRoom({0, 10});
   std::int32_t dx = -5, dy = 0;
   bool ok = true;
   cu.MoveXY(dx, dy, 1000, true, ok);
   EXPECT_EQ(rp.Bytes(), (Bytes{0x59, 0x59, 0x59, 0x59, 0x09}));
+}
+
+// The room the motion layer gives bounds the nudge; what the keys asked
+// beyond it is dropped, and a line too short for the request leaves the
+// rest to the next line.
+struct RoomCase {
+  const char* name;
+  KeyCode key;
+  int presses;
+  NudgeRoom room;
+  std::int32_t lineSteps;
+  std::int32_t made;  // Z steps of the line, positive down
+  std::int32_t requestAfter;
+};
+
+TEST_F(ProtocolTest, TheNudgeKeepsToItsRoom) {
+  const std::vector<RoomCase> cases = {
+      {"no room at all", keys::kPgDn, 1, {0, 0}, 10, 0, 0},
+      {"down, no room down", keys::kPgDn, 1, {50, 0}, 10, 0, 0},
+      {"up, no room up", keys::kPgUp, 1, {0, 50}, 10, 0, 0},
+      {"down, two steps of room", keys::kPgDn, 3, {50, 2}, 20, 2, 0},
+      {"up, three steps of room", keys::kPgUp, 1, {3, 50}, 20, -3, 0},
+      {"room enough", keys::kPgDn, 2, {0, 50}, 20, 8, 0},
+      {"a short line", keys::kPgDn, 1, {0, 50}, 2, 2, 2},
+  };
+  for (const RoomCase& c : cases) {
+    RecordingPort port;
+    ControlProtocol protocol(port.port);
+    for (int i = 0; i < c.presses; ++i) port.keys.Press(0, c.key);
+    for (int i = 0; i < c.presses; ++i) protocol.CheckSignals();
+    protocol.SetNudgeRoom(c.room);
+    std::int32_t dx = c.lineSteps, dy = 0;
+    bool ok = true;
+    protocol.MoveXY(dx, dy, 1000, true, ok);
+    EXPECT_EQ(protocol.TakeNudged(), c.made) << c.name;
+    EXPECT_EQ(protocol.nudgeRequest(), c.requestAfter) << c.name;
+    std::int32_t zBytes = 0;
+    for (std::uint8_t b : port.Bytes()) zBytes += (b & step_bits::kZStep) ? 1 : 0;
+    EXPECT_EQ(zBytes, std::abs(c.made)) << c.name;
+  }
+}
+
+// A fast XY line carries a Z step only in a byte that goes out one period
+// of the Z start feed or more after the Z step before it, the last step of
+// a Z line included.
+TEST_F(ProtocolTest, NudgeStepsAreSpreadToTheZStartFeed) {
+  cu.SetRampSettings(RampSettings{20, 800}, RampSettings{5, 300});
+  std::int32_t dz = 5;
+  bool ok = true;
+  cu.MoveZ(dz, 300, true, ok);
+  rp.keys.Press(5, keys::kPgDn);
+  rp.keys.Press(5, keys::kPgDn);
+  cu.SetNudgeRoom({0, 50});
+  std::int32_t dx = 400, dy = 0;
+  cu.MoveXY(dx, dy, 5600, true, ok);
+  EXPECT_EQ(cu.TakeNudged(), 8);
+
+  const Ticks period = static_cast<Ticks>(StepPeriod(300, 0));
+  std::vector<Ticks> zTimes;
+  for (std::size_t i = rp.script.linkBytes; i < rp.script.record.size(); ++i) {
+    if (rp.script.record[i].byte & step_bits::kZStep) zTimes.push_back(rp.script.record[i].at);
+  }
+  ASSERT_EQ(zTimes.size(), 13u);  // the Z line's five and the nudge's eight
+  for (std::size_t i = 5; i < zTimes.size(); ++i) {
+    EXPECT_GE(zTimes[i] - zTimes[i - 1], period) << "Z step " << i;
+  }
+  // Spread, not bunched: the XY line's step period is a fraction of it.
+  EXPECT_LT(static_cast<Ticks>(StepPeriod(5600, 0)) * 4, period);
 }
 
 TEST_F(ProtocolTest, SpindleStartFromStandstill) {
