@@ -208,6 +208,47 @@ TEST(ZNudge, TheNextHolesAreDrilledAtTheNudgedDepthAndTheToolChangeKeepsItsDepth
   EXPECT_EQ(ErrorsOf(m.unit), "");
 }
 
+// Routing: PgDn during a work move with the tool plunged mills the rest of
+// the move deeper, the retract comes back to the nudged approach height and
+// the next plunge goes to the nudged depth.
+TEST(ZNudge, AWorkMoveWithThePlungedToolGoesOnDeeper) {
+  SimMachine m(StallingMotors(), kRoutingProduct);
+  StartRun(m);
+  const std::int32_t lostBefore = m.unit.LostSteps().z;
+  JobTool tool;
+  tool.values.spindle = 40000;
+  bool ok = true;
+  m.motion.PrepareMotion();
+  m.motion.StartToolSpindle(tool, ok);
+  m.motion.SetTargetXY(3000, 3000, true);
+  m.motion.TravelXY(ok);
+  m.motion.LowerToApproach(ok);
+  m.motion.PlungeZ(ok);
+  m.unit.Keys().Press(keys::kPgDn);
+  m.motion.AddTargetXY(2000, 0, true);
+  m.motion.WorkMoveXY(ok);
+  EXPECT_TRUE(m.motion.RetractZ());
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(m.motion.zPosition(), m.motion.levels().approach + kNudgeStepsPerKey);
+  EXPECT_EQ(m.unit.Position().z, m.motion.zPosition());
+  m.motion.AddTargetXY(0, 1000, true);
+  m.motion.TravelXY(ok);
+  m.motion.PlungeZ(ok);
+  m.motion.AddTargetXY(-1000, 0, true);
+  m.motion.WorkMoveXY(ok);
+  EXPECT_TRUE(m.motion.RetractZ());
+  m.motion.LiftZ();
+  ASSERT_TRUE(ok);
+
+  ASSERT_FALSE(m.unit.Stretches().empty());
+  EXPECT_EQ(m.unit.Stretches().front().depth, 150);
+  EXPECT_EQ(m.unit.Stretches().back().depth, 150 + kNudgeStepsPerKey);
+  EXPECT_EQ(m.unit.Stretches().back().y0, 4000);  // the second move, all of it deeper
+  EXPECT_EQ(m.unit.Position().z, 0);
+  EXPECT_EQ(m.unit.LostSteps().z, lostBefore);
+  EXPECT_EQ(ErrorsOf(m.unit), "");
+}
+
 // A new reference forgets the offset: a run starts at the depths its
 // settings give.
 TEST(ZNudge, ANewReferenceForgetsTheOffset) {

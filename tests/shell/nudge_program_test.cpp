@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,8 @@ struct NudgeRun {
   std::vector<SimKeyPress> keys;
   std::int32_t lastDepth;  // of the holes drilled after the last nudge step
 };
+
+void PrintTo(const NudgeRun& run, std::ostream* os) { *os << run.name; }
 
 std::vector<SimKeyPress> Presses(KeyCode key, int count, std::uint64_t from, std::uint64_t every) {
   std::vector<SimKeyPress> presses;
