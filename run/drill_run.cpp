@@ -38,7 +38,7 @@ class DrillRunner {
   int Slot() const { return kind_ & kSlotMask; }
 
   void Start() {
-    BeginRun(c_);
+    BeginRun(c_, !manual_);
     first_ = c_.runtime.firstVector;
     last_ = c_.runtime.lastVector;
     total_ = last_ - first_ + 1;
@@ -177,6 +177,7 @@ class DrillRunner {
         }
         motion().PrepareMotion();
         c_.memory.currentTool = t;
+        c_.memory.byHand = true;
         ok = AskSpindleOn(c_);
         StartSpindle(t, ok);
       }

@@ -47,7 +47,7 @@ class RouteRunner {
   int Current() const { return c_.memory.currentTool; }
 
   void Start() {
-    BeginRun(c_);
+    BeginRun(c_, !manual_);
     ok_ = motion().ConfirmHome();
     c_.display.Open();
     first_ = rt().firstVector;
@@ -233,6 +233,7 @@ class RouteRunner {
       }
       motion().PrepareMotion();
       c_.memory.currentTool = t;
+      c_.memory.byHand = true;
     }
     bool ok = AskSpindleOn(c_);
     if (ok) StartSpindle(t, ok);

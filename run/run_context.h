@@ -20,6 +20,10 @@ class OperatorApplication;
 struct RunMemory {
   int currentTool = 0;    // the tool in the collet: 0 the test pin, 1..14 a magazine tool
   bool keptTool = false;  // drilling: the next run takes the tool in the collet as clamped
+  // The tool in the collet (not the pin) was put in by the operator, not taken
+  // from its place by the tool changer: its place may hold another tool, so
+  // the changer must not slide it there.
+  bool byHand = false;
 };
 
 // Everything a run reads and changes. The program builds it for each run;
@@ -35,6 +39,7 @@ struct RunContext {
   RunDisplay& display;         // the run status window
   RunMemory& memory;           // current tool and kept-tool flag
   bool& toolsChanged;          // set by a new job or tool table: start from the test pin
+                               // (a tool left in the collet goes out first, ReturnKeptTool)
   bool& colletOpen;            // the manual spindle dialog's collet mark
   std::function<void()> bell;  // rings once at the end of a completed routing run
 };

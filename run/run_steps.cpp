@@ -10,6 +10,48 @@ namespace kant {
 
 namespace {
 constexpr std::size_t kBrokenListLength = 60;
+
+// The heading of the manual spindle dialog after an abandoned run.
+std::string AbandonedHeading() {
+  return "\x03Vorgang wurde abgebrochen.\r\x03"
+         "Die Maschine bleibt an der momentanen Position stehen.";
+}
+
+// The heading of the manual spindle dialog when a tool left in the collet
+// cannot go back into its place by the tool changer.
+std::string ToolStillClampedHeading(int tool) {
+  return "\x03Werkzeug Nr. " + IntToText(tool) +
+         " ist noch eingespannt.\r\x03"
+         "Es kann nicht selbsttätig abgelegt werden."_cp;
+}
+
+// Puts the tool in the collet back into its place and takes the pin, between
+// two reference runs; false when the machine finds no HOME signal or a move
+// is stopped and given up on the way.
+bool ReturnToPinByChanger(RunContext& c) {
+  Motion& motion = c.machine.motion;
+  BrokenTools broken;
+  c.ui.HideMouse();
+  motion.PrepareMotion();
+  motion.ForgetZ();
+  c.machine.reference.ReferenceRun();
+  c.display.Open();
+  bool ok = motion.ConfirmHome();
+  if (ok) {
+    RunStatus status;
+    status.text = "Werkzeugablage";
+    status.tool = c.memory.currentTool;
+    c.display.Update(status);
+    // The manual spindle dialog may have left the spindle turning.
+    StopSpindle(c);
+    ReturnToPin(c, broken, ok);
+  }
+  c.display.Close();
+  motion.EndMotion();
+  c.ui.ShowMouse();
+  broken.Report(c.ui);
+  return ok;
+}
 }  // namespace
 
 bool RunRangeEmpty(RunContext& c) {
@@ -47,15 +89,13 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok) {
   if (!c.machine.changer.toolIntact()) broken.Add(c.memory.currentTool);
 }
 
-void BeginRun(RunContext& c) {
+void BeginRun(RunContext& c, bool changer) {
+  if (c.toolsChanged || (changer && c.memory.byHand)) ReturnKeptTool(c, changer);
+  c.toolsChanged = false;
   c.ui.HideMouse();
   c.machine.motion.PrepareMotion();
   c.machine.motion.ForgetZ();
   c.machine.reference.ReferenceRun();
-  if (c.toolsChanged) {
-    c.memory.currentTool = 0;
-    c.toolsChanged = false;
-  }
 }
 
 bool EndRun(RunContext& c, BrokenTools& broken, bool completed, bool manual,
@@ -95,7 +135,10 @@ bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const Sho
   MakeToolCurrent(c, t);
   // Once the collet closed at the place, it holds tool t, even when the way
   // up was stopped.
-  if (changer.ReleaseOrGripTool(false, ok)) c.memory.currentTool = t;
+  if (changer.ReleaseOrGripTool(false, ok)) {
+    c.memory.currentTool = t;
+    c.memory.byHand = false;
+  }
   show("Startpunkt", t);
   changer.LeaveSlot(ok);
   if (!ok) return false;
@@ -139,12 +182,27 @@ bool AskSpindleOn(RunContext& c) {
   return c.ui.MessageBox(BoxKind::Caution, "Spindel|einschalten?", "~O~k", "~A~bbruch");
 }
 
+void ReturnKeptTool(RunContext& c, bool changer) {
+  const int tool = c.memory.currentTool;
+  if (tool == 0) return;
+  // An open collet (the operator opened it in the manual spindle dialog)
+  // holds nothing the changer could check and put back.
+  bool ok = changer && !c.memory.byHand && !c.colletOpen;
+  if (ok) ok = ReturnToPinByChanger(c);
+  if (!ok) {
+    ManualSpindleControl(
+        c.ui, c.machine.motion, c.colletOpen,
+        c.memory.currentTool != 0 ? ToolStillClampedHeading(tool) : AbandonedHeading(),
+        InsertPinText());
+  }
+  c.memory.currentTool = 0;
+  c.memory.keptTool = false;
+  c.memory.byHand = false;
+}
+
 bool ManualSpindleAfterAbandon(RunContext& c) {
   const bool toolInCollet = c.memory.currentTool != 0;
-  const std::string heading =
-      "\x03Vorgang wurde abgebrochen.\r\x03"
-      "Die Maschine bleibt an der momentanen Position stehen.";
-  ManualSpindleControl(c.ui, c.machine.motion, c.colletOpen, heading,
+  ManualSpindleControl(c.ui, c.machine.motion, c.colletOpen, AbandonedHeading(),
                        toolInCollet ? KeptToolText() : InsertPinText());
   return toolInCollet;
 }

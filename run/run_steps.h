@@ -48,9 +48,11 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok);
 using ShowStatusFn = std::function<void(std::string_view text, int tool)>;
 
 // The start of both runs: the pointer hidden, motion prepared, Z taken as
-// unknown and the reference run; after a new job or tool table the run
-// starts from the test pin.
-void BeginRun(RunContext& c);
+// unknown and the reference run. After a new job or tool table the run
+// starts from the test pin, and so does a run with the tool changer (changer
+// true) when the operator put the tool in the collet by hand: a tool left in
+// the collet goes out first (ReturnKeptTool).
+void BeginRun(RunContext& c, bool changer);
 
 // The end of both runs once the spindle has stopped. A completed run makes
 // its final reference run (manual tool change: the last tool stays clamped)
@@ -91,6 +93,21 @@ void ReportNothingWorked(RunContext& c);
 
 // "Spindel|einschalten?": true on "~O~k".
 bool AskSpindleOn(RunContext& c);
+
+// Before anything takes the collet to hold the test pin (a new job or tool
+// table, the Offset command, the end of the program, a run after those): a
+// tool left in the collet, by an abandoned run or as the last tool of a run
+// with manual tool changes, goes out first. With the tool changer (changer
+// true) a tool that the changer took from its place goes back there, checked
+// at the sensor (a failed check is reported), and the pin comes from place 0,
+// after a reference run and ending with one, shown as "Werkzeugablage" in the
+// run status window. Without the changer, for a tool put in by hand, with the
+// collet left open, and when the way back is stopped and given up or the
+// machine finds no HOME signal, the manual spindle dialog asks the operator
+// to take the tool out by hand and put the pin in. Afterwards the program
+// takes the pin to be in the collet (current tool 0, no tool kept). Nothing
+// happens when it is there already.
+void ReturnKeptTool(RunContext& c, bool changer);
 
 // After an abandoned run: the manual spindle dialog with its heading and the
 // text for a tool left in the collet, or for the test pin. True when a tool

@@ -10,6 +10,7 @@
 #include "platform/os/stop_signals.h"
 #include "prep/panels_dialog.h"
 #include "run/preview_window.h"
+#include "run/run_steps.h"
 #include "run/status_window.h"
 #include "settings/config_file.h"
 #include "settings/main_screen.h"
@@ -108,7 +109,11 @@ void Program::CommandLoop() {
     if (state_.quitRequested) {
       state_.quitRequested = ui_->MessageBox(BoxKind::Stop, "|Programm beenden?", "~J~a", "~N~ein");
       Command() = cmHauptmenu;
-      if (state_.quitRequested) return;
+      if (state_.quitRequested) {
+        // The next start takes the pin to be in the collet.
+        PinIntoCollet();
+        return;
+      }
     }
   }
 }
@@ -136,6 +141,7 @@ void Program::Dispatch(std::int16_t command) {
         SaveToolTable(*ui_, product(), state_.toolFile, toolRows_, job_.tools);
         Command() = cmTools;
       } else if (Command() == cmToolsLaden) {
+        PinIntoCollet();
         LoadToolTable(*ui_, product(), state_.toolFile, toolRows_, job_.tools);
         state_.toolsChanged = true;
         Command() = cmTools;
@@ -188,6 +194,7 @@ void Program::ShowMainScreen() {
 void Program::LoadJob() {
   Command() = cmHauptmenu;
   if (!ui_->SelectFile(state_.jobFile)) return;
+  PinIntoCollet();
   const bool loaded = parts_.loadJob && parts_.loadJob(*this);
   state_.noJobLoaded = !loaded;
   if (!loaded) return;
@@ -231,6 +238,8 @@ void Program::Panels() {
 
 void Program::Offset() {
   if (machine_ == nullptr) return;
+  // Positioning and teach-in work with the pin.
+  PinIntoCollet();
   std::unique_ptr<TeachIn> teach = parts_.teachIn ? parts_.teachIn(*this) : nullptr;
   OffsetCommand(OffsetContext{*ui_, *ui_, machine_->motion, machine_->reference, runtime_,
                               offsetMemory_, state_.colletOpen, teach.get()});
@@ -240,10 +249,21 @@ void Program::StartRun() {
   const RunFunction& run = runtime_.autoToolChange ? parts_.runAuto : parts_.runManual;
   if (!run || machine_ == nullptr) return;
   StatusWindow window(*ui_, job_.tools, toolRows_, state_.jobFile);
-  RunContext context{product(),         job_,     config_.main, runtime_,   toolRows_,
-                     *machine_,         *ui_,     window,       runMemory_, state_.toolsChanged,
-                     state_.colletOpen, env_.bell};
+  RunContext context = ContextFor(window);
   run(context);
+}
+
+RunContext Program::ContextFor(RunDisplay& display) {
+  return RunContext{product(),         job_,     config_.main, runtime_,   toolRows_,
+                    *machine_,         *ui_,     display,      runMemory_, state_.toolsChanged,
+                    state_.colletOpen, env_.bell};
+}
+
+void Program::PinIntoCollet() {
+  if (machine_ == nullptr) return;
+  StatusWindow window(*ui_, job_.tools, toolRows_, state_.jobFile);
+  RunContext context = ContextFor(window);
+  ReturnKeptTool(context, runtime_.autoToolChange);
 }
 
 void Program::Preview() {

@@ -107,6 +107,12 @@ class Program {
   void Panels();
   void Offset();
   void StartRun();
+  // What a run works on, shown on display.
+  RunContext ContextFor(RunDisplay& display);
+  // Before a command that takes the pin to be in the collet (a load, the
+  // Offset command, the end): a tool left in the collet goes back to its
+  // place, or the operator takes it out by hand.
+  void PinIntoCollet();
   void DosShell();
   void Preview();
   void RestartMachineLink();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <utility>
 
+#include "run/run_steps.h"
 #include "tests/run/run_rig.h"
 
 namespace kant::test {
@@ -142,6 +144,163 @@ TEST(DrillRun, ToolsThatFailTheCheckAreReportedAtTheEnd) {
   EXPECT_EQ(rig.answered, std::vector<std::string>{"defekt"});
   // The broken tools are still put back.
   for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t);
+}
+
+// A display that presses ESC at the simulated keyboard once the run shows a
+// chosen status, so the run stops at a known place.
+class EscAt : public RecordingDisplay {
+ public:
+  EscAt(SimKeys& keys, std::function<bool(const RunStatus&)> when)
+      : keys_(keys), when_(std::move(when)) {}
+  void Update(const RunStatus& s) override {
+    RecordingDisplay::Update(s);
+    if (armed_ && when_(s)) {
+      keys_.Press(keys::kEsc);
+      armed_ = false;
+    }
+  }
+
+ private:
+  SimKeys& keys_;
+  std::function<bool(const RunStatus&)> when_;
+  bool armed_ = true;
+};
+
+// The rig's context shown on another display.
+RunContext ContextOn(RunRig& rig, RunDisplay& display) {
+  return RunContext{rig.context.product,
+                    rig.job,
+                    rig.config.main,
+                    rig.runtime,
+                    rig.rows,
+                    rig.link,
+                    rig.ui,
+                    display,
+                    rig.memory,
+                    rig.toolsChanged,
+                    rig.colletOpen,
+                    [] {}};
+}
+
+// Runs run until it has drilled done holes, then stops it with ESC on its
+// way to the next hole; the rig's operator gives it up.
+void RunAbandonedAfter(RunRig& rig, const RunFunction& run, std::int32_t done) {
+  EscAt stopper(rig.unit.Keys(),
+                [done](const RunStatus& s) { return s.text == "Bohre ..." && s.done == done; });
+  RunContext c = ContextOn(rig, stopper);
+  run(c);
+}
+
+// Each hole drilled with its own tool, and none left out.
+void ExpectEveryHoleWithItsTool(const RunRig& rig, const std::vector<RigHole>& holes,
+                                const std::string& name) {
+  std::map<Place, int> toolAt;
+  for (const RigHole& h : holes) toolAt[{h.x, h.y}] = h.tool;
+  std::set<Place> drilled;
+  for (const SimHole& h : rig.unit.Holes()) {
+    const int tool = toolAt[Place(h.x, h.y)];
+    EXPECT_EQ(h.tool, tool) << name << " at " << h.x << "," << h.y;
+    drilled.insert({h.x, h.y});
+  }
+  EXPECT_EQ(drilled.size(), holes.size()) << name;
+}
+
+// A run given up with tool 2 in the collet, then a new job or tool table:
+// the next run must not take the pin to be in the collet, or it would slide
+// tool 2 into place 0 on top of the pin. Tool 2 goes back to its own place
+// (checked at the sensor), either at once when the job is loaded or when the
+// next run starts.
+TEST(DrillRun, AToolKeptAfterAnAbandonGoesBackToItsOwnPlaceBeforeTheToolsChange) {
+  for (const bool atLoad : {true, false}) {
+    const std::string name = atLoad ? "put back at the load" : "put back by the next run";
+    RunRig rig(kDrillingProduct, {}, kThreeTools);
+    RunAbandonedAfter(rig, DrillRun, 4);
+    ASSERT_EQ(rig.unit.Holes().size(), 4u) << name << Errors(rig.unit);
+    ASSERT_EQ(rig.memory.currentTool, 2) << name;
+    ASSERT_TRUE(rig.memory.keptTool) << name;
+    ASSERT_EQ(rig.unit.ColletTool(), 2) << name;
+
+    if (atLoad) {
+      const std::size_t holesBefore = rig.unit.Holes().size();
+      ReturnKeptTool(rig.context, true);
+      EXPECT_EQ(rig.unit.ColletTool(), 0) << name;
+      EXPECT_EQ(rig.unit.PlaceTool(2), 2) << name;
+      EXPECT_TRUE(rig.unit.AtHome()) << name;
+      EXPECT_EQ(rig.memory.currentTool, 0) << name;
+      EXPECT_FALSE(rig.memory.keptTool) << name;
+      EXPECT_EQ(rig.unit.Holes().size(), holesBefore) << name;
+      const std::vector<std::string> texts = rig.display.Texts();
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "Werkzeugablage"), texts.end()) << name;
+    }
+    rig.toolsChanged = true;
+    rig.Run(DrillRun);
+
+    EXPECT_EQ(Errors(rig.unit), "") << name;
+    ExpectEveryHoleWithItsTool(rig, kThreeTools, name);
+    EXPECT_EQ(rig.unit.Holes().size(), kThreeTools.size()) << name;
+    EXPECT_EQ(rig.unit.ColletTool(), 0) << name;
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t) << name;
+    EXPECT_EQ(rig.memory.currentTool, 0) << name;
+    EXPECT_FALSE(rig.toolsChanged) << name;
+    // Nothing was asked after the abandon: the changer did it all.
+    EXPECT_EQ(rig.answered, (std::vector<std::string>{"UNTERBRECHUNG", "abgebrochen"})) << name;
+  }
+}
+
+// A tool that the operator put in by hand (manual tool changes) never goes
+// into a magazine place, whose own tool may lie there: without the changer,
+// and with it (the setting changed after a manual run), the operator takes
+// it out by hand and puts the pin in.
+TEST(DrillRun, AToolPutInByHandIsTakenOutByHand) {
+  for (const bool changer : {false, true}) {
+    const std::string name = changer ? "with the changer" : "without the changer";
+    RunRig rig(kDrillingProduct, {}, kThreeTools);
+    RunAbandonedAfter(rig, DrillRunManual, 4);
+    ASSERT_EQ(rig.memory.currentTool, 2) << name;
+    ASSERT_EQ(rig.unit.Hands().size(), 2u) << name;
+    rig.answered.clear();
+
+    ReturnKeptTool(rig.context, changer);
+    EXPECT_EQ(rig.answered, std::vector<std::string>{"noch eingespannt"}) << name;
+    EXPECT_EQ(rig.unit.Hands().size(), 3u) << name;  // the pin put in by hand
+    EXPECT_EQ(Errors(rig.unit), "") << name;
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t) << name;
+    EXPECT_EQ(rig.memory.currentTool, 0) << name;
+    EXPECT_FALSE(rig.memory.keptTool) << name;
+    EXPECT_FALSE(rig.memory.byHand) << name;
+    EXPECT_FALSE(rig.colletOpen) << name;
+  }
+}
+
+// The way back to the magazine stopped and given up with the tool still
+// clamped: the operator is asked to take it out by hand, and the program
+// takes the pin to be in the collet afterwards.
+TEST(DrillRun, AKeptToolWhoseWayBackIsGivenUpIsTakenOutByHand) {
+  RunRig rig(kDrillingProduct, {}, kThreeTools);
+  RunAbandonedAfter(rig, DrillRun, 4);
+  ASSERT_EQ(rig.memory.currentTool, 2);
+  rig.answered.clear();
+  EscAt stopper(rig.unit.Keys(), [](const RunStatus& s) { return s.text == "Werkzeugablage"; });
+  RunContext c = ContextOn(rig, stopper);
+  ReturnKeptTool(c, true);
+  EXPECT_EQ(rig.answered, (std::vector<std::string>{"UNTERBRECHUNG", "noch eingespannt"}));
+  EXPECT_EQ(rig.unit.ColletTool(), kSimHandTool);
+  EXPECT_EQ(rig.unit.PlaceTool(2), kSimNoTool);  // tool 2 went out by hand
+  EXPECT_EQ(Errors(rig.unit), "");
+  EXPECT_EQ(rig.memory.currentTool, 0);
+  EXPECT_FALSE(rig.memory.keptTool);
+}
+
+// With the pin in the collet there is nothing to put back: nothing moves.
+TEST(DrillRun, WithThePinInTheColletNothingIsPutBack) {
+  for (const bool changer : {false, true}) {
+    RunRig rig(kDrillingProduct, {}, kThreeTools);
+    const std::size_t before = rig.unit.Bytes().size();
+    ReturnKeptTool(rig.context, changer);
+    EXPECT_EQ(rig.unit.Bytes().size(), before);
+    EXPECT_TRUE(rig.answered.empty());
+    EXPECT_TRUE(rig.display.calls.empty());
+  }
 }
 
 // Interrupted anywhere (ESC, spindle overload, a dead line) and abandoned,

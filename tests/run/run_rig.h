@@ -126,6 +126,10 @@ class RunRig {
       Press(b, "wiederholen?", {keys::AltLetter('J')});
     } else if (Shows("Vorgang wurde abgebrochen")) {
       Press(b, "abgebrochen", {keys::kEsc});
+    } else if (Shows("noch eingespannt")) {
+      // The tool out by hand, the pin in: the collet opened and closed.
+      Press(b, "noch eingespannt",
+            {keys::AltLetter('U'), keys::AltLetter('Z'), keys::AltLetter('O')});
     } else if (Shows("entnehmen")) {
       Press(b, "entnehmen", {keys::AltLetter('O')});
     } else if (Shows("einschalten?")) {
