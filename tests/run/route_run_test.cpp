@@ -412,6 +412,43 @@ TEST(RouteRun, AbandonedInALaterPassResumesAtTheBlockStart) {
   EXPECT_TRUE(r.m.unit.Errors().empty());
 }
 
+// A run given up with tool 2 in the collet, then a new job or tool table
+// (toolsChanged): the next run puts tool 2 back into its own place before it
+// takes the pin to be in the collet, rather than sliding tool 2 into place 0
+// on top of the pin.
+TEST(RouteRun, AToolLeftAfterAnAbandonGoesBackToItsOwnPlaceBeforeTheToolsChange) {
+  const std::vector<Point> points = {
+      {500, 500, 1, false}, {1500, 600, 1, true}, {3000, 500, 2, false}, {4000, 900, 2, true}};
+  RouteRig r;
+  r.Load(points, {{1, kDepth60, 1}, {2, kDepth60, 1}});
+  EscAt stopper(r.m.unit.Keys(), "Fräse..."_cp, 4, 1);
+  {
+    RunContext c{kRoutingProduct, r.job,   r.main,   r.m.rv,         r.rows,       r.m.link,
+                 r.h.ui,          stopper, r.memory, r.toolsChanged, r.colletOpen, [] {}};
+    RouteRun(c);
+  }
+  ASSERT_EQ(r.memory.currentTool, 2);
+  ASSERT_EQ(r.m.unit.ColletTool(), 2);
+
+  r.toolsChanged = true;
+  r.m.rv.firstVector = 1;  // a new job starts at its first point
+  r.Run(false);
+  std::string errors;
+  for (const SimError& e : r.m.unit.Errors()) errors += ToText(e.kind) + "\n";
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(r.bellAt.size(), 1u);
+  EXPECT_EQ(r.m.unit.ColletTool(), 0);
+  for (int k = 1; k <= 2; ++k) EXPECT_EQ(r.m.unit.PlaceTool(k), k);
+  EXPECT_EQ(r.memory.currentTool, 0);
+  EXPECT_FALSE(r.toolsChanged);
+  const std::vector<std::string> milled = r.Stretches();
+  EXPECT_NE(std::find(milled.begin(), milled.end(), Line(500, 500, 1500, 600, 60, 1)),
+            milled.end());
+  EXPECT_NE(std::find(milled.begin(), milled.end(), Line(3000, 500, 4000, 900, 60, 2)),
+            milled.end());
+  for (const SimStretch& s : r.m.unit.Stretches()) EXPECT_EQ(s.tool, s.x0 < 2000 ? 1 : 2);
+}
+
 // "~S~tart" with nothing in the run range: the operator is told, nothing moves.
 TEST(RouteRun, EmptyRunRangeDoesNothing) {
   for (const bool manual : {false, true}) {
