@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "apps/drill/drilling_parts.h"
+#include "apps/launch/sim_keys_backend.h"
 #include "apps/route/routing_parts.h"
 #include "job/drill_reader.h"
 #include "prep/coordinate_sort.h"
@@ -114,6 +116,139 @@ TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
   EXPECT_EQ(ErrorsOf(*h.unit), "");
 }
 
+// A small drill file in the shipped unit (1/10 mil): tools 1, 2 and 3 with
+// three holes each, 500 mil apart.
+const char kThreeToolJob[] =
+    "M48\r\nINCH,TZ\r\nT1C0.020\r\nT2C0.030\r\nT3C0.040\r\n%\r\nG90\r\n"
+    "T1\r\nX010000Y010000\r\nX015000Y010000\r\nX020000Y010000\r\n"
+    "T2\r\nX010000Y020000\r\nX015000Y020000\r\nX020000Y020000\r\n"
+    "T3\r\nX010000Y030000\r\nX015000Y030000\r\nX020000Y030000\r\nM30\r\n";
+
+// The number (from 1) of the first byte the machine got after moment t.
+std::uint64_t FirstByteAfter(const ControlUnit& unit, Ticks t) {
+  std::uint64_t n = 1;
+  for (const SimByte& b : unit.Bytes()) {
+    if (b.time > t) break;
+    ++n;
+  }
+  return n;
+}
+
+// The byte at which ESC stops the run on its way from tool 2's first hole to
+// its second, measured on a run of the job to its end (a hole's time is the
+// start of its plunge).
+std::uint64_t EscByteAfterToolTwosFirstHole() {
+  ProgramHarness h(kDrillingProduct);
+  std::ofstream(h.Dir() + "work/DREI.NCD") << kThreeToolJob;
+  h.Then("Max. Bohrungen", {keys::kEnter});
+  LoadAndStart(h, "00009");
+  Quit(h, "00009");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  if (h.unit == nullptr) return 0;
+  std::vector<Ticks> plunges;
+  for (const SimHole& hole : h.unit->Holes()) {
+    if (hole.tool == 2) plunges.push_back(hole.time);
+  }
+  if (plunges.size() < 2) return 0;
+  // Halfway between the two plunges the machine travels in X.
+  return (FirstByteAfter(*h.unit, plunges[0]) + FirstByteAfter(*h.unit, plunges[1])) / 2;
+}
+
+// A run given up with tool 2 in the collet, then what the operator does next:
+// a new job and a tool table and "~S~tart", the Offset command, or "~E~nde".
+// Each first puts tool 2 back into its own place (checked at the sensor) and
+// takes the pin, so nothing slides tool 2 onto the pin in place 0: the new run
+// drills every hole with its tool and ends with the pin.
+TEST(WholeRun, AToolKeptAfterAnAbandonGoesBackBeforeALoadTheOffsetCommandOrTheEnd) {
+  const std::uint64_t escAt = EscByteAfterToolTwosFirstHole();
+  ASSERT_GT(escAt, 0u);
+  // Tool 2 back in its place and the pin in the collet.
+  const auto toolTwoBack = [](const ProgramHarness& p) {
+    ASSERT_NE(p.unit, nullptr);
+    EXPECT_EQ(p.unit->ColletTool(), 0);
+    EXPECT_EQ(p.unit->PlaceTool(2), 2);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ProgramHarness&)> next;  // from the main screen after the abandon
+    std::size_t holes;                          // drilled in all
+  };
+  const Case cases[] = {
+      {"load a job and a tool table, start",
+       [&](ProgramHarness& h) {
+         h.Then("Vektoren", {CharKey('L')})
+             .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+             .Then("Werkzeugdaten", {AltLetter('L')}, toolTwoBack)
+             .Then("Dateiauswahl", {keys::kTab, keys::kEnter})  // BOHRKANT.DTD
+             .Then("Werkzeugdaten", {keys::kEnter})
+             .Then("Gesamt 00009", {CharKey('S')});
+         Quit(h, "00009");
+       },
+       4 + 9},
+      {"Offset",
+       [&](ProgramHarness& h) {
+         h.Then("Vektoren", {CharKey('O')})
+             .Then("Offset manuell ansteuern", {keys::kEsc}, toolTwoBack)
+             .Then("Vektoren", {CharKey('E')})
+             .Then("Programm beenden?", {CharKey('J')});
+       },
+       4},
+      {"Ende",
+       [&](ProgramHarness& h) {
+         h.Then("Vektoren", {CharKey('E')}).Then("Programm beenden?", {CharKey('J')});
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness h(kDrillingProduct);
+    const std::string file = h.Dir() + "work/DREI.NCD";
+    std::ofstream(file) << kThreeToolJob;
+    // The simulated keyboard presses ESC as byte escAt goes out.
+    SimKeysBackend keyed(h.backend);
+    h.env.backend = &keyed;
+    h.env.simLine = [&h, &keyed, escAt](const ConfigValues& values, Clock& clock) {
+      SimSettings settings;
+      ApplyConfig(settings, values);
+      settings.keys.push_back({escAt, keys::kEsc});
+      h.unit = std::make_unique<ControlUnit>(settings);
+      keyed.SetKeys(&h.unit->Keys());
+      return h.unit->MakeLine(clock);
+    };
+    h.Then("Max. Bohrungen", {keys::kEnter});
+    LoadAndStart(h, "00009");
+    h.Then("UNTERBRECHUNG", {AltLetter('A')})
+        .Then("Vorgang wurde abgebrochen", {keys::kEsc}, [](const ProgramHarness& p) {
+          ASSERT_NE(p.unit, nullptr);
+          EXPECT_EQ(p.unit->ColletTool(), 2);
+        });
+    c.next(h);
+    EXPECT_EQ(h.Run(DrillingParts()), 0) << c.name;
+    ASSERT_TRUE(h.Missed().empty()) << c.name << "\n" << h.Missed().front();
+    EXPECT_TRUE(h.Done()) << c.name;
+    ASSERT_NE(h.unit, nullptr);
+    EXPECT_EQ(ErrorsOf(*h.unit), "") << c.name;
+    ASSERT_EQ(h.unit->Holes().size(), c.holes) << c.name;
+    // Every hole with its own tool; the new run drills the whole job.
+    const std::vector<Hole> expected = HolesOf(file);
+    for (const Hole& hole : Drilled(*h.unit)) {
+      EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), hole)) << c.name;
+    }
+    if (c.holes > 4) {
+      std::vector<Hole> newRun;
+      for (std::size_t k = 4; k < c.holes; ++k) {
+        const SimHole& hole = h.unit->Holes()[k];
+        newRun.emplace_back(hole.x, hole.y, hole.tool);
+      }
+      std::sort(newRun.begin(), newRun.end());
+      EXPECT_EQ(newRun, expected) << c.name;
+    }
+    EXPECT_EQ(h.unit->ColletTool(), 0) << c.name;
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(h.unit->PlaceTool(t), t) << c.name;
+    EXPECT_TRUE(h.unit->Hands().empty()) << c.name;
+  }
+}
+
 // "Kürzester Weg" chosen in the parameter dialog: the machine drills the
 // holes in the order of that sort, tool after tool.
 TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
@@ -168,6 +303,9 @@ TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
         .Then("einschalten?", {keys::kEnter});
   }
   Quit(h, "00206");
+  // The last tool stayed clamped; the next start takes the pin to be in the
+  // collet, so at the end the operator takes the tool out and puts the pin in.
+  h.Then("Werkzeug Nr. 5 ist noch eingespannt", {AltLetter('U'), AltLetter('Z'), AltLetter('O')});
   EXPECT_EQ(h.Run(DrillingParts()), 0);
   ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
   ASSERT_NE(h.unit, nullptr);
@@ -176,8 +314,9 @@ TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
   for (Hole& hole : expected) std::get<2>(hole) = -1;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Drilled(*h.unit), expected);
-  EXPECT_EQ(h.unit->Hands().size(), 5u);
-  EXPECT_EQ(h.unit->ColletTool(), kSimHandTool);  // the last tool stays clamped
+  EXPECT_TRUE(h.Done());
+  EXPECT_EQ(h.unit->Hands().size(), 6u);          // five tools and the pin
+  EXPECT_EQ(h.unit->ColletTool(), kSimHandTool);  // the pin, put in by hand
   EXPECT_EQ(ErrorsOf(*h.unit), "");
 }
 
