@@ -67,6 +67,12 @@ expect "Fertig $count"
 keys E
 expect "Programm beenden?"
 keys J
+if [ "$mode" = manual ]; then
+  # The last tool stayed clamped; the next start takes the pin to be in the
+  # collet, so the operator takes the tool out and puts the pin in.
+  expect "noch eingespannt"
+  keys M-u M-z M-o    # collet open, closed, "~O~k"
+fi
 for _ in $(seq 100); do [ -f "$work/exit" ] && break; sleep 0.05; done
 grep -q "EXIT=0" "$work/exit" 2>/dev/null || { echo "program did not end with 0"; exit 1; }
 
@@ -90,7 +96,7 @@ case "$mode" in
     holes="$(grep -c '^hole .* tool -1 ' "$report")"
     [ "$holes" = "$((10#$count))" ] || { echo "$holes holes drilled by hand of $count"; exit 1; }
     hands="$(grep -c '^hand' "$report")"
-    [ "$hands" = "$tools" ] && [ "$tools" -gt 0 ] ||
+    [ "$hands" = "$((tools + 1))" ] && [ "$tools" -gt 0 ] ||
       { echo "$hands changes by hand, $tools answered"; exit 1; }
     ;;
   route)
