@@ -246,6 +246,8 @@ class DrillReader {
   bool Read();
   // The notice about rout and slot lines that were not drilled, if any.
   void ReportSkipped();
+  // The notice about holes that no tool selection covers, if any.
+  void ReportWithoutTool();
 
  private:
   struct Hole {
@@ -633,6 +635,19 @@ bool DrillReader::Read() {
   return !aborted_;
 }
 
+void DrillReader::ReportWithoutTool() {
+  if (aborted_) return;
+  // Holes before the first tool selection, after T0 and after a line the
+  // reader refused (also a tool beyond the fourteenth) are stored with slot
+  // 0; the runs leave them out, and the operator learns of them here.
+  const auto count = std::count_if(holes_.begin(), holes_.end(),
+                                   [](const Hole& h) { return h.slot == 0; });
+  if (count == 0) return;
+  const std::string holes = count == 1 ? " Bohrung ohne Werkzeug, wird nicht gebohrt"
+                                       : " Bohrungen ohne Werkzeug, werden nicht gebohrt";
+  op_.MessageBox(BoxKind::Hint, IntToText(static_cast<std::int64_t>(count)) + holes, "~O~k");
+}
+
 void DrillReader::ReportSkipped() {
   if (aborted_ || (routLines_ == 0 && slotLines_ == 0)) return;
   const auto lines = [](std::uint32_t count) {
@@ -656,6 +671,7 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   const bool ok = reader.Read();
   op.CloseNotice();
   reader.ReportSkipped();
+  reader.ReportWithoutTool();
   return ok;
 }
 

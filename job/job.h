@@ -2,6 +2,7 @@
 // job tool list that the readers fill from the job file's tool selections.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "job/vector_store.h"
@@ -21,5 +22,15 @@ struct Job {
   JobToolList tools;           // slots 0..14; slot k is tool-byte value k
   std::int32_t doneCount = 0;  // items finished by the last run, modulo 99999
 };
+
+// The points at job positions first..last that have no tool (WithoutTool).
+inline std::int32_t CountWithoutTool(const Job& job, std::int32_t first, std::int32_t last,
+                                     bool routing) {
+  std::int32_t n = 0;
+  for (std::int32_t i = std::max(first, 1); i <= last && i <= job.count; ++i) {
+    if (WithoutTool(job.store.AtPosition(static_cast<std::uint16_t>(i)), routing)) ++n;
+  }
+  return n;
+}
 
 }  // namespace kant

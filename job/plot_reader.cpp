@@ -140,6 +140,8 @@ class PlotReader {
   // The drawing commands that were not milled, with their counts, in the order
   // of their first appearance.
   const std::vector<std::pair<std::string, unsigned>>& NotMilled() const { return notMilled_; }
+  // The cutting moves drawn while no pen was selected: stored as travels.
+  std::uint32_t WithoutPen() const { return withoutPen_; }
 
  private:
   enum class Stored { Yes, Full, OutOfRange };
@@ -199,6 +201,7 @@ class PlotReader {
   double winX0_ = 0.0, winX1_ = 1.0, winY0_ = 0.0, winY1_ = 1.0;
   char terminator_ = kEtx;  // ends label text
   std::vector<std::pair<std::string, unsigned>> notMilled_;
+  std::uint32_t withoutPen_ = 0;
 };
 
 void PlotReader::DefaultScaling() {
@@ -402,6 +405,9 @@ PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
   ++n_;
   std::uint8_t tool = static_cast<std::uint8_t>((nextSlot_ - 1) & vector_bits::kSlotMask);
   if (penDown_ && !noPen_) tool |= vector_bits::kPenDown;
+  // A cut without a pen (before the first pen, after SP0, a bad pen number
+  // or a pen beyond the fourteenth) has no tool to mill it: it stays a travel.
+  if (penDown_ && noPen_) ++withoutPen_;
   const Vector v{static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy), tool};
   job_.store.SetRecord(n_, v);
   if (relative) {
@@ -758,14 +764,23 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   op.ShowNotice("Lese Fräsfile..."_cp, "Einen Moment bitte");
   bool ok = false;
   std::vector<std::pair<std::string, unsigned>> notMilled;
+  std::uint32_t withoutPen = 0;
   if (!opened) {
     op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
   } else {
     PlotReader reader(job, rows, runtime, op, in);
     ok = reader.Read();
     notMilled = reader.NotMilled();
+    withoutPen = reader.WithoutPen();
   }
   op.CloseNotice();
+  if (ok && withoutPen > 0) {
+    op.MessageBox(BoxKind::Hint,
+                  IntToText(withoutPen) +
+                      (withoutPen == 1 ? " Vektor ohne Werkzeug, wird nicht gefräst"_cp
+                                       : " Vektoren ohne Werkzeug, werden nicht gefräst"_cp),
+                  "~O~k");
+  }
   if (ok && !notMilled.empty()) {
     // Nothing is dropped in silence: one notice names what was not milled.
     std::string list;

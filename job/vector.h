@@ -20,4 +20,13 @@ inline constexpr std::uint8_t kPenDown = 0x40;  // the move to this point cuts
 inline constexpr std::uint8_t kClipped = 0x80;  // outside the clip window
 }  // namespace vector_bits
 
+// A hole or a cutting move that its file gave no tool: job slot 0, the place
+// of the test pin. No run works it, since the pin would be pushed into the
+// board with the spindle stopped. Drilling: every hole of slot 0; routing:
+// every pen-down point of slot 0 (a pen-up point is only a travel).
+inline bool WithoutTool(const Vector& v, bool routing) {
+  if ((v.tool & vector_bits::kSlotMask) != 0) return false;
+  return !routing || (v.tool & vector_bits::kPenDown) != 0;
+}
+
 }  // namespace kant

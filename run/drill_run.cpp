@@ -27,7 +27,7 @@ class DrillRunner {
   DrillRunner(RunContext& c, bool manual) : c_(c), manual_(manual) {}
 
   void Run() {
-    if (RunRangeEmpty(c_)) return;
+    if (RunRangeEmpty(c_) || NoHoleWithTool()) return;
     Start();
     HoleLoop();
     End();
@@ -36,6 +36,19 @@ class DrillRunner {
  private:
   Motion& motion() { return c_.machine.motion; }
   int Slot() const { return kind_ & kSlotMask; }
+  bool HasTool(std::int32_t position) const {
+    return !WithoutTool(c_.job.store.AtPosition(static_cast<std::uint16_t>(position)), false);
+  }
+
+  // A range of holes without a tool only: the run does not start, and the
+  // operator is told why.
+  bool NoHoleWithTool() {
+    const std::int32_t first = c_.runtime.firstVector, last = c_.runtime.lastVector;
+    const std::int32_t count = CountWithoutTool(c_.job, first, last, false);
+    if (count < last - first + 1) return false;
+    ReportWithoutTool(c_, count, true);
+    return true;
+  }
 
   void Start() {
     BeginRun(c_, !manual_);
@@ -47,7 +60,9 @@ class DrillRunner {
     ok_ = motion().ConfirmHome();
     if (manual_) {
       // The machine goes to the first hole before any tool question.
-      Prepare(i_);
+      std::int32_t start = i_;
+      while (start < last_ && !HasTool(start)) ++start;
+      Prepare(start);
       ShowStatus("Startpunkt", c_.memory.currentTool);
       motion().TravelXY(ok_);
       // The first hole is never the repeat of the start travel's target.
@@ -57,6 +72,13 @@ class DrillRunner {
 
   void HoleLoop() {
     while (i_ <= last_ && ok_) {
+      // A hole without a tool is left out before anything moves or changes:
+      // the pin in slot 0 would be pushed into the board.
+      if (!HasTool(i_)) {
+        ++withoutTool_;
+        ++i_;
+        continue;
+      }
       Prepare(i_);
       ok_ = manual_ ? ChangeToolManual(Slot()) : ChangeToolAuto(Slot());
       if (!ok_) {
@@ -99,6 +121,7 @@ class DrillRunner {
     });
 
     if (!manual_) broken_.Report(c_.ui);
+    ReportWithoutTool(c_, withoutTool_);
     if (completed && drilled_ == 0) ReportNothingWorked(c_);
     // A completed manual run leaves its last tool clamped for the next one;
     // after an abandoned run the operator decides in the spindle dialog.
@@ -204,6 +227,7 @@ class DrillRunner {
   std::int32_t first_ = 0, last_ = 0, total_ = 0, i_ = 0;
   std::int32_t done_ = 0;
   std::int32_t drilled_ = 0;  // holes drilled by this run (done_ without the repeats)
+  std::int32_t withoutTool_ = 0;  // holes left out: no tool
   bool ok_ = false;
   bool toolChangeFailed_ = false;
   std::uint8_t kind_ = kNoPreviousHole;

@@ -83,6 +83,7 @@ bool OutsideClip(const MilPoint& p, const RuntimeValues& runtime) {
 JobFigures FigureJob(const Job& job, const RuntimeValues& runtime, bool routing) {
   JobFigures f;
   MilPoint previous;
+  bool anyPrevious = false;  // drilling: a hole with a tool before this one
   ForEachPosition(job, [&](std::uint16_t i, const Vector& v) {
     const MilPoint p = PointOnMachine(v, runtime);
     if (f.empty) {
@@ -93,11 +94,16 @@ JobFigures FigureJob(const Job& job, const RuntimeValues& runtime, bool routing)
     f.max = {std::max(f.max.x, p.x), std::max(f.max.y, p.y)};
     const int slot = v.tool & kSlotMask;
     const bool cuts = !routing || ((v.tool & kPenDown) != 0 && i > 1);
-    if (cuts) ++f.items[static_cast<std::size_t>(slot)];
-    if (i > 1 && (!routing || !cuts)) {
-      f.travelMm += std::hypot(p.x - previous.x, p.y - previous.y) * kMmPerMil;
+    if (cuts && WithoutTool(v, routing)) {
+      ++f.withoutTool;
+      if (!routing) return;  // the run does not go there
+    } else if (cuts) {
+      ++f.items[static_cast<std::size_t>(slot)];
     }
+    const bool travels = routing ? i > 1 && !cuts : anyPrevious;
+    if (travels) f.travelMm += std::hypot(p.x - previous.x, p.y - previous.y) * kMmPerMil;
     previous = p;
+    anyPrevious = true;
   });
   return f;
 }
@@ -126,7 +132,7 @@ JobPicture DrawJob(const Job& job, const RuntimeValues& runtime, bool routing, i
   ForEachPosition(job, [&](std::uint16_t i, const Vector& v) {
     const MilPoint p = PointOnMachine(v, runtime);
     const bool outside = OutsideClip(p, runtime);
-    const int slot = v.tool & kSlotMask;
+    const int slot = WithoutTool(v, routing) ? kPixelWithoutTool : v.tool & kSlotMask;
     if (!routing) {
       Set(picture, map.X(p.x), map.Y(p.y), outside ? kPixelClipped : slot);
     } else if ((v.tool & kPenDown) != 0 && i > 1) {
@@ -140,11 +146,12 @@ JobPicture DrawJob(const Job& job, const RuntimeValues& runtime, bool routing, i
 }
 
 std::uint8_t PixelColour(int pixel) {
-  // Slot 0 (holes without a tool number) white, then the bright colours and
-  // the darker ones; slots 13 and 14 repeat the first two bright ones.
+  // Slot 0 white (its items are drawn as without a tool), then the bright
+  // colours and the darker ones; slots 13 and 14 repeat the first two bright
+  // ones.
   static constexpr std::uint8_t kTools[15] = {15, 14, 10, 11, 13, 9, 12, 6, 2, 3, 5, 1, 7, 14, 10};
   if (pixel >= 0 && pixel < 15) return kTools[pixel];
-  if (pixel == kPixelClipped) return 8;
+  if (pixel == kPixelClipped || pixel == kPixelWithoutTool) return 8;
   if (pixel == kPixelClipLimit) return 4;
   return 0;
 }

@@ -23,6 +23,7 @@ namespace kant {
 inline constexpr int kPixelEmpty = -1;
 inline constexpr int kPixelClipped = 15;    // a hole or vector outside the clip window
 inline constexpr int kPixelClipLimit = 16;  // an edge of the clip window
+inline constexpr int kPixelWithoutTool = 17;  // a hole or vector without a tool: not worked
 
 // A point on the machine, mil, before the axis corrections.
 struct MilPoint {
@@ -38,8 +39,11 @@ bool OutsideClip(const MilPoint& p, const RuntimeValues& runtime);
 struct JobFigures {
   bool empty = true;                     // no point in the job
   MilPoint min, max;                     // extents on the machine, mil
-  std::array<std::int32_t, 15> items{};  // holes (drilling) or milled vectors per tool slot
-  double travelMm = 0.0;  // drilling: from hole to hole in job order; routing: the travels
+  std::array<std::int32_t, 15> items{};  // holes (drilling) or milled vectors per tool slot 1..14
+  std::int32_t withoutTool = 0;          // holes or vectors without a tool (slot 0): not worked
+  // Drilling: from hole to hole in job order, the holes without a tool left
+  // out; routing: the travels.
+  double travelMm = 0.0;
 };
 JobFigures FigureJob(const Job& job, const RuntimeValues& runtime, bool routing);
 
@@ -56,12 +60,14 @@ struct JobPicture {
 // Draws the job into columns x rows cells (2 x rows pixel rows), scaled
 // alike on both axes so that the job's extents fill the picture, centred.
 // Drilling: each hole one pixel; routing: each pen-down point a line from the
-// point before it.
+// point before it. What lies outside the clip window or has no tool is drawn
+// as not worked.
 JobPicture DrawJob(const Job& job, const RuntimeValues& runtime, bool routing, int columns,
                    int rows);
 
 // The screen colour (0..15) of a pixel value: the tools told apart by bright
-// colours, clipped items dark grey, the clip window red, empty black.
+// colours, clipped items and those without a tool dark grey, the clip window
+// red, empty black.
 std::uint8_t PixelColour(int pixel);
 
 }  // namespace kant

@@ -28,9 +28,18 @@ std::string Padded(std::int64_t n, int width) {
   return text;
 }
 
-bool RangeEmpty(const Job& job, const RuntimeValues& rt) {
-  return job.count == 0 || rt.firstVector == 0 || rt.firstVector > rt.lastVector ||
-         rt.lastVector > job.count;
+// Nothing that "~S~tart" would work: no job, a range outside it, or only
+// points without a tool in it (slot 0: the runs do not start then).
+bool NothingToRun(const Job& job, const RuntimeValues& rt) {
+  if (job.count == 0 || rt.firstVector == 0 || rt.firstVector > rt.lastVector ||
+      rt.lastVector > job.count) {
+    return true;
+  }
+  for (std::int32_t i = rt.firstVector; i <= rt.lastVector; ++i) {
+    const Vector& v = job.store.AtPosition(static_cast<std::uint16_t>(i));
+    if ((v.tool & vector_bits::kSlotMask) != 0) return false;
+  }
+  return true;
 }
 
 std::vector<FigureLines::Line> Figures(const PreviewInput& in, bool routing,
@@ -63,7 +72,15 @@ std::vector<FigureLines::Line> Figures(const PreviewInput& in, bool routing,
     add((slot < 10 ? "0" : "") + IntToText(slot) + Padded(n, 6), x + 2);
     column = 1 - column;
   }
-  y += 2;
+  if (f.withoutTool > 0) {
+    // Not worked: drawn dark grey in the picture, left out of the estimate.
+    ++y;
+    add(std::string(1, static_cast<char>(kFullBlock)), 0, PixelColour(kPixelWithoutTool));
+    add("ohne Werkzeug" + Padded(f.withoutTool, 7), 2);
+  }
+  // The line takes the blank row before the travel, so that fourteen tools
+  // still leave room for the estimate.
+  y += f.withoutTool > 0 ? 1 : 2;
   add("Verfahrweg " + FixedText(f.travelMm / 1000.0, 7, 2) + " m");
   ++y;
   add("Bereich " + IntToText(in.runtime.firstVector) + " - " + IntToText(in.runtime.lastVector));
@@ -126,7 +143,7 @@ void RunPreviewWindow(OperatorApplication& ui, const PreviewInput& input,
     return;
   }
   RunEstimate figure;
-  const bool estimated = estimate && !RangeEmpty(input.job, input.runtime);
+  const bool estimated = estimate && !NothingToRun(input.job, input.runtime);
   if (estimated) {
     ui.ShowNotice("Laufzeit wird berechnet..."_cp, "");
     figure = estimate();

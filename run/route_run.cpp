@@ -32,10 +32,22 @@ class RouteRunner {
 
   void Run() {
     if (RunRangeEmpty(c_)) return;
+    const std::vector<ToolBlock> blocks =
+        ToolBlocks(c_.job, c_.runtime.firstVector, c_.runtime.lastVector);
+    if (std::all_of(blocks.begin(), blocks.end(), [](const ToolBlock& b) { return b.tool == 0; })) {
+      // Nothing in the range has a tool: the run does not start.
+      ReportWithoutTool(c_, CountWithoutTool(c_.job, blocks.front().start, blocks.back().next - 1, true),
+                        true);
+      return;
+    }
     Start();
-    for (const ToolBlock& block : ToolBlocks(c_.job, first_, last_)) {
+    for (const ToolBlock& block : blocks) {
       if (!ok_) break;
-      WorkBlock(block);
+      if (block.tool == 0) {
+        SkipBlock(block);
+      } else {
+        WorkBlock(block);
+      }
     }
     End();
   }
@@ -53,6 +65,15 @@ class RouteRunner {
     first_ = rt().firstVector;
     last_ = rt().lastVector;
     i_ = first_;
+  }
+
+  // The points before the first pen selection have no tool: the pin in slot 0
+  // neither mills nor travels them, and the spindle is not started for them.
+  // Their cutting moves are counted for the report at the end; the next
+  // block travels from its start point as always.
+  void SkipBlock(const ToolBlock& block) {
+    withoutTool_ += CountWithoutTool(c_.job, block.start, block.next - 1, true);
+    i_ = block.next;
   }
 
   // Makes the block's tool current, then mills the block once per pass.
@@ -165,6 +186,7 @@ class RouteRunner {
       ShowStatus("Werkzeugablage", Current());
     });
     if (!manual_) broken_.Report(c_.ui);
+    ReportWithoutTool(c_, withoutTool_);
     if (completed && milled_ == 0) ReportNothingWorked(c_);
     if (machineLeftAbandoned) ManualSpindleAfterAbandon(c_);
   }
@@ -248,6 +270,7 @@ class RouteRunner {
   std::int32_t counter_ = 0;      // points worked in the current block, over its passes
   std::int32_t done_ = 0;         // points worked in every block of this run
   std::int32_t milled_ = 0;       // vectors milled by this run
+  std::int32_t withoutTool_ = 0;  // cutting moves left out: no tool
   bool ok_ = false;
   bool clipped_ = false;  // the point before was clipped
   std::uint8_t kind_ = 0;

@@ -178,6 +178,21 @@ void ReportNothingWorked(RunContext& c) {
                   "~O~k");
 }
 
+void ReportWithoutTool(RunContext& c, std::int32_t count, bool nothingToDo) {
+  if (count == 0 && !nothingToDo) return;
+  std::string text = nothingToDo ? "Nichts zu tun:|" : "";
+  if (count == 0) {
+    text += "kein Vektor mit Werkzeug im Bereich von - bis";
+  } else if (c.product.drilling()) {
+    text += IntToText(count) + (count == 1 ? " Bohrung" : " Bohrungen") +
+            " ohne Werkzeug, nicht gebohrt";
+  } else {
+    text += IntToText(count) + (count == 1 ? " Vektor" : " Vektoren") +
+            " ohne Werkzeug, nicht gefräst"_cp;
+  }
+  c.ui.MessageBox(BoxKind::Hint, text, "~O~k");
+}
+
 bool AskSpindleOn(RunContext& c) {
   return c.ui.MessageBox(BoxKind::Caution, "Spindel|einschalten?", "~O~k", "~A~bbruch");
 }

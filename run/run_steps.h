@@ -91,6 +91,13 @@ bool OfferToolOut(RunContext& c);
 // operator so, since the main screen alone would read as a finished job.
 void ReportNothingWorked(RunContext& c);
 
+// The holes (routing: milling vectors) that a run left out because their
+// file gave them no tool (WithoutTool): "3 Bohrungen ohne Werkzeug, nicht
+// gebohrt" ("... Vektoren ohne Werkzeug, nicht gefräst") in a hint box;
+// nothing when count is 0. With nothingToDo the run did not start, since
+// nothing in its range has a tool, and the box says so first.
+void ReportWithoutTool(RunContext& c, std::int32_t count, bool nothingToDo = false);
+
 // "Spindel|einschalten?": true on "~O~k".
 bool AskSpindleOn(RunContext& c);
 

@@ -11,6 +11,9 @@
 //   holes: N                      drill files: the holes read
 //   vectors: N / cutting: N       plot files: the points read, the cutting moves
 //   tool NN: N                    per used job tool slot, NN its name
+//   without_tool: N               the holes (drill files) or cutting moves (plot
+//                                 files) without a tool (slot 0), which no run
+//                                 works; only when there are any
 //   extent_mm: XMIN XMAX YMIN YMAX  the file's coordinates in mm, before scale
 //                                 and offset
 //   message: TEXT                 every box the reader showed, UTF-8, '|' as blank
@@ -40,24 +43,29 @@ int main(int argc, char** argv) {
   }
   const Job& job = loaded.job;
 
+  const bool routing = loaded.product->routing();
   std::array<unsigned, kToolSlots> perSlot{};
   unsigned cutting = 0;
+  unsigned withoutTool = 0;
   for (unsigned i = 1; i <= job.count; ++i) {
     const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
     ++perSlot[v.tool & vector_bits::kSlotMask];
     if ((v.tool & vector_bits::kPenDown) != 0) ++cutting;
+    if (WithoutTool(v, routing)) ++withoutTool;
   }
   if (loaded.product->drilling()) {
     std::printf("holes: %u\n", static_cast<unsigned>(job.count));
   } else {
     std::printf("vectors: %u\ncutting: %u\n", static_cast<unsigned>(job.count), cutting);
   }
-  for (unsigned slot = 0; slot < kToolSlots; ++slot) {
+  // Slot 0 is no tool: the points before the first tool selection.
+  for (unsigned slot = 1; slot < kToolSlots; ++slot) {
     if (perSlot[slot] == 0) continue;
     std::string name = job.tools[slot].name;
     std::replace(name.begin(), name.end(), ' ', '0');  // " 1" is tool 01
     std::printf("tool %s: %u\n", name.c_str(), perSlot[slot]);
   }
+  if (withoutTool > 0) std::printf("without_tool: %u\n", withoutTool);
   const double mm = loaded.runtime.mmPerFileUnit;
   std::printf("extent_mm: %.3f %.3f %.3f %.3f\n", job.extents.minX * mm, job.extents.maxX * mm,
               job.extents.minY * mm, job.extents.maxY * mm);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -53,6 +54,12 @@ std::string Box(int line, const std::string& shown, const std::string& message) 
   return "Fehler in Bohr-|Datei, Zeile " + std::to_string(line) + ":|*" + shown + "|" + message;
 }
 
+// The hint after loading about n holes that no tool selection covers.
+std::string WithoutTool(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " Bohrung ohne Werkzeug, wird nicht gebohrt"
+                                      : " Bohrungen ohne Werkzeug, werden nicht gebohrt");
+}
+
 TEST_F(DrillReaderTest, NeedsAStartMarkThatIsNotTheLastLine) {
   const char* files[] = {"", "M48\r\nT1C0.8\r\n", "M48\r\n%\r\n", "M48\n%", "M48\n %\nX1Y1\n"};
   for (const char* text : files) {
@@ -70,7 +77,7 @@ TEST_F(DrillReaderTest, SkipsTheHeaderUpToTheStartMark) {
   EXPECT_TRUE(Load("M48\r\nX9Y9\r\n%abc\r\nX1Y2\r\n"));
   EXPECT_EQ(job.count, 1);
   EXPECT_EQ(Hole(1).x, 1);
-  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{WithoutTool(1)});
 }
 
 TEST_F(DrillReaderTest, AFileWithoutHolesGivesTheRangeZeroToZero) {
@@ -86,7 +93,7 @@ TEST_F(DrillReaderTest, AFileWithoutHolesGivesTheRangeZeroToZero) {
 }
 
 TEST_F(DrillReaderTest, ShowsTheWaitNoticeWhileItReads) {
-  Load("%\nX1\n");
+  Load("%\nT1\nX1\n");
   ASSERT_GE(op.calls.size(), 2u);
   EXPECT_EQ(op.calls.front().what, ScriptedOperator::CallKind::Notice);
   EXPECT_EQ(op.calls.front().text, "Lese Bohrfile...");
@@ -126,7 +133,9 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
     op = ScriptedOperator{};
     GoOn();
     ASSERT_TRUE(Load(std::string("%\nT1\nX10Y10\n") + c.line + "\nX20\nT2\nX30\n")) << c.line;
-    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(4, c.shown, "Syntax-Fehler")}) << c.line;
+    EXPECT_EQ(op.BoxTexts(),
+              (std::vector<std::string>{Box(4, c.shown, "Syntax-Fehler"), WithoutTool(1)}))
+        << c.line;
     ASSERT_EQ(job.count, 3) << c.line;
     EXPECT_EQ(Hole(1).tool, 1);
     EXPECT_EQ(Hole(2).tool, 0) << c.line << ": slot 0 after a rejected line";
@@ -147,7 +156,8 @@ TEST_F(DrillReaderTest, RejectedLinesLeaveYZeroAndXAsConverted) {
   // "XAY8" normalises to "X*Y8*": the empty X fails and keeps 7.
   EXPECT_EQ(Hole(4).x, 7);
   EXPECT_EQ(Hole(4).y, 9);
-  EXPECT_EQ(op.Boxes().size(), 3u);
+  ASSERT_EQ(op.Boxes().size(), 4u);
+  EXPECT_EQ(op.BoxTexts().back(), WithoutTool(4));
 }
 
 TEST_F(DrillReaderTest, AToolSelectedAgainContinuesItsFirstSlot) {
@@ -213,12 +223,41 @@ TEST_F(DrillReaderTest, AFifteenthToolSelectionIsRefusedButItsHoleIsStored) {
   text += "X99T15\nX100\n";
   GoOn();
   ASSERT_TRUE(Load(text));
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(30, "X99T15*", "Zu viele Tools")});
+  // The two holes past the fourteenth tool have none: loading says so.
+  EXPECT_EQ(op.BoxTexts(),
+            (std::vector<std::string>{Box(30, "X99T15*", "Zu viele Tools"), WithoutTool(2)}));
   ASSERT_EQ(job.count, 16);
   EXPECT_EQ(Hole(14).tool, 14);
   EXPECT_EQ(Hole(15).x, 99);
   EXPECT_EQ(Hole(15).tool, 0);
   EXPECT_EQ(Hole(16).tool, 0);
+}
+
+// Holes get slot 0 before the first tool, after T0 (a tool the header does
+// not define) and past the fourteenth tool; one hint after loading counts
+// them all, after the reader's own boxes, as a plain hint.
+TEST_F(DrillReaderTest, HolesWithoutAToolAreCountedAfterLoading) {
+  std::string text = "M48\nT1C0.8\n%\nX5Y5\nT1\nX10Y10\nT0\nX20Y20\nX30Y30\n";
+  for (int t = 2; t <= 14; ++t) text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
+  text += "T15\nX99Y99\nM30\n";
+  GoOn();
+  ASSERT_TRUE(Load(text));
+  ASSERT_EQ(job.count, 18);
+  int withoutTool = 0;
+  for (std::uint16_t i = 1; i <= job.count; ++i) withoutTool += Hole(i).tool == 0;
+  EXPECT_EQ(withoutTool, 4);
+  EXPECT_EQ(op.BoxTexts(),
+            (std::vector<std::string>{Box(36, "T15*", "Zu viele Tools"), WithoutTool(4)}));
+  ASSERT_EQ(op.calls.back().what, ScriptedOperator::CallKind::Box);
+  EXPECT_EQ(op.calls.back().kind, BoxKind::Hint);
+  EXPECT_EQ(op.calls.back().button1, "~O~k");
+  EXPECT_EQ(op.calls.back().button2, "");
+
+  // A reading given up says nothing about them.
+  op = ScriptedOperator{};
+  op.AnswerBox(false);
+  EXPECT_FALSE(Load(text));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(36, "T15*", "Zu viele Tools")});
 }
 
 TEST_F(DrillReaderTest, AFullStoreStopsTheReading) {
@@ -293,7 +332,7 @@ TEST_F(DrillReaderTest, LongLinesAreCutAndControlCharactersIgnored) {
   const std::string longLine = "X1Y2" + std::string(300, '0');  // the zeros make Y too big
   GoOn();
   ASSERT_TRUE(Load("%\r\n" + longLine + "\r\nX5\x1AX6\r\n"));
-  EXPECT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.BoxTexts().size(), 2u) << "the line's box and the hole without a tool";
   ASSERT_EQ(job.count, 1) << "Ctrl-Z ends the file";
   EXPECT_EQ(Hole(1).x, 5);
 }
@@ -350,7 +389,13 @@ void CheckCase(const FileCase& c) {
   ScriptedOperator op;
   for (bool a : c.answers) op.AnswerBox(a);
   EXPECT_EQ(LoadDrillText(job, c.text, rows, runtime, op), c.loads) << c.what;
-  EXPECT_EQ(op.BoxTexts(), c.boxes) << c.what;
+  // After the reader's own boxes, a job with holes of slot 0 ends with the
+  // hint that counts them.
+  std::vector<std::string> boxes = c.boxes;
+  const auto withoutTool =
+      std::count_if(c.holes.begin(), c.holes.end(), [](const Vector& v) { return v.tool == 0; });
+  if (c.loads && withoutTool > 0) boxes.push_back(WithoutTool(withoutTool));
+  EXPECT_EQ(op.BoxTexts(), boxes) << c.what;
   if (!c.loads) {
     EXPECT_EQ(job.count, 0) << c.what;
     return;
@@ -505,7 +550,8 @@ TEST_F(DrillReaderTest, ARepeatBeyondTheStoreSaysSo) {
   for (int i = 1; i <= 3998; ++i) text += "X" + std::to_string(i) + "\n";
   GoOn();
   ASSERT_TRUE(Load(text + "R5X1\n"));
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(4000, "*5X1*", "Zu viele Bohrungen")});
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(4000, "*5X1*", "Zu viele Bohrungen"),
+                                                     WithoutTool(4000)}));
   EXPECT_EQ(job.count, 4000);
   ExpectHole(4000, 4000, 0, 0);
 }

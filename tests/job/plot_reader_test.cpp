@@ -54,6 +54,12 @@ class PlotReaderTest : public ::testing::Test {
            message;
   }
 
+  // The hint after loading about n cutting moves drawn without a pen.
+  static std::string WithoutPen(int n) {
+    return std::to_string(n) + (n == 1 ? " Vektor ohne Werkzeug, wird nicht gefräst"_cp
+                                       : " Vektoren ohne Werkzeug, werden nicht gefräst"_cp);
+  }
+
   Job job;
   ToolTable rows;
   RuntimeValues runtime;
@@ -84,6 +90,8 @@ TEST_F(PlotReaderTest, WithoutAPenEveryMoveIsAPenUpMove) {
   ASSERT_TRUE(Load("PU0,0;PD10,10;SP1;SP0;PD5,5;SP2;PD7,7;SP;PD8,8;"));
   EXPECT_EQ(Points(),
             (std::vector<Point>{{0, 0, 0}, {10, 10, 0}, {5, 5, 1}, {7, 7, 2 | kDown}, {8, 8, 2}}));
+  // The three cuts without a pen stay travels, and loading says so.
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{WithoutPen(3)});
 }
 
 TEST_F(PlotReaderTest, TokensRunAcrossLineEndsAndSemicolons) {
@@ -135,7 +143,10 @@ TEST_F(PlotReaderTest, CoordinateErrorsEndTheCommand) {
   goOn = 1;
   for (const Case& c : cases) {
     EXPECT_TRUE(Load(c.file)) << c.file;
-    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{c.box}) << c.file;
+    std::vector<std::string> boxes{c.box};
+    // A cut stored before the error, without a pen, is counted after loading.
+    if (std::string(c.file).starts_with("PD")) boxes.push_back(WithoutPen(1));
+    EXPECT_EQ(op.BoxTexts(), boxes) << c.file;
     EXPECT_EQ(Points(), c.points) << c.file;
   }
 }
@@ -350,7 +361,11 @@ TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Load(c.file)) << c.file;
-    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    // The circle is drawn without a pen: its four cuts are not milled.
+    const bool circle = std::string(c.file).find("CI") != std::string::npos;
+    EXPECT_EQ(op.BoxTexts(), circle ? std::vector<std::string>{WithoutPen(4)}
+                                    : std::vector<std::string>{})
+        << c.file;
     EXPECT_EQ(Points(), c.points) << c.file;
   }
 }
@@ -388,7 +403,8 @@ TEST_F(PlotReaderTest, PenNumbersOutOfRangeAndTheFifteenthPen) {
   const char* bad[] = {"SP100", "SP001", "SP-1"};
   for (const char* sp : bad) {
     ASSERT_TRUE(Load(std::string("SP1;") + sp + ";PD5,5;")) << sp;
-    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(3, sp, "Tool falsch")}) << sp;
+    EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(3, sp, "Tool falsch"), WithoutPen(1)}))
+        << sp;
     EXPECT_EQ(Points(), (std::vector<Point>{{5, 5, 1}})) << sp << ": pen 0, no cut";
     EXPECT_EQ(job.tools[2].name, "--");
   }
@@ -400,7 +416,8 @@ TEST_F(PlotReaderTest, PenNumbersOutOfRangeAndTheFifteenthPen) {
   std::string pens;
   for (int p = 1; p <= 14; ++p) pens += "SP" + std::to_string(p) + ";";
   ASSERT_TRUE(Load(pens + "PD1,1;SP15;PD2,2;"));
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(17, "SP15", "Zu viele Tools")});
+  EXPECT_EQ(op.BoxTexts(),
+            (std::vector<std::string>{Box(17, "SP15", "Zu viele Tools"), WithoutPen(1)}));
   EXPECT_EQ(job.tools[14].name, "14");
   EXPECT_EQ(Points(), (std::vector<Point>{{1, 1, 14 | kDown}, {2, 2, 14}}));
 }
@@ -569,7 +586,10 @@ TEST_F(PlotReaderTest, BlanksSeparateParametersAsCommasDo) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Load(c.file)) << c.file;
-    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    const bool circle = std::string(c.file).find("CI") != std::string::npos;
+    EXPECT_EQ(op.BoxTexts(), circle ? std::vector<std::string>{WithoutPen(4)}
+                                    : std::vector<std::string>{})
+        << c.file;
     EXPECT_EQ(Points(), c.points) << c.file;
   }
 }
