@@ -135,6 +135,76 @@ TEST(DrillRun, ARunThatDrilledNothingSaysSo) {
   }
 }
 
+// Holes of slot 0 (before the first tool, after T0, past the fourteenth
+// tool) are never drilled with the pin: both runs leave them out without a
+// tool change, drill the others with their tools and list them at the end.
+TEST(DrillRun, HolesWithoutAToolAreLeftOutAndListedAtTheEnd) {
+  const std::vector<RigHole> holes = {{700, 700, 0},   {1000, 1000, 1}, {1500, 1000, 1},
+                                      {800, 800, 0},   {1000, 2000, 2}, {1500, 2000, 2},
+                                      {1800, 1800, 0}, {2000, 2000, 2}};
+  for (const bool manual : {false, true}) {
+    RunRig rig(kDrillingProduct, {}, holes);
+    std::vector<std::string> boxes;
+    rig.backend.SetIdleHook([&rig, &boxes](tui::HeadlessBackend& b) {
+      if (rig.Shows("Werkzeug, nicht")) boxes.push_back(rig.Screen());
+      b.PushKey(keys::AltLetter('O'));
+    });
+    rig.Run(manual ? RunFunction(DrillRunManual) : RunFunction(DrillRun));
+
+    std::vector<RigHole> drilled;
+    for (const SimHole& h : rig.unit.Holes()) drilled.push_back({h.x, h.y, h.tool});
+    std::vector<RigHole> expected;
+    for (const RigHole& h : holes) {
+      if (h.tool != 0) expected.push_back({h.x, h.y, manual ? -1 : h.tool});
+    }
+    ASSERT_EQ(drilled.size(), expected.size()) << manual << Errors(rig.unit);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_EQ(drilled[k].x, expected[k].x) << manual << " " << k;
+      EXPECT_EQ(drilled[k].y, expected[k].y) << manual << " " << k;
+      EXPECT_EQ(drilled[k].tool, expected[k].tool) << manual << " " << k;
+    }
+    EXPECT_TRUE(rig.unit.Errors().empty()) << manual << Errors(rig.unit);
+    // One box at the end: "3 Bohrungen ohne Werkzeug, nicht gebohrt".
+    ASSERT_EQ(boxes.size(), 1u) << manual;
+    for (const char* row : {"3 Bohrungen ohne", "Werkzeug, nicht", "gebohrt"}) {
+      EXPECT_NE(boxes[0].find(row), std::string::npos) << manual << "\n" << boxes[0];
+    }
+    EXPECT_EQ(rig.job.doneCount, 5) << manual;
+    EXPECT_EQ(rig.runtime.firstVector, 1) << manual;
+    // No tool change to the pin on the way: the tools went 1, 2 (by hand: two changes).
+    if (manual) {
+      EXPECT_EQ(rig.unit.Hands().size(), 2u);
+    } else {
+      EXPECT_EQ(rig.unit.ColletTool(), 0);
+      for (int t = 1; t <= 2; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t);
+    }
+  }
+}
+
+// A range of nothing but holes without a tool: the run does not start and
+// says why, rather than ending as if it had drilled.
+TEST(DrillRun, ARangeOfHolesWithoutAToolOnlyDoesNotStart) {
+  for (const bool manual : {false, true}) {
+    RunRig rig(kDrillingProduct, {}, {{1000, 1000, 1}, {700, 700, 0}, {800, 800, 0}});
+    rig.runtime.firstVector = 2;
+    std::vector<std::string> boxes;
+    rig.backend.SetIdleHook([&rig, &boxes](tui::HeadlessBackend& b) {
+      boxes.push_back(rig.Screen());
+      b.PushKey(keys::AltLetter('O'));
+    });
+    const std::size_t before = rig.unit.Bytes().size();
+    rig.Run(manual ? RunFunction(DrillRunManual) : RunFunction(DrillRun));
+    ASSERT_EQ(boxes.size(), 1u) << manual;
+    for (const char* row : {"Nichts zu tun:", "2 Bohrungen ohne", "Werkzeug, nicht", "gebohrt"}) {
+      EXPECT_NE(boxes[0].find(row), std::string::npos) << manual << "\n" << boxes[0];
+    }
+    EXPECT_EQ(rig.unit.Bytes().size(), before) << manual;
+    EXPECT_TRUE(rig.display.calls.empty()) << manual;
+    EXPECT_EQ(rig.runtime.firstVector, 2) << manual;
+    EXPECT_EQ(rig.job.doneCount, 0) << manual;
+  }
+}
+
 TEST(DrillRun, ToolsThatFailTheCheckAreReportedAtTheEnd) {
   SimSettings sim;
   sim.broken[1] = true;

@@ -135,6 +135,40 @@ TEST(RunEstimate, AgreesWithTheRunInFastTimeWithinOnePercent) {
   }
 }
 
+// Holes without a tool are not drilled, so they take no time: the estimate
+// of a job with them is that of the job without them, to the tick.
+TEST(RunEstimate, HolesWithoutAToolTakeNoTime) {
+  std::vector<RigHole> withHolesWithoutTool;
+  for (const RigHole& h : Holes()) {
+    withHolesWithoutTool.push_back(h);
+    if (h.x == 1250) withHolesWithoutTool.push_back(RigHole{h.x + 50, h.y + 50, 0});
+  }
+  withHolesWithoutTool.insert(withHolesWithoutTool.begin(), RigHole{600, 600, 0});
+  for (const RunFunction& run : {RunFunction(DrillRun), RunFunction(DrillRunManual)}) {
+    std::vector<RunEstimate> estimates;
+    for (const auto& holes : {Holes(), withHolesWithoutTool}) {
+      SimSettings settings;
+      RunRig rig(kDrillingProduct, settings, holes);
+      PassTheStartChecks(rig, settings);
+      rig.config.lineSpeedSetting = 2;
+      settings.recordBytes = false;
+      estimates.push_back(EstimateRun(
+          run,
+          EstimateInput{kDrillingProduct, rig.job, rig.config, rig.runtime, rig.rows, rig.memory,
+                        rig.toolsChanged, rig.colletOpen},
+          [&settings](const ConfigValues&, Clock& clock) {
+            return MakeOwnUnitLine(settings, clock);
+          }));
+    }
+    ASSERT_EQ(withHolesWithoutTool.size(), Holes().size() + 4);
+    ASSERT_TRUE(estimates[1].made);
+    EXPECT_TRUE(estimates[1].completed);
+    EXPECT_GT(estimates[0].duration, 0u);
+    EXPECT_EQ(estimates[1].duration, estimates[0].duration);
+    EXPECT_EQ(estimates[1].toolChanges, estimates[0].toolChanges);
+  }
+}
+
 TEST(RunEstimate, NothingToRunOnWithoutAMachine) {
   RunRig rig(kDrillingProduct, SimSettings{}, Holes());
   const EstimateInput input{kDrillingProduct, rig.job,    rig.config,       rig.runtime,

@@ -44,17 +44,18 @@ RuntimeValues Settings(double clipX = 10000, double clipY = 10000) {
 }
 
 // The pixels of a picture as rows of characters: '.' empty, a tool slot as
-// its hex digit, 'c' clipped, '#' the clip window's edge.
+// its hex digit, 'c' clipped, 'n' without a tool, '#' the clip window's edge.
 std::vector<std::string> Rows(const JobPicture& p) {
   std::vector<std::string> rows;
   for (int y = 0; y < p.height; ++y) {
     std::string row;
     for (int x = 0; x < p.width; ++x) {
       const int v = p.At(x, y);
-      row += v == kPixelEmpty       ? '.'
-             : v == kPixelClipped   ? 'c'
-             : v == kPixelClipLimit ? '#'
-                                    : "0123456789ABCDE"[v];
+      row += v == kPixelEmpty         ? '.'
+             : v == kPixelClipped     ? 'c'
+             : v == kPixelClipLimit   ? '#'
+             : v == kPixelWithoutTool ? 'n'
+                                      : "0123456789ABCDE"[v];
     }
     rows.push_back(row);
   }
@@ -113,6 +114,43 @@ TEST(JobPicture, DrillingTravelFollowsTheHoleOrder) {
   ASSERT_TRUE(job.store.AssignOrder(order));
   EXPECT_NEAR(FigureJob(job, rt, false).travelMm, 200 * 0.0254, 1e-9);
   EXPECT_EQ(FigureJob(job, rt, false).items[1], 2);
+}
+
+// Holes of slot 0 and cuts of slot 0 have no tool: drawn as not worked,
+// counted apart from the tools, and the drilling travel does not go to them.
+TEST(JobPicture, ItemsWithoutAToolAreShownAsNotWorked) {
+  const RuntimeValues rt = Settings();
+  const Job drill = MakeJob({{0, 0, 0}, {200, 100, 1}, {100, 50, 0}, {0, 100, 1}});
+  EXPECT_EQ(Rows(DrawJob(drill, rt, false, 11, 3)), (std::vector<std::string>{
+                                                        "1.........1",
+                                                        "...........",
+                                                        "...........",
+                                                        ".....n.....",
+                                                        "...........",
+                                                        "n..........",
+                                                    }));
+  const JobFigures f = FigureJob(drill, rt, false);
+  EXPECT_EQ(f.withoutTool, 2);
+  EXPECT_EQ(f.items[0], 0);
+  EXPECT_EQ(f.items[1], 2);
+  EXPECT_NEAR(f.travelMm, 200 * 0.0254, 1e-9);  // (200, 100) to (0, 100) only
+
+  // Routing: a cut of slot 0 (no pen) is not worked; a travel of slot 0 is
+  // no item at all.
+  const Job route = MakeJob({{0, 0, 0}, {100, 0, 0 | kPenDown}, {100, 50, 1}, {0, 50, 1 | kPenDown}});
+  EXPECT_EQ(Rows(DrawJob(route, rt, true, 11, 3)), (std::vector<std::string>{
+                                                       "11111111111",
+                                                       "...........",
+                                                       "...........",
+                                                       "...........",
+                                                       "...........",
+                                                       "nnnnnnnnnnn",
+                                                   }));
+  const JobFigures g = FigureJob(route, rt, true);
+  EXPECT_EQ(g.withoutTool, 1);
+  EXPECT_EQ(g.items[0], 0);
+  EXPECT_EQ(g.items[1], 1);
+  EXPECT_EQ(PixelColour(kPixelWithoutTool), PixelColour(kPixelClipped));
 }
 
 TEST(JobPicture, ColoursTellToolsApart) {
@@ -204,6 +242,44 @@ TEST(PreviewWindow, PictureFiguresAndEstimatedTime) {
   }
   EXPECT_EQ(shown.CharAt(left + 51, top), ' ');
   EXPECT_EQ(shown.CharAt(left + 25, top + 10), ' ');
+}
+
+// Holes without a tool: a line of their own in the figures instead of a
+// "tool 00"; a range of nothing else is not estimated (the run would not
+// start).
+TEST(PreviewWindow, HolesWithoutAToolAreNamedAndNotEstimated) {
+  Job job = MakeJob({{0, 0, 0}, {0, 2050, 1}, {2550, 0, 1}, {100, 100, 0}, {200, 100, 0}});
+  job.tools[1].name = "01";
+  RuntimeValues rt = Settings();
+  rt.lastVector = 5;
+  const FileSpec file{"*.NCD", "./", "BOARD", ".NCD"};
+  for (const int first : {1, 4}) {
+    testing::UiHarness h(kDrillingProduct);
+    rt.firstVector = static_cast<std::uint16_t>(first);
+    std::vector<std::string> rows;
+    h.Then([&] {
+      for (int row = 0; row < 25; ++row) rows.push_back(h.Row(row));
+      h.backend.PushKey(keys::kEsc);
+    });
+    bool estimated = false;
+    RunPreviewWindow(h.ui, PreviewInput{job, rt, file, false}, [&] {
+      estimated = true;
+      RunEstimate e;
+      e.made = e.completed = true;
+      return e;
+    });
+    const auto shows = [&rows](const std::string& text) {
+      for (const std::string& row : rows) {
+        if (row.find(text) != std::string::npos) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(shows("01     2")) << first;
+    EXPECT_TRUE(shows("ohne Werkzeug      3")) << first;
+    EXPECT_FALSE(shows("00 ")) << first;
+    EXPECT_EQ(estimated, first == 1) << first;
+    EXPECT_EQ(shows("Laufzeit --:--:--"), first == 4) << first;
+  }
 }
 
 }  // namespace

@@ -465,5 +465,76 @@ TEST(RouteRun, EmptyRunRangeDoesNothing) {
   }
 }
 
+// Cutting points of slot 0 have no tool: the block they form is left out
+// (no tool change to the pin, no spindle start, no "Spindel einschalten?"),
+// the next block is milled with its tool, and a box at the end counts them.
+TEST(RouteRun, CutsWithoutAToolAreLeftOutAndListedAtTheEnd) {
+  const std::vector<Point> points = {{200, 200, 0, false}, {400, 200, 0, true},
+                                     {400, 400, 0, true},  {500, 500, 1, false},
+                                     {1500, 500, 1, true}, {1500, 1500, 1, true}};
+  for (const bool manual : {false, true}) {
+    const char* name = manual ? "manual" : "automatic";
+    RouteRig r;
+    std::vector<std::string> asked;
+    r.h.backend.SetIdleHook([&asked](tui::HeadlessBackend& b) {
+      std::string seen = "?";
+      for (int row = 0; row < 25; ++row) {
+        if (b.Find(row, "entnehmen") >= 0) seen = "out";
+        if (b.Find(row, "Werkzeugwechsel") >= 0) seen = "change";
+        if (b.Find(row, "einschalten?") >= 0) seen = "spindle";
+        if (b.Find(row, "2 Vektoren ohne") >= 0 && b.Find(row + 1, "Werkzeug, nicht") >= 0 &&
+            b.Find(row + 2, "gefräst"_cp) >= 0) {
+          seen = "2 without tool";
+        }
+      }
+      asked.push_back(seen);
+      b.PushKey(keys::AltLetter('O'));
+    });
+    r.Load(points, {{1, kDepth60, 1}});
+    r.Run(manual);
+
+    const int t1 = manual ? -1 : 1;
+    EXPECT_EQ(r.Stretches(), Passes({{points[3], points[4]}, {points[4], points[5]}}, 1, t1))
+        << name;
+    EXPECT_TRUE(r.m.unit.Errors().empty()) << name;
+    for (const RunStatus& st : r.display.Statuses()) {
+      EXPECT_FALSE(st.text == "Spindel Start" && st.tool == 0) << name << ": spindle with the pin";
+      EXPECT_FALSE(st.position >= 1 && st.position <= 3 && st.text != "Werkzeugablage")
+          << name << ": " << st.text << " at " << st.position;
+    }
+    const std::vector<std::string> expected =
+        manual ? std::vector<std::string>{"out", "change", "spindle", "2 without tool"}
+               : std::vector<std::string>{"2 without tool"};
+    EXPECT_EQ(asked, expected) << name;
+    EXPECT_EQ(r.m.rv.firstVector, 1) << name;
+    EXPECT_EQ(r.bellAt.size(), 1u) << name;
+  }
+}
+
+// A range of points without a tool only: the run does not start.
+TEST(RouteRun, ARangeWithoutAToolDoesNotStart) {
+  for (const bool manual : {false, true}) {
+    RouteRig r;
+    std::vector<std::string> asked;
+    r.h.backend.SetIdleHook([&asked](tui::HeadlessBackend& b) {
+      for (int row = 0; row < 24; ++row) {
+        if (b.Find(row, "Nichts zu tun:") >= 0 && b.Find(row + 1, "1 Vektor ohne") >= 0) {
+          asked.push_back("nothing to do");
+        }
+      }
+      b.PushKey(keys::AltLetter('O'));
+    });
+    r.Load({{200, 200, 0, false}, {400, 200, 0, true}, {500, 500, 1, false}, {900, 500, 1, true}},
+           {{1, kDepth60, 1}});
+    r.m.rv.lastVector = 2;
+    r.m.Mark();
+    r.Run(manual);
+    EXPECT_EQ(asked, std::vector<std::string>{"nothing to do"});
+    EXPECT_TRUE(r.m.Sent().empty());
+    EXPECT_TRUE(r.display.calls.empty());
+    EXPECT_TRUE(r.bellAt.empty());
+  }
+}
+
 }  // namespace
 }  // namespace kant
