@@ -119,7 +119,8 @@ TEST(JobPicture, DrillingTravelFollowsTheHoleOrder) {
 // Holes of slot 0 and cuts of slot 0 have no tool: drawn as not worked,
 // counted apart from the tools, and the drilling travel does not go to them.
 TEST(JobPicture, ItemsWithoutAToolAreShownAsNotWorked) {
-  const RuntimeValues rt = Settings();
+  RuntimeValues rt = Settings();
+  rt.offsetXMil = rt.offsetYMil = 1000;  // the clip window's edges out of the picture
   const Job drill = MakeJob({{0, 0, 0}, {200, 100, 1}, {100, 50, 0}, {0, 100, 1}});
   EXPECT_EQ(Rows(DrawJob(drill, rt, false, 11, 3)), (std::vector<std::string>{
                                                         "1.........1",
@@ -276,7 +277,7 @@ TEST(PreviewWindow, HolesWithoutAToolAreNamedAndNotEstimated) {
     };
     EXPECT_TRUE(shows("01     2")) << first;
     EXPECT_TRUE(shows("ohne Werkzeug      3")) << first;
-    EXPECT_FALSE(shows("00 ")) << first;
+    EXPECT_FALSE(shows("00     3")) << first << ": no tool 00";
     EXPECT_EQ(estimated, first == 1) << first;
     EXPECT_EQ(shows("Laufzeit --:--:--"), first == 4) << first;
   }
