@@ -640,8 +640,8 @@ void DrillReader::ReportWithoutTool() {
   // Holes before the first tool selection, after T0 and after a line the
   // reader refused (also a tool beyond the fourteenth) are stored with slot
   // 0; the runs leave them out, and the operator learns of them here.
-  const auto count = std::count_if(holes_.begin(), holes_.end(),
-                                   [](const Hole& h) { return h.slot == 0; });
+  const auto count =
+      std::count_if(holes_.begin(), holes_.end(), [](const Hole& h) { return h.slot == 0; });
   if (count == 0) return;
   const std::string holes = count == 1 ? " Bohrung ohne Werkzeug, wird nicht gebohrt"
                                        : " Bohrungen ohne Werkzeug, werden nicht gebohrt";

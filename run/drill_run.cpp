@@ -226,7 +226,7 @@ class DrillRunner {
   const bool manual_;
   std::int32_t first_ = 0, last_ = 0, total_ = 0, i_ = 0;
   std::int32_t done_ = 0;
-  std::int32_t drilled_ = 0;  // holes drilled by this run (done_ without the repeats)
+  std::int32_t drilled_ = 0;      // holes drilled by this run (done_ without the repeats)
   std::int32_t withoutTool_ = 0;  // holes left out: no tool
   bool ok_ = false;
   bool toolChangeFailed_ = false;

@@ -21,8 +21,8 @@ namespace kant {
 
 // Pixel values besides the job tool slots 0..14.
 inline constexpr int kPixelEmpty = -1;
-inline constexpr int kPixelClipped = 15;    // a hole or vector outside the clip window
-inline constexpr int kPixelClipLimit = 16;  // an edge of the clip window
+inline constexpr int kPixelClipped = 15;      // a hole or vector outside the clip window
+inline constexpr int kPixelClipLimit = 16;    // an edge of the clip window
 inline constexpr int kPixelWithoutTool = 17;  // a hole or vector without a tool: not worked
 
 // A point on the machine, mil, before the axis corrections.

@@ -36,8 +36,8 @@ class RouteRunner {
         ToolBlocks(c_.job, c_.runtime.firstVector, c_.runtime.lastVector);
     if (std::all_of(blocks.begin(), blocks.end(), [](const ToolBlock& b) { return b.tool == 0; })) {
       // Nothing in the range has a tool: the run does not start.
-      ReportWithoutTool(c_, CountWithoutTool(c_.job, blocks.front().start, blocks.back().next - 1, true),
-                        true);
+      ReportWithoutTool(
+          c_, CountWithoutTool(c_.job, blocks.front().start, blocks.back().next - 1, true), true);
       return;
     }
     Start();

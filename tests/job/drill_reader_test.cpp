@@ -57,7 +57,7 @@ std::string Box(int line, const std::string& shown, const std::string& message) 
 // The hint after loading about n holes that no tool selection covers.
 std::string WithoutTool(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " Bohrung ohne Werkzeug, wird nicht gebohrt"
-                                      : " Bohrungen ohne Werkzeug, werden nicht gebohrt");
+                                     : " Bohrungen ohne Werkzeug, werden nicht gebohrt");
 }
 
 TEST_F(DrillReaderTest, NeedsAStartMarkThatIsNotTheLastLine) {

@@ -363,8 +363,8 @@ TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
     ASSERT_TRUE(Load(c.file)) << c.file;
     // The circle is drawn without a pen: its four cuts are not milled.
     const bool circle = std::string(c.file).find("CI") != std::string::npos;
-    EXPECT_EQ(op.BoxTexts(), circle ? std::vector<std::string>{WithoutPen(4)}
-                                    : std::vector<std::string>{})
+    EXPECT_EQ(op.BoxTexts(),
+              circle ? std::vector<std::string>{WithoutPen(4)} : std::vector<std::string>{})
         << c.file;
     EXPECT_EQ(Points(), c.points) << c.file;
   }
@@ -587,8 +587,8 @@ TEST_F(PlotReaderTest, BlanksSeparateParametersAsCommasDo) {
   for (const Case& c : cases) {
     ASSERT_TRUE(Load(c.file)) << c.file;
     const bool circle = std::string(c.file).find("CI") != std::string::npos;
-    EXPECT_EQ(op.BoxTexts(), circle ? std::vector<std::string>{WithoutPen(4)}
-                                    : std::vector<std::string>{})
+    EXPECT_EQ(op.BoxTexts(),
+              circle ? std::vector<std::string>{WithoutPen(4)} : std::vector<std::string>{})
         << c.file;
     EXPECT_EQ(Points(), c.points) << c.file;
   }

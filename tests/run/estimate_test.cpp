@@ -152,13 +152,13 @@ TEST(RunEstimate, HolesWithoutAToolTakeNoTime) {
       PassTheStartChecks(rig, settings);
       rig.config.lineSpeedSetting = 2;
       settings.recordBytes = false;
-      estimates.push_back(EstimateRun(
-          run,
-          EstimateInput{kDrillingProduct, rig.job, rig.config, rig.runtime, rig.rows, rig.memory,
-                        rig.toolsChanged, rig.colletOpen},
-          [&settings](const ConfigValues&, Clock& clock) {
-            return MakeOwnUnitLine(settings, clock);
-          }));
+      estimates.push_back(
+          EstimateRun(run,
+                      EstimateInput{kDrillingProduct, rig.job, rig.config, rig.runtime, rig.rows,
+                                    rig.memory, rig.toolsChanged, rig.colletOpen},
+                      [&settings](const ConfigValues&, Clock& clock) {
+                        return MakeOwnUnitLine(settings, clock);
+                      }));
     }
     ASSERT_EQ(withHolesWithoutTool.size(), Holes().size() + 4);
     ASSERT_TRUE(estimates[1].made);

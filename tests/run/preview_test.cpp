@@ -138,7 +138,8 @@ TEST(JobPicture, ItemsWithoutAToolAreShownAsNotWorked) {
 
   // Routing: a cut of slot 0 (no pen) is not worked; a travel of slot 0 is
   // no item at all.
-  const Job route = MakeJob({{0, 0, 0}, {100, 0, 0 | kPenDown}, {100, 50, 1}, {0, 50, 1 | kPenDown}});
+  const Job route =
+      MakeJob({{0, 0, 0}, {100, 0, 0 | kPenDown}, {100, 50, 1}, {0, 50, 1 | kPenDown}});
   EXPECT_EQ(Rows(DrawJob(route, rt, true, 11, 3)), (std::vector<std::string>{
                                                        "11111111111",
                                                        "...........",
