@@ -32,12 +32,11 @@ class RouteRunner {
 
   void Run() {
     if (RunRangeEmpty(c_)) return;
-    const std::vector<ToolBlock> blocks =
-        ToolBlocks(c_.job, c_.runtime.firstVector, c_.runtime.lastVector);
+    const std::int32_t first = c_.runtime.firstVector, last = c_.runtime.lastVector;
+    const std::vector<ToolBlock> blocks = ToolBlocks(c_.job, first, last);
     if (std::all_of(blocks.begin(), blocks.end(), [](const ToolBlock& b) { return b.tool == 0; })) {
       // Nothing in the range has a tool: the run does not start.
-      ReportWithoutTool(
-          c_, CountWithoutTool(c_.job, blocks.front().start, blocks.back().next - 1, true), true);
+      ReportWithoutTool(c_, CountWithoutTool(c_.job, first, last, true), true);
       return;
     }
     Start();
