@@ -257,6 +257,13 @@ class DrillReader {
   };
 
   void ResetJob();
+  // Reads header lines up to the start mark, a line that begins with "%"
+  // (after a "%" line in front of M48 also M95). False when the file ends
+  // before the mark or with it: the box "Startmarke fehlt" has been shown.
+  bool ReadHeader(bool afterMark);
+  // True once a line of the body has selected a tool, stored a hole or been
+  // skipped.
+  bool BodyStarted() const;
   void HandleLine(const std::string& raw);
   void HandleFields(const std::string& line);
   void HandleRepeat(const std::string& line, std::string_view count);
@@ -512,6 +519,12 @@ void DrillReader::HandleLine(const std::string& raw) {
     ended_ = true;
     return;
   }
+  // A "%" line in front of M48 (as CAM programs write it) starts nothing: the
+  // header that M48 opens is read as a header, up to its own start mark.
+  if (StartsWithCode(c, "M48") && !BodyStarted()) {
+    if (!ReadHeader(true)) aborted_ = true;
+    return;
+  }
   const bool position = c.find_first_of("XY") != std::string::npos;
   if (c.find("G85") != std::string::npos) {  // a slot from one point to another
     SkipLine(true);
@@ -582,29 +595,38 @@ void DrillReader::FreeUnusedSlots() {
   }
 }
 
+bool DrillReader::ReadHeader(bool afterMark) {
+  bool marked = false;
+  while (!in_.AtEnd()) {
+    const std::string raw = ReadLine(in_);
+    ++lineCount_;
+    const std::string c = Compact(raw);
+    if ((!raw.empty() && raw[0] == '%') || (afterMark && StartsWithCode(c, "M95"))) {
+      marked = true;
+      break;
+    }
+    ReadHeaderLine(c, format_);
+  }
+  if (marked && !in_.AtEnd()) return true;
+  if (in_.failed()) {
+    // Within the body the end of the reading says so.
+    if (!afterMark) op_.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
+  } else {
+    op_.MessageBox(BoxKind::Stop, "|Fehler in Bohrdatei:|Startmarke fehlt", "~A~bbruch");
+  }
+  return false;
+}
+
+bool DrillReader::BodyStarted() const {
+  return nextSlot_ > 1 || !holes_.empty() || routLines_ > 0 || slotLines_ > 0;
+}
+
 bool DrillReader::Read() {
   ResetJob();
 
   // Everything up to the first line that begins with "%" is header; it may
   // say the unit and the format of the numbers.
-  bool marked = false;
-  while (!in_.AtEnd()) {
-    const std::string raw = ReadLine(in_);
-    ++lineCount_;
-    if (!raw.empty() && raw[0] == '%') {
-      marked = true;
-      break;
-    }
-    ReadHeaderLine(Compact(raw), format_);
-  }
-  if (!marked || in_.AtEnd()) {
-    if (in_.failed()) {
-      op_.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
-    } else {
-      op_.MessageBox(BoxKind::Stop, "|Fehler in Bohrdatei:|Startmarke fehlt", "~A~bbruch");
-    }
-    return false;
-  }
+  if (!ReadHeader(false)) return false;
 
   const std::uint16_t capacity = job_.store.capacity();
   holes_.reserve(capacity);

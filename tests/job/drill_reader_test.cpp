@@ -556,6 +556,37 @@ TEST_F(DrillReaderTest, ARepeatBeyondTheStoreSaysSo) {
   ExpectHole(4000, 4000, 0, 0);
 }
 
+// CAM programs write a "%" line in front of M48: the header after it is
+// still a header, and its unit holds for the body.
+TEST_F(DrillReaderTest, APercentLineBeforeM48StartsNothing) {
+  struct Case {
+    const char* text;
+    std::int32_t x, y;
+  };
+  const Case cases[] = {
+      {"%\nM48\nMETRIC,TZ\nT1C0.8\n%\nT1\nX19.018Y2.5\nM30\n", 761, 100},
+      {"%\r\nM48\r\nM71\r\nT01C0.80\r\nM95\r\nT01\r\nX19.018Y2.5\r\nM30\r\n", 761, 100},
+      {"%\nM48\n;FILE_FORMAT=3:3\nMETRIC,TZ\nT1C0.8\n%\nG90\nT1\nX19.018Y2.5\nM30\n", 761, 100},
+  };
+  UseCoordinateUnit(2);  // 0.025 mm
+  for (const Case& c : cases) {
+    ScriptedOperator fresh;
+    op = fresh;
+    ASSERT_TRUE(Load(c.text)) << c.text;
+    EXPECT_TRUE(op.Boxes().empty()) << c.text;
+    ASSERT_EQ(job.count, 1) << c.text;
+    ExpectHole(1, c.x, c.y, 1);
+    EXPECT_EQ(job.tools[1].name, "01") << c.text;
+    EXPECT_EQ(job.tools[2].name, "--") << c.text;
+  }
+  // The header that M48 opens needs its own start mark.
+  ScriptedOperator fresh;
+  op = fresh;
+  EXPECT_FALSE(Load("%\nM48\nMETRIC,TZ\nT1C0.8\n"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{"|Fehler in Bohrdatei:|Startmarke fehlt"});
+  EXPECT_EQ(job.count, 0);
+}
+
 // The public drill files beside the project.
 class DrillFixtureFiles : public DrillReaderTest {
  protected:
