@@ -147,7 +147,7 @@ class PlotReader {
   enum class Stored { Yes, Full, OutOfRange };
 
   // What the mnemonic ending the token calls for from the tokeniser.
-  enum class Pending { None, Label, Encoded, Terminator, Init };
+  enum class Pending { None, Label, Encoded, Comment, Terminator, Init };
 
   void ResetJob();
   // P1 and P2 at the paper's corners, user units equal to plotter units.
@@ -301,7 +301,7 @@ std::string PlotReader::NextToken() {
         // the next time.
         token.push_back(kTaken);
         run = 0;
-        if (what == Pending::Label || what == Pending::Encoded) break;
+        if (what == Pending::Label || what == Pending::Encoded || what == Pending::Comment) break;
         continue;
       }
       if (what == Pending::Label || what == Pending::Encoded) {
@@ -310,15 +310,29 @@ std::string PlotReader::NextToken() {
         token.push_back(kTaken);
         break;
       }
-      token.push_back(kTaken);
-      run = 0;
-      if (what == Pending::Init) {
-        terminator_ = kEtx;
-      } else if (c == ';') {
-        terminator_ = kEtx;  // DT without a character: ETX again
-      } else {
-        terminator_ = c;  // the character after DT, whatever it is
+      if (what == Pending::Comment && c == ' ') {  // blanks may stand before the quote
+        pending = what;
         continue;
+      }
+      if (what == Pending::Comment && c == '"') {
+        // The quoted text of a comment is never interpreted.
+        if (TakeChar(heldPos, c)) SkipTo('"', c, heldPos);
+        token.push_back(kTaken);
+        break;
+      }
+      if (what == Pending::Comment) {
+        // CO without a quote: an ordinary command.
+      } else {
+        token.push_back(kTaken);
+        run = 0;
+        if (what == Pending::Init) {
+          terminator_ = kEtx;
+        } else if (c == ';') {
+          terminator_ = kEtx;  // DT without a character: ETX again
+        } else {
+          terminator_ = c;  // the character after DT, whatever it is
+          continue;
+        }
       }
     }
     const auto code = static_cast<unsigned char>(c);
@@ -337,6 +351,7 @@ std::string PlotReader::NextToken() {
         const char b = Upper(c);
         if (a == 'L' && b == 'B') pending = Pending::Label;
         if (a == 'P' && b == 'E') pending = Pending::Encoded;
+        if (a == 'C' && b == 'O') pending = Pending::Comment;
         if (a == 'D' && b == 'T') pending = Pending::Terminator;
         if (a == 'I' && b == 'N') pending = Pending::Init;
       }

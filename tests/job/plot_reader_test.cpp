@@ -521,6 +521,26 @@ TEST_F(PlotReaderTest, LabelTextIsSkippedToItsTerminatorAndNeverCuts) {
   }
 }
 
+TEST_F(PlotReaderTest, CommentTextIsSkippedToItsClosingQuote) {
+  struct Case {
+    std::string file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {"SP1;CO\"SP2 drawing\";PD5,5;", {{5, 5, 1 | kDown}}},
+      {"SP1;CO \"PD9,9\";PD1,1;", {{1, 1, 1 | kDown}}},
+      {"SP1;PD1,1CO\"PU;SP3\"PD2,2;", {{1, 1, 1 | kDown}, {2, 2, 1 | kDown}}},
+      {"sp1;co\"sp2\";pd3,3;", {{3, 3, 1 | kDown}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(job.tools[1].name, " 1") << c.file;
+    EXPECT_EQ(job.tools[2].name, "--") << c.file;
+  }
+}
+
 TEST_F(PlotReaderTest, DrawingCommandsThatCannotBeMilledAreNamedInOneNotice) {
   ASSERT_TRUE(
       Load("SP1;PU0,0;RA10,10;RR5,5;RA1,1;EW5,0,90;WG5,0,90;BZ1,1,2,2,3,3;"
