@@ -237,6 +237,18 @@ void ReadHeaderLine(std::string_view c, NumberFormat& format) {
   }
 }
 
+// True when a header line (compact) defines tool 0 with a diameter, as in
+// "T0C0.8" or "T00F200C0.8".
+bool DefinesToolZero(std::string_view c) {
+  if (c.size() < 3 || c[0] != 'T' || !IsDigit(c[1])) return false;
+  std::size_t i = 1;
+  while (i < c.size() && IsDigit(c[i])) {
+    if (c[i] != '0') return false;
+    ++i;
+  }
+  return c.find('C', i) != std::string_view::npos;
+}
+
 class DrillReader {
  public:
   DrillReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
@@ -290,10 +302,11 @@ class DrillReader {
 
   std::uint32_t lineCount_ = 0;
   bool aborted_ = false;
-  bool ended_ = false;      // M30 or M00 read
-  bool overflow_ = false;   // a repeat made more holes than the store holds
-  bool routMode_ = false;   // between G00..G03 or M15 and G05
-  bool unitAsked_ = false;  // the unit box has been answered
+  bool ended_ = false;            // M30 or M00 read
+  bool overflow_ = false;         // a repeat made more holes than the store holds
+  bool routMode_ = false;         // between G00..G03 or M15 and G05
+  bool unitAsked_ = false;        // the unit box has been answered
+  bool toolZeroDefined_ = false;  // the header gives T0 a diameter: T0 is a tool
   NumberFormat format_;
   unsigned nextSlot_ = 1;
   unsigned currentSlot_ = 0;
@@ -335,7 +348,7 @@ void DrillReader::LineError(std::string_view message) {
 }
 
 void DrillReader::SelectTool(std::string_view digits, std::int32_t number) {
-  if (number == 0) {  // T0 unloads the tool: no slot
+  if (number == 0 && !toolZeroDefined_) {  // T0 unloads the tool: no slot
     currentSlot_ = 0;
     currentGroup_ = kNoGroup;
     return;
@@ -606,6 +619,7 @@ bool DrillReader::ReadHeader(bool afterMark) {
       break;
     }
     ReadHeaderLine(c, format_);
+    if (DefinesToolZero(c)) toolZeroDefined_ = true;
   }
   if (marked && !in_.AtEnd()) return true;
   if (in_.failed()) {

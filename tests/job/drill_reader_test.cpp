@@ -500,6 +500,36 @@ TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
   for (const FileCase& c : cases) CheckCase(c);
 }
 
+// T0 unloads the tool unless the header gives it a diameter: then it is a
+// tool like the others, named 00.
+TEST(DrillReaderCommands, AToolZeroDefinedInTheHeaderDrills) {
+  const FileCase cases[] = {
+      {"T0 in the header", "M48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {}},
+      {"T00 with feed and speed",
+       "M48\nT00F200S65C0.8\nT1C1.0\n%\nT1\nX1\nT0\nX2\nM30\n",
+       0,
+       {{1, 0, 1}, {2, 0, 2}},
+       {}},
+      {"behind a % line", "%\nM48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {}},
+      {"another tool defined",
+       "M48\nT1C0.8\n%\nT1\nX1\nT0\nX2\nM30\n",
+       0,
+       {{1, 0, 1}, {2, 0, 0}},
+       {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+  Job job;
+  ASSERT_TRUE(job.store.SizeVectorStore(64013));
+  job.store.AllocateVectorStore();
+  ToolTable rows;
+  RuntimeValues runtime;
+  ScriptedOperator op;
+  ASSERT_TRUE(LoadDrillText(job, "M48\nT0C0.8\n%\nT0\nX1\nT0\nM30\n", rows, runtime, op));
+  EXPECT_EQ(job.tools[1].name, "00");
+  EXPECT_EQ(job.tools[1].firstIndex, 1);
+  EXPECT_EQ(job.tools[2].name, "--");
+}
+
 TEST(DrillReaderCommands, RoutPathsAndSlotsAreSkippedWithOneNotice) {
   const FileCase cases[] = {
       {"rout path",
