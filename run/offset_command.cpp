@@ -32,9 +32,24 @@ std::int32_t StepsToMil(std::int32_t steps, double correction) {
   return correction > 0.0 ? Nearest(steps / correction) : steps;
 }
 
-// Carries out the move of a move button by the step s; false when the move
-// was stopped and given up. The jog position goes to where the move goes.
-bool Move(Motion& m, std::int16_t command, std::int32_t s, JogState& jog) {
+// The part of a move of want mil (want >= 0) whose steps stay within room
+// steps: with a correction factor other than 1 a whole number of mil does not
+// always land on the bound's step, and the machine must not pass it.
+std::int32_t WithinSteps(std::int32_t want, double correction, std::int32_t room) {
+  if (want <= 0 || room <= 0) return 0;
+  if (correction <= 0.0) return std::min(want, room);
+  std::int32_t d = static_cast<std::int32_t>(std::min<double>(want, room / correction + 1.0));
+  while (d > 0 && Nearest(d * correction) > room) --d;
+  return d;
+}
+
+// Carries out the move of a move button by the step s from the jog position;
+// false when the move was stopped and given up. Each axis stays within its
+// jog limits, and within the clip window and the stroke limit in steps.
+bool Move(const OffsetContext& c, std::int16_t command, std::int32_t s, const JogState& jog) {
+  Motion& m = c.motion;
+  const RuntimeValues& rv = c.runtime;
+  const StepXY& p = m.positions().position;
   bool ok = true;
   switch (command) {
     case cmVorw:
@@ -42,11 +57,13 @@ bool Move(Motion& m, std::int16_t command, std::int32_t s, JogState& jog) {
       [[fallthrough]];
     case cmLinks: {
       const bool x = command == cmVorw;
-      std::int32_t& at = x ? jog.x : jog.y;
+      const std::int32_t at = x ? jog.x : jog.y;
       const std::int32_t limit = x ? jog.xLimit : jog.yLimit;
-      const std::int32_t d = limit - s >= at ? s : limit - at;
+      const double correction = x ? rv.correctionX : rv.correctionY;
+      const std::int32_t clip = Nearest((x ? rv.clipXMil : rv.clipYMil) * correction);
+      const std::int32_t d =
+          WithinSteps(std::min(s, limit - at), correction, clip - (x ? p.x : p.y));
       m.JogXY(x ? d : 0, x ? 0 : d, ok);
-      at += d;
       break;
     }
     case cmZurueck:
@@ -54,27 +71,19 @@ bool Move(Motion& m, std::int16_t command, std::int32_t s, JogState& jog) {
       [[fallthrough]];
     case cmRechts: {
       const bool x = command == cmZurueck;
-      std::int32_t& at = x ? jog.x : jog.y;
-      const std::int32_t d = at >= s ? s : at;
+      const std::int32_t d = WithinSteps(std::min(s, x ? jog.x : jog.y),
+                                         x ? rv.correctionX : rv.correctionY, x ? p.x : p.y);
       m.JogXY(x ? -d : 0, x ? 0 : -d, ok);
-      at -= d;
       break;
     }
-    case cmAuf: {
-      const std::int32_t d = jog.z >= s ? s : jog.z;
-      m.MoveZRel(-d, ok);
-      jog.z -= d;
+    case cmAuf:
+      m.MoveZRel(-WithinSteps(std::min(s, jog.z), rv.correctionZ, m.zPosition()), ok);
+      break;
+    case cmAb: {
+      const std::int32_t want = jog.z <= jog.zLimit - s ? s : Nearest(jog.zLimit - jog.z);
+      m.MoveZRel(WithinSteps(want, rv.correctionZ, m.levels().strokeLimit - m.zPosition()), ok);
       break;
     }
-    case cmAb:
-      if (jog.z <= jog.zLimit - s) {
-        m.MoveZRel(s, ok);
-        jog.z += s;
-      } else {
-        m.MoveZRel(Nearest(jog.zLimit - jog.z), ok);
-        jog.z = Nearest(jog.zLimit);
-      }
-      break;
     default:
       break;
   }
@@ -133,12 +142,9 @@ void ShowJogPosition(const JogState& jog, PositioningValues& values) {
 
 void JogFromMachine(const Motion& motion, const RuntimeValues& runtime, JogState& jog) {
   const StepXY& p = motion.positions().position;
-  jog.x =
-      std::clamp(StepsToMil(p.x, runtime.correctionX) - jog.originX, 0, std::max(jog.xLimit, 0));
-  jog.y =
-      std::clamp(StepsToMil(p.y, runtime.correctionY) - jog.originY, 0, std::max(jog.yLimit, 0));
-  jog.z = std::clamp(StepsToMil(motion.zPosition(), runtime.correctionZ), 0,
-                     std::max(Nearest(jog.zLimit), 0));
+  jog.x = StepsToMil(p.x, runtime.correctionX) - jog.originX;
+  jog.y = StepsToMil(p.y, runtime.correctionY) - jog.originY;
+  jog.z = StepsToMil(motion.zPosition(), runtime.correctionZ);
 }
 
 void OffsetCommand(const OffsetContext& c) {
@@ -187,28 +193,41 @@ void OffsetCommand(const OffsetContext& c) {
   m.JogXY(jog.x, jog.y, ok);
   c.op.CloseNotice();
   c.op.ShowMouse();
-  if (ok) m.MoveZRel(jog.z, ok);
+  // ... lowered within the stroke limit in steps.
+  if (ok)
+    m.MoveZRel(WithinSteps(jog.z, rv.correctionZ, m.levels().strokeLimit - m.zPosition()), ok);
   if (!ok) {
     HomeNotReached(c.op);
     m.EndMotion();
     return;
   }
+  JogFromMachine(m, rv, jog);
+  ShowJogPosition(jog, values);
 
   PositioningDialog dialog;
   dialog.Build(c.ui, c.teach != nullptr);
   std::int16_t command = cmCancel;
   for (;;) {
     command = dialog.Run(values);
+    if (!ok) {
+      // After a move given up, whatever the operator chooses ends
+      // positioning; "~T~each" still stores the place where the machine
+      // stopped, and "~O~k" the offset, but nothing moves any more.
+      if (c.teach != nullptr && command == cmTeach) c.teach->Command(command, jog, values, dialog);
+      break;
+    }
+    if (command == cmOk || command == cmCancel) break;
     if (c.teach != nullptr && command >= cmTeach && command <= cmMod) {
-      if (!c.teach->Command(command, jog, values, dialog)) ok = false;
+      ok = c.teach->Command(command, jog, values, dialog);
+    } else if (command == cmSpindel) {
+      ManualSpindle(c);
+    } else {
+      const std::size_t index = std::min<std::size_t>(values.step, kJogSteps.size() - 1);
+      ok = Move(c, command, kJogSteps[index], jog);
     }
-    if (command == cmSpindel) ManualSpindle(c);
-    if (command == cmOk || command == cmCancel || !ok) break;
-    const std::int32_t step = kJogSteps[std::min<std::size_t>(values.step, kJogSteps.size() - 1)];
-    if (!Move(m, command, step, jog)) {
-      ok = false;
-      JogFromMachine(m, rv, jog);
-    }
+    // Finished, continued or given up: the displays show where the machine
+    // stands.
+    JogFromMachine(m, rv, jog);
     ShowJogPosition(jog, values);
   }
   dialog.Close();
@@ -217,12 +236,14 @@ void OffsetCommand(const OffsetContext& c) {
   c.ui.Tui().EnableCommand(static_cast<std::uint16_t>(cmCancel));
   c.ui.Tui().EnableCommand(static_cast<std::uint16_t>(cmTeach));
 
+  // However positioning ended, taught positions are not lost without a question.
+  if (c.teach != nullptr) c.teach->Finish();
   if (command == cmOk) {
-    if (c.teach != nullptr) c.teach->Finish();
-    // The machine position reached, also after teach-in moved the origin of
-    // the displays: the work offset is where the machine stands.
-    rv.offsetXMil = jog.originX + jog.x;
-    rv.offsetYMil = jog.originY + jog.y;
+    // After teach-in the taught positions count from the teach origin: it is
+    // the work offset, wherever the operator stands now. Without teach-in
+    // the work offset is where the machine stands.
+    rv.offsetXMil = jog.teachOrigin ? jog.originX : jog.x;
+    rv.offsetYMil = jog.teachOrigin ? jog.originY : jog.y;
     memory.zOffset = jog.z;
     memory.rememberedStep = values.step;
   }

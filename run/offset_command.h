@@ -1,9 +1,9 @@
 // The Offset command: the operator sets the work origin of the job by moving
 // the machine by hand. It homes the machine, offers to forget the old offset,
 // drives to it, then runs the positioning dialog; "~O~k" stores the reached
-// position as the new work offset. Every ending that got past the first
-// reference run homes the machine again. The drilling program adds teach-in
-// through the TeachIn hook.
+// position (after teach-in, the teach origin) as the new work offset. Every ending that got past
+// the first reference run homes the machine again. The drilling program adds teach-in through the
+// TeachIn hook.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +36,21 @@ struct JogState {
   double zLimit = 0.0;                  // the stroke limit
   // The teach origin, mil from the machine origin (0, 0 without teach-in).
   std::int32_t originX = 0, originY = 0;
+  // Teach-in has set the origin: "~O~k" stores it, not the position reached,
+  // as the work offset, so that the taught holes are drilled where they were
+  // taught.
+  bool teachOrigin = false;
 };
 
 // The dialog's displays for the jog position: X and Y in mm, Z as the stroke
 // left below the tool.
 void ShowJogPosition(const JogState& jog, PositioningValues& values);
 
-// After a move was stopped and given up, the machine does not stand where the
-// move was going (and the interruption handling may have lifted Z): the jog
-// position is taken from the motion layer's position instead, within the limits.
+// The jog position where the machine stands: X, Y and Z from the motion
+// layer's position, in mil through the correction factors. Taken after every
+// move, because a move need not end where it was going: a stop given up ends
+// it on the way (and lifts Z), "Weiter" lowers Z to the approach height
+// before it goes on, and a Z nudge during the move shifts Z.
 void JogFromMachine(const Motion& motion, const RuntimeValues& runtime, JogState& jog);
 
 // Teach-in (drilling program): the Offset command hands it the commands of
@@ -53,10 +59,12 @@ class TeachIn {
  public:
   virtual ~TeachIn() = default;
   // Commands 216 to 219 of the positioning dialog; false when a move was
-  // stopped and given up, which ends positioning.
+  // stopped and given up, which ends positioning. After the command the
+  // Offset command takes the jog position from the machine.
   virtual bool Command(std::int16_t command, JogState& jog, PositioningValues& values,
                        PositioningDialog& dialog) = 0;
-  // The dialog was closed with "~O~k": offers to write the taught positions.
+  // Positioning has ended, however: offers to write the taught positions, so
+  // that none are lost without a question.
   virtual void Finish() = 0;
 };
 

@@ -86,6 +86,7 @@ void TeachInSession::StartTeach(JogState& jog, PositioningValues& values,
   jog.xLimit -= jog.x;
   jog.yLimit -= jog.y;
   jog.x = jog.y = 0;
+  jog.teachOrigin = true;
   ShowJogPosition(jog, values);
 
   values.teachX = values.teachY = 0;
@@ -117,13 +118,12 @@ bool TeachInSession::VisitCurrent(JogState& jog, PositioningValues& values) {
   const Vector r = Taught(state_.current);
   bool ok = true;
   motion_.JogXY(r.x - jog.x, r.y - jog.y, ok);
+  JogFromMachine(motion_, runtime_, jog);
+  ShowJogPosition(jog, values);
   if (!ok) return false;
   values.teachT = r.tool;
   values.teachX = r.x;
   values.teachY = r.y;
-  jog.x = r.x;
-  jog.y = r.y;
-  ShowJogPosition(jog, values);
   return true;
 }
 
@@ -161,29 +161,35 @@ void TeachInSession::ModifyPosition(JogState& jog, PositioningValues& values) {
   SetTaught(state_.current, r);
   bool ok = true;
   motion_.JogXY(values.teachX - jog.x, values.teachY - jog.y, ok);
-  jog.x = values.teachX;
-  jog.y = values.teachY;
-  // A move given up leaves the machine elsewhere: the displays and the next
-  // taught position follow the machine, not the list.
-  if (!ok) JogFromMachine(motion_, runtime_, jog);
+  // Where the machine stands after the move, also when it was given up on the
+  // way or Z was lowered again by "Weiter": the displays and the next taught
+  // position follow the machine, not the list.
+  JogFromMachine(motion_, runtime_, jog);
   ShowJogPosition(jog, values);
 }
 
 void TeachInSession::Finish() {
-  if (!state_.active) return;
+  if (!state_.active || state_.next == state_.first) return;
   if (!op_.MessageBox(BoxKind::Hint, "Teach-In Datei schreiben?", "~J~a", "~N~ein")) return;
-  const bool written = WriteTeachFile();
-  state_.active = false;
-  if (!written) {
+  // Until the file is written, the taught positions are given up only when
+  // the operator says so: a cancelled selection asks, a file that cannot be
+  // written is reported and the selection offered again.
+  for (;;) {
+    FileSpec spec = configFile_;
+    spec.mask = "*.NCD";
+    if (!op_.SelectFile(spec)) {
+      if (op_.MessageBox(BoxKind::Caution, "Die geteachten Positionen verwerfen?", "~J~a",
+                         "~N~ein")) {
+        break;
+      }
+      continue;
+    }
+    if (WriteTeachFileLines(spec.Path(), TeachFileLines(job_.store, state_.first, state_.next))) {
+      break;
+    }
     op_.MessageBox(BoxKind::Stop, "Fehler beim Öffnen der Teach-In Datei"_cp, "~A~bbruch");
   }
-}
-
-bool TeachInSession::WriteTeachFile() {
-  FileSpec spec = configFile_;
-  spec.mask = "*.NCD";
-  if (!op_.SelectFile(spec)) return false;
-  return WriteTeachFileLines(spec.Path(), TeachFileLines(job_.store, state_.first, state_.next));
+  state_.active = false;
 }
 
 }  // namespace kant

@@ -1,8 +1,8 @@
 // Teach-in (drilling program): during the Offset command the operator moves
 // the tool over a hole and presses "~T~each"; the position is stored in the
 // vector store behind the job. The stored positions can be visited again
-// ("~+~ Pos", "~-~ Pos") and corrected ("~M~od"), and after "~O~k" written as
-// a teach-in file, a drill file in mil.
+// ("~+~ Pos", "~-~ Pos") and corrected ("~M~od"), and when positioning ends
+// written as a teach-in file, a drill file in mil.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,10 @@ class TeachInSession final : public TeachIn {
   // starts. False when the move of "~-~ Pos" or "~+~ Pos" was given up.
   bool Command(std::int16_t command, JogState& jog, PositioningValues& values,
                PositioningDialog& dialog) override;
-  // After "~O~k" with teach-in active: "Teach-In Datei schreiben?"; on "~J~a"
-  // the file, and teach-in is over.
+  // When positioning has ended with positions taught: "Teach-In Datei
+  // schreiben?"; on "~J~a" the file selection until the file is written or
+  // the operator gives the positions up, and teach-in is over. "~N~ein"
+  // leaves them in the store.
   void Finish() override;
 
   const TeachState& state() const { return state_; }
@@ -56,7 +58,6 @@ class TeachInSession final : public TeachIn {
   void ModifyPosition(JogState& jog, PositioningValues& values);
   // Moves to the record at the current position and shows it in the list.
   bool VisitCurrent(JogState& jog, PositioningValues& values);
-  bool WriteTeachFile();
   // The record of teach position i, and writing it.
   Vector Taught(std::uint16_t position) const;
   void SetTaught(std::uint16_t position, const Vector& v);

@@ -85,13 +85,19 @@ struct OffsetRig {
                                 withTeach ? &teach : nullptr});
     teachState = teach.state();
   }
+  // The machine's position in mil, through the correction factors.
+  SimAxes Mil(const SimAxes& steps) const {
+    return {Nearest(steps.x / m.rv.correctionX), Nearest(steps.y / m.rv.correctionY),
+            Nearest(steps.z / m.rv.correctionZ)};
+  }
   // Every wait showed the machine's position.
-  void ExpectDisplaysTrue() {
+  void ExpectDisplaysTrue(const std::string& name = "") {
     for (std::size_t i = 0; i < seen.size(); ++i) {
       const Seen& s = seen[i];
-      EXPECT_EQ(s.x, MilToMmText6(s.machine.x - teachOrigin.x)) << "wait " << i;
-      EXPECT_EQ(s.y, MilToMmText6(s.machine.y - teachOrigin.y)) << "wait " << i;
-      EXPECT_EQ(s.z, MilToMmText5(m.rv.strokeLimitMil - s.machine.z)) << "wait " << i;
+      const SimAxes at = Mil(s.machine);
+      EXPECT_EQ(s.x, MilToMmText6(at.x - teachOrigin.x)) << name << ", wait " << i;
+      EXPECT_EQ(s.y, MilToMmText6(at.y - teachOrigin.y)) << name << ", wait " << i;
+      EXPECT_EQ(s.z, MilToMmText5(m.rv.strokeLimitMil - at.z)) << name << ", wait " << i;
     }
   }
   bool Enabled(std::int16_t command) {
@@ -284,6 +290,108 @@ TEST(OffsetCommand, AStoppedMoveShowsWhereTheMachineStopped) {
   EXPECT_EQ(r.m.rv.offsetXMil, r.seen[1].machine.x);
 }
 
+// Every move key and teach-in's moves, finished, stopped with ESC and
+// continued with "Weiter", or given up with "Abbruch" (a stopped Z move gives
+// up by itself), with and without correction factors. Z stands lowered before
+// the move, so that "Weiter" lowers it again to the approach height and
+// "Abbruch" lifts it to the top. At every wait the displays say where the
+// machine stands, Z down goes no further than the stroke limit (which lies
+// above the work surface here: a plunge past it would be recorded), and "~O~k"
+// stores the machine's position.
+TEST(OffsetCommand, EveryMoveEndsWithTheDisplaysWhereTheMachineStands) {
+  enum class End { Finished, Weiter, Abbruch };
+  struct Move {
+    const char* name;
+    std::function<void(OffsetRig&)> before;  // with step 1000 chosen and Z lowered 100
+    KeyCode key;
+    bool z, teach;
+  };
+  const auto keys = [](std::vector<KeyCode> k) { return [k](OffsetRig& r) { r.Keys(k); }; };
+  const KeyCode teach = AltLetter('T');
+  const Move moves[] = {
+      {"X+", keys({}), KeypadKey('6'), false, false},
+      {"X-", keys({KeypadKey('6'), KeypadKey('6')}), KeypadKey('4'), false, false},
+      {"Y+", keys({}), KeypadKey('8'), false, false},
+      {"Y-", keys({KeypadKey('8'), KeypadKey('8')}), KeypadKey('2'), false, false},
+      {"Z up", keys({KeypadKey('3')}), KeypadKey('9'), true, false},
+      {"Z down", keys({}), KeypadKey('3'), true, false},
+      {"+Pos", keys({teach, teach, KeypadKey('6'), KeypadKey('8'), teach, CharKey('-')}),
+       CharKey('+'), false, true},
+      {"-Pos", keys({teach, teach, KeypadKey('6'), KeypadKey('8'), teach}), CharKey('-'), false,
+       true},
+      {"Mod (Y typed)",
+       [](OffsetRig& r) {
+         r.Keys({AltLetter('T'), AltLetter('T'), KeypadKey('6'), KeypadKey('6')});
+         r.Step([&r] {
+           int left = 0, top = 0;
+           r.Origin(left, top);
+           r.h.backend.PushClick(left + 28, top + 18);
+         });
+         r.Keys({CharKey('0'), CharKey('1'), CharKey('0'), CharKey('0')});
+       },
+       AltLetter('M'), false, true},
+  };
+  struct Corrections {
+    double x, y, z;
+  };
+  for (const Corrections k : {Corrections{1.0, 1.0, 1.0}, Corrections{1.02, 0.97, 0.95}}) {
+    for (const Move& move : moves) {
+      for (const End end : {End::Finished, End::Weiter, End::Abbruch}) {
+        if (move.z && end == End::Weiter) continue;  // nothing asks after a stopped Z move
+        const std::string name = std::string(move.name) +
+                                 (end == End::Finished ? ", finished"
+                                  : end == End::Weiter ? ", Weiter"
+                                                       : ", Abbruch") +
+                                 (k.x == 1.0 ? "" : ", corrected");
+        OffsetRig r;
+        r.m.rv.correctionX = k.x;
+        r.m.rv.correctionY = k.y;
+        r.m.rv.correctionZ = k.z;
+        r.m.rv.strokeLimitMil = 1180;  // the work surface lies at 1200 steps
+        if (end != End::Finished) r.m.op.AnswerBox(end == End::Weiter);
+        r.Keys({CharKey('3'), KeypadKey('3'), CharKey('4')});
+        move.before(r);
+        std::size_t before = 0;
+        r.Step([&] {
+          before = r.seen.size();
+          if (end != End::Finished) r.m.unit.Keys().Press(keys::kEsc);
+          r.h.backend.PushKey(move.key);
+        });
+        const bool ended = end == End::Abbruch;
+        if (ended) {
+          r.Keys({AltLetter('O')});  // shown once more; any answer ends positioning
+        } else {
+          r.Keys({KeypadKey('3'), KeypadKey('3'), AltLetter('O')});  // to the stroke limit
+        }
+        r.Run(move.teach);
+        r.ExpectDisplaysTrue(name);
+        ASSERT_EQ(r.seen.size(), before + (ended ? 1 : 3)) << name;
+        const std::int32_t limit = r.m.motion.ZToSteps(r.m.rv.strokeLimitMil);
+        for (const Seen& s : r.seen) EXPECT_LE(s.machine.z, limit) << name;
+        const Seen& after = r.seen[before];  // the first wait after the move
+        const std::vector<std::string> boxes = r.m.op.BoxTexts();
+        const bool asked = !boxes.empty() && boxes[0].rfind("UNTERBRECHUNG", 0) == 0;
+        EXPECT_EQ(asked, end != End::Finished && !move.z) << name;
+        if (end == End::Weiter) {
+          EXPECT_EQ(after.machine.z, r.m.motion.ZToSteps(r.m.rv.toolZeroMil)) << name;
+        }
+        if (end == End::Abbruch && !move.z) {
+          EXPECT_EQ(after.machine.z, 0) << name;
+        }
+        if (!ended && k.z == 1.0) {
+          EXPECT_EQ(r.seen.back().machine.z, limit) << name;
+        }
+        const SimAxes last = r.Mil(r.seen.back().machine);
+        EXPECT_EQ(r.m.rv.offsetXMil, move.teach ? 0.0 : last.x) << name;
+        EXPECT_EQ(r.m.rv.offsetYMil, move.teach ? 0.0 : last.y) << name;
+        EXPECT_EQ(r.memory.zOffset, last.z) << name;
+        EXPECT_TRUE(r.m.unit.Errors().empty()) << name;
+        EXPECT_TRUE(r.m.unit.AtHome()) << name;
+      }
+    }
+  }
+}
+
 TEST(OffsetCommand, TheHiddenKeyRunsTheSpindleByHand) {
   OffsetRig r;
   bool spindleShown = false;
@@ -443,55 +551,111 @@ TEST(TeachIn, AFullStoreRefusesTeachIn) {
   }
 }
 
-TEST(TeachIn, OkOffersTheFileAndWritesIt) {
+// Every ending of positioning with positions taught offers the file: "~O~k",
+// Esc (the dialog's "~A~bbruch" is greyed, Esc still ends it) and a "~-~ Pos"
+// move stopped and given up. A cancelled file selection asks whether to give
+// the positions up ("~N~ein" offers the selection again), a file that cannot
+// be written says so and offers the selection again. "~O~k" stores the teach
+// origin as the work offset, wherever the machine stands.
+TEST(TeachIn, EveryEndingOffersTheFileAndNothingIsLostWithoutAQuestion) {
+  enum class Ending { Ok, Esc, StoppedPos };
+  enum class File { Chosen, Cancelled, Unwritable };
   struct Case {
     const char* name;
-    bool ja, chosen;
-    std::vector<std::string> boxes;
+    Ending ending;
+    std::vector<bool> answers;  // after the interruption box, if any
+    std::vector<File> files;
+    std::vector<std::string> boxes;  // without the interruption box
     bool written;
   };
   const std::string ask = "Teach-In Datei schreiben?";
+  const std::string discard = "Die geteachten Positionen verwerfen?";
   const std::string failed = "Fehler beim Öffnen der Teach-In Datei"_cp;
-  const Case cases[] = {{"Ja", true, true, {ask}, true},
-                        {"Nein", false, true, {ask}, false},
-                        {"cancelled choice", true, false, {ask, failed}, false}};
+  const Case cases[] = {
+      {"Ok, Ja", Ending::Ok, {true}, {File::Chosen}, {ask}, true},
+      {"Ok, Nein", Ending::Ok, {false}, {}, {ask}, false},
+      {"Esc, Ja", Ending::Esc, {true}, {File::Chosen}, {ask}, true},
+      {"stopped -Pos, Ja", Ending::StoppedPos, {true}, {File::Chosen}, {ask}, true},
+      {"cancelled, kept, chosen",
+       Ending::Ok,
+       {true, false},
+       {File::Cancelled, File::Chosen},
+       {ask, discard},
+       true},
+      {"cancelled, given up", Ending::Esc, {true, true}, {File::Cancelled}, {ask, discard}, false},
+      {"not writable, chosen again",
+       Ending::Ok,
+       {true},
+       {File::Unwritable, File::Chosen},
+       {ask, failed},
+       true},
+  };
   for (const Case& c : cases) {
     OffsetRig r;
     kant::TempDir dir;
     r.configFile = dir.spec("BOHRKANT", ".DCF");
-    r.m.op.AnswerBox(c.ja);
-    if (c.chosen)
-      r.m.op.ChooseFile(dir.dir(), "TEACH", ".NCD");
-    else
-      r.m.op.CancelFile();
+    if (c.ending == Ending::StoppedPos) r.m.op.AnswerBox(false);  // the interruption: Abbruch
+    for (const bool a : c.answers) r.m.op.AnswerBox(a);
+    for (const File f : c.files) {
+      if (f == File::Cancelled) r.m.op.CancelFile();
+      if (f == File::Chosen) r.m.op.ChooseFile(dir.dir(), "TEACH", ".NCD");
+      if (f == File::Unwritable) r.m.op.ChooseFile(dir.file("missing/"), "TEACH", ".NCD");
+    }
     r.teachOrigin = {1000, 0, 0};
+    // Teach at 100 and 200 mil from the origin at 1000 mil.
     r.Keys({KeypadKey('6'), AltLetter('T'), CharKey('3'), KeypadKey('6'), AltLetter('T'),
-            AltLetter('O')})
-        .Run(true);
+            KeypadKey('6'), AltLetter('T')});
+    switch (c.ending) {
+      case Ending::Ok:
+        r.Keys({AltLetter('O')});
+        break;
+      case Ending::Esc:
+        r.Keys({keys::kEsc});
+        break;
+      case Ending::StoppedPos:
+        r.Step([&] {
+          r.m.unit.Keys().Press(keys::kEsc);
+          r.h.backend.PushKey(CharKey('-'));
+        });
+        r.Keys({keys::kEsc});  // shown once more: any answer ends positioning
+        break;
+    }
+    r.Run(true);
     // Before teach-in the displays count from the machine origin.
     r.seen.erase(r.seen.begin(), r.seen.begin() + 2);
-    r.ExpectDisplaysTrue();
-    EXPECT_EQ(r.m.op.BoxTexts(), c.boxes) << c.name;
+    r.ExpectDisplaysTrue(c.name);
+    std::vector<std::string> boxes = r.m.op.BoxTexts();
+    if (c.ending == Ending::StoppedPos) {
+      ASSERT_FALSE(boxes.empty()) << c.name;
+      EXPECT_EQ(boxes.front().rfind("UNTERBRECHUNG", 0), 0u) << c.name;
+      boxes.erase(boxes.begin());
+    }
+    EXPECT_EQ(boxes, c.boxes) << c.name;
     const bool exists = std::filesystem::exists(dir.file("TEACH.NCD"));
     EXPECT_EQ(exists, c.written) << c.name;
-    if (c.ja) {
-      const auto files = r.m.op.calls;
-      bool offered = false;
-      for (const auto& call : files) {
-        if (call.what == ScriptedOperator::CallKind::SelectFile) {
-          offered = call.spec.mask == "*.NCD" && call.spec.directory == dir.dir();
-        }
-      }
-      EXPECT_TRUE(offered) << c.name;
+    for (const auto& call : r.m.op.CallsOf(ScriptedOperator::CallKind::SelectFile)) {
+      EXPECT_EQ(call.spec.mask, "*.NCD") << c.name;
+      EXPECT_EQ(call.spec.directory, dir.dir()) << c.name;
     }
+    EXPECT_EQ(r.m.op.CallsOf(ScriptedOperator::CallKind::SelectFile).size(), c.files.size())
+        << c.name;
     if (exists) {
       std::ifstream in(dir.file("TEACH.NCD"), std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), {});
-      EXPECT_EQ(text, "VELMARN TXR TEACH-IN FILE\r\n1/1 mil\r\n%\r\nT01\r\nX100Y0\r\n") << c.name;
+      EXPECT_EQ(text, "VELMARN TXR TEACH-IN FILE\r\n1/1 mil\r\n%\r\nT01\r\nX100Y0\r\nX200Y0\r\n")
+          << c.name;
     }
-    // "~O~k" stores where the machine stands, not the teach coordinates.
-    EXPECT_EQ(r.m.rv.offsetXMil, 1100.0) << c.name;
+    // "~O~k" stores the teach origin, not where the machine stands (200 mil
+    // beyond it); the other endings store nothing.
+    EXPECT_EQ(r.m.rv.offsetXMil, c.ending == Ending::Ok ? 1000.0 : 0.0) << c.name;
   }
+}
+
+// Esc with teach-in started but nothing taught has nothing to lose: no question.
+TEST(TeachIn, NothingTaughtNothingAsked) {
+  OffsetRig r;
+  r.Keys({AltLetter('T'), keys::kEsc}).Run(true);
+  EXPECT_TRUE(r.m.op.BoxTexts().empty());
 }
 
 }  // namespace
