@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,9 @@ class DrillReader {
       : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {}
 
   bool Read();
+  // The notice that a teach-in file was read in mil against the coordinate
+  // setting, if so.
+  void ReportTeachUnit();
   // The notice about rout and slot lines that were not drilled, if any.
   void ReportSkipped();
   // The notice about holes that no tool selection covers, if any.
@@ -284,6 +288,10 @@ class DrillReader {
   // A coordinate field in file units: decimals converted from the file's
   // unit, integers as written (padded on the right with LZ).
   bool Coordinate(std::string_view text, std::int32_t& value) const;
+  // A length in mil in the coordinate unit.
+  bool MilInUnits(double mil, std::int32_t& value) const;
+  // The coordinate setting is another unit than 1 mil.
+  bool UnitIsNotMil() const;
   // Once per load, when a coordinate is an integer and the unit the file
   // declares is not the one of the coordinate setting: false when the
   // operator stops.
@@ -307,6 +315,9 @@ class DrillReader {
   bool routMode_ = false;         // between G00..G03 or M15 and G05
   bool unitAsked_ = false;        // the unit box has been answered
   bool toolZeroDefined_ = false;  // the header gives T0 a diameter: T0 is a tool
+  // The second line is the teach-in file's unit line: its integers are mil,
+  // whatever the coordinate setting.
+  bool teachFile_ = false;
   NumberFormat format_;
   unsigned nextSlot_ = 1;
   unsigned currentSlot_ = 0;
@@ -380,6 +391,10 @@ void DrillReader::SelectTool(std::string_view digits, std::int32_t number) {
 
 bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
   if (IsInteger(text)) {
+    if (teachFile_) {
+      std::int32_t mil = 0;
+      return ParseWhole(text, mil) && MilInUnits(mil, value);
+    }
     if (!format_.leadingZeros) return ParseWhole(text, value);
     // LZ: the trailing zeros are left out; put them back.
     std::string padded(text);
@@ -393,20 +408,22 @@ bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
   double number = 0.0;
   if (!ParseDecimal(text, number)) return false;
   const bool metricFile = format_.unit == FileUnit::Metric;
-  double units = 0.0;
-  if (runtime_.coordinateUnit >= 2) {
-    const double mm = metricFile ? number : number * kMmPerInch;
-    units = mm / runtime_.mmPerFileUnit;
-  } else {
-    const double mil = metricFile ? number / kMmPerMil : number * 1000.0;
-    units = mil / runtime_.milPerFileUnit;
-  }
+  return MilInUnits(metricFile ? number / kMmPerMil : number * 1000.0, value);
+}
+
+bool DrillReader::MilInUnits(double mil, std::int32_t& value) const {
+  const double units = runtime_.coordinateUnit >= 2 ? mil * kMmPerMil / runtime_.mmPerFileUnit
+                                                    : mil / runtime_.milPerFileUnit;
   if (!std::isfinite(units) || std::fabs(units) > 2147483647.0) return false;
   // Snapped to a millionth of a unit first, so that a value that lies exactly
   // half-way (0.0375 mm in 0.025 mm units) is not taken for 1.4999999999999998
   // and rounds away from zero as it should.
   value = Nearest(std::round(units * 1e6) / 1e6);
   return true;
+}
+
+bool DrillReader::UnitIsNotMil() const {
+  return runtime_.coordinateUnit >= 2 || runtime_.milPerFileUnit != 1.0;
 }
 
 bool DrillReader::UnitAgreed(const Fields& f) {
@@ -618,6 +635,8 @@ bool DrillReader::ReadHeader(bool afterMark) {
       marked = true;
       break;
     }
+    // A teach-in file names its unit on its second line.
+    if (lineCount_ == 2 && c == "1/1MIL") teachFile_ = true;
     ReadHeaderLine(c, format_);
     if (DefinesToolZero(c)) toolZeroDefined_ = true;
   }
@@ -671,6 +690,15 @@ bool DrillReader::Read() {
   return !aborted_;
 }
 
+void DrillReader::ReportTeachUnit() {
+  if (aborted_ || !teachFile_ || !UnitIsNotMil()) return;
+  static constexpr const char* kUnitNames[] = {"1/10 mil", "1/1 mil", "0,025 mm", "0,010 mm"};
+  const char* setting =
+      runtime_.coordinateUnit < std::size(kUnitNames) ? kUnitNames[runtime_.coordinateUnit] : "";
+  op_.MessageBox(BoxKind::Hint, std::string("Teach-In Datei:|in mil gelesen,|nicht in ") + setting,
+                 "~O~k");
+}
+
 void DrillReader::ReportWithoutTool() {
   if (aborted_) return;
   // Holes before the first tool selection, after T0 and after a line the
@@ -706,6 +734,7 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   DrillReader reader(job, rows, runtime, op, in);
   const bool ok = reader.Read();
   op.CloseNotice();
+  reader.ReportTeachUnit();
   reader.ReportSkipped();
   reader.ReportWithoutTool();
   return ok;

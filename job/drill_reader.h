@@ -3,7 +3,9 @@
 // one slot per tool of the file. Integer coordinates are taken as written
 // (padded on the right when the header declares LZ), decimal ones are
 // converted from the file's unit (METRIC/M71, INCH/M72, inch when none) into
-// the coordinate unit. Rout paths and G85 slots are skipped and counted.
+// the coordinate unit. A teach-in file (its second line "1/1 mil") has its
+// integers in mil, which are converted into the coordinate unit too. Rout
+// paths and G85 slots are skipped and counted.
 #pragma once
 
 #include <string_view>
@@ -19,14 +21,14 @@ namespace kant {
 // Reads the drill file file.Path(). Shows the wait notice while it reads and
 // reports every faulty line in a box in which the operator goes on or gives
 // up; asks once whether to go on when integer coordinates are in another unit
-// than the coordinate setting; after loading, one hint box counts the lines
-// skipped as rout paths or slots. On success the job holds the holes (records
-// 1..count, each tool's holes together in file order, the tools in the order
-// of their first selection; order table the identity), runtime's vector range
-// is 1..count and the done counter 0. False when the file does not open (the
-// job is left as it was), has no start mark, or the operator gives up (then
-// the job count is 0, every slot is free and the vector range is left as it
-// was).
+// than the coordinate setting; after loading, a hint box says that a teach-in
+// file was read in mil when the coordinate setting is another unit, and one
+// hint box counts the lines skipped as rout paths or slots. On success the job holds the holes
+// (records 1..count, each tool's holes together in file order, the tools in the order of their
+// first selection; order table the identity), runtime's vector range is 1..count and the done
+// counter 0. False when the file does not open (the job is left as it was), has no start mark, or
+// the operator gives up (then the job count is 0, every slot is free and the vector range is left
+// as it was).
 bool LoadDrillFile(Job& job, const FileSpec& file, const ToolTable& rows, RuntimeValues& runtime,
                    Operator& op);
 

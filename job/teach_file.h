@@ -1,6 +1,6 @@
 // The teach-in file: the hole positions recorded with the machine, written as
-// a drill file that the drill file reader loads again when the coordinate
-// unit is 1 mil. Lines end with CR LF:
+// a drill file in mil, which the drill file reader takes in mil whatever the
+// coordinate setting, by its second line. Lines end with CR LF:
 //
 //   VELMARN TXR TEACH-IN FILE
 //   1/1 mil
