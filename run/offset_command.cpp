@@ -212,8 +212,10 @@ void OffsetCommand(const OffsetContext& c) {
     if (!ok) {
       // After a move given up, whatever the operator chooses ends
       // positioning; "~T~each" still stores the place where the machine
-      // stopped, and "~O~k" the offset, but nothing moves any more.
+      // stopped, "~^~" still opens the spindle dialog and "~O~k" stores the
+      // offset, but nothing moves any more.
       if (c.teach != nullptr && command == cmTeach) c.teach->Command(command, jog, values, dialog);
+      if (command == cmSpindel) ManualSpindle(c);
       break;
     }
     if (command == cmOk || command == cmCancel) break;
