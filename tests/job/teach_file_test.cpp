@@ -160,10 +160,10 @@ TEST(TeachFile, TheUnitLineCountsOnlyAsTheSecondLine) {
     std::size_t boxes;
   };
   const Case cases[] = {
-      {"second line", "HEADER\r\n1/1 mil\r\n%\r\nX12Y3\r\n", 120, 1},
-      {"blanks and case", "HEADER\r\n 1/1  MIL\r\n%\r\nX12Y3\r\n", 120, 1},
-      {"third line", "HEADER\r\nOTHER\r\n1/1 mil\r\n%\r\nX12Y3\r\n", 12, 0},
-      {"first line", "1/1 mil\r\n%\r\nX12Y3\r\n", 12, 0},
+      {"second line", "HEADER\r\n1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 120, 1},
+      {"blanks and case", "HEADER\r\n 1/1  MIL\r\n%\r\nT01\r\nX12Y3\r\n", 120, 1},
+      {"third line", "HEADER\r\nOTHER\r\n1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 0},
+      {"first line", "1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 0},
   };
   for (const Case& c : cases) {
     Job job;
