@@ -102,6 +102,9 @@ class ControlProtocol {
   bool SetMotionEnable(bool on);
   void SetSignalMask(bool withHome);
   void SetOverloadIsError(bool isError) { overloadIsError_ = isError; }
+  // Forgets a contact, so that a tool check that is made again counts only
+  // the contact of its own probe.
+  void ClearToolContact() { toolContact_ = false; }
 
   // The room of the Z nudge for the XY moves that follow, from where Z
   // stands now. The room is 0 until it is set: nothing is nudged then.

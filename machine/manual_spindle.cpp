@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/cp437.h"
+#include "machine/interruption_dialog.h"
 #include "machine/motion.h"
 #include "settings/machine_limits.h"
 #include "ui/application.h"
@@ -35,30 +36,46 @@ void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletO
     const std::int16_t answer = RunSpindleDialog(dialog, speed, colletOpen);
     motion.setManualSpindleSpeed(speed);
     if (answer == cmCancel) break;
-    switch (answer) {
-      case cmSpannzangeAuf:
-        colletOpen = true;
-        motion.ApplySpindleCommand(SpindleCommand::OpenCollet);
-        break;
-      case cmSpannzangeZu:
-        colletOpen = false;
-        motion.ApplySpindleCommand(SpindleCommand::CloseCollet);
-        break;
-      case cmSpindelAus:
-        motion.ApplySpindleCommand(SpindleCommand::Stop);
-        motion.setManualSpindleSpeed(0);
-        break;
-      case cmSpindelEin:
-        // The dialog offers "~E~IN" only with the collet closed.
-        // Below the spindle's lowest speed "~E~IN" starts at that speed.
-        if (motion.manualSpindleSpeed() < kMinSpindle) motion.setManualSpindleSpeed(kMinSpindle);
-        motion.ApplySpindleCommand(SpindleCommand::Start);
-        break;
-      default:
-        break;
-    }
+    // Below the spindle's lowest speed "~E~IN" starts at that speed.
+    if (answer == cmSpindelEin && motion.manualSpindleSpeed() < kMinSpindle)
+      motion.setManualSpindleSpeed(kMinSpindle);
+    CarryOutSpindleAnswer(ui, motion, colletOpen, answer);
   }
   CloseSpindleDialog(dialog);
+}
+
+void CarryOutSpindleAnswer(Operator& op, Motion& motion, bool& colletOpen, std::int16_t answer) {
+  const char* notDone = nullptr;
+  switch (answer) {
+    case cmSpannzangeAuf:
+      if (motion.ApplySpindleCommand(SpindleCommand::OpenCollet))
+        colletOpen = true;
+      else
+        notDone = "Spannzange nicht geöffnet";
+      break;
+    case cmSpannzangeZu:
+      if (motion.ApplySpindleCommand(SpindleCommand::CloseCollet))
+        colletOpen = false;
+      else
+        notDone = "Spannzange nicht geschlossen";
+      break;
+    case cmSpindelAus:
+      if (motion.ApplySpindleCommand(SpindleCommand::Stop))
+        motion.setManualSpindleSpeed(0);
+      else
+        notDone = "Spindel nicht gestoppt";
+      break;
+    case cmSpindelEin:
+      // The dialog offers "~E~IN" only with the collet closed.
+      if (!motion.ApplySpindleCommand(SpindleCommand::Start)) notDone = "Spindel nicht gestartet";
+      break;
+    default:
+      break;
+  }
+  if (notDone != nullptr) {
+    op.MessageBox(BoxKind::Stop,
+                  StopCauseText(MachineState::LineFault) + "|" + Cp437FromUtf8(notDone), "~O~k");
+  }
 }
 
 }  // namespace kant

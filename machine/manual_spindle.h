@@ -4,12 +4,14 @@
 // their own heading and text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kant {
 
 class Motion;
+class Operator;
 class OperatorApplication;
 
 // The heading of the manual spindle control of the main screen (CP437).
@@ -31,5 +33,14 @@ std::string InsertPinText();
 // set. The speed typed in is kept as motion's manual spindle speed.
 void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletOpen,
                           std::string_view heading, std::string_view text);
+
+// Carries out one answer of the manual spindle dialog through motion's
+// ApplySpindleCommand: "A~U~F" (222) opens the collet and sets the collet
+// mark, "~Z~U" (223) closes it and clears the mark, "~A~US" (224) stops the
+// spindle and clears the manual speed, "~E~IN" (225) starts the spindle at
+// the manual speed. A byte the line did not take leaves the collet and its
+// mark as they were and says in a box what did not happen, so that the
+// dialog never shows a collet or spindle that the machine does not have.
+void CarryOutSpindleAnswer(Operator& op, Motion& motion, bool& colletOpen, std::int16_t answer);
 
 }  // namespace kant

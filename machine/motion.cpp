@@ -318,27 +318,40 @@ std::uint16_t Motion::TwiceSpindleDelay() const {
   return static_cast<std::uint16_t>(2 * runtime_.spindleDelayMs);
 }
 
-void Motion::ApplySpindleCommand(SpindleCommand command) {
+bool Motion::ApplySpindleCommand(SpindleCommand command) {
   switch (command) {
     case SpindleCommand::CloseCollet:
     case SpindleCommand::OpenCollet:
-      if (spindleRequest_ != 0) {
-        control_.SetSpindle(0, TwiceSpindleDelay());
-        spindleRequest_ = 0;
+      if (spindleRequest_ != 0 || control_.spindleSpeed() != 0) {
+        // A spindle whose off byte did not go out still turns.
+        if (!StopSpindleByHand()) return false;
         manualSpindleSpeed_ = 0;
       }
-      control_.SetCollet(command == SpindleCommand::OpenCollet);
-      break;
+      return control_.SetCollet(command == SpindleCommand::OpenCollet);
     case SpindleCommand::Stop:
+      return StopSpindleByHand();
+    case SpindleCommand::Start:
+      if (spindleRequest_ == 0 && !control_.SetCollet(false)) return false;
+      spindleRequest_ = manualSpindleSpeed_;
+      // A key or signal during the run-up leaves the spindle turning.
+      if (control_.SetSpindle(spindleRequest_, SpindleDelay()) ||
+          control_.machineState() != MachineState::LineFault)
+        return true;
+      // A start that did not go out leaves the spindle stopped, and nothing
+      // believes it turns.
       spindleRequest_ = 0;
       control_.SetSpindle(0, TwiceSpindleDelay());
-      break;
-    case SpindleCommand::Start:
-      if (spindleRequest_ == 0) control_.SetCollet(false);
-      spindleRequest_ = manualSpindleSpeed_;
-      control_.SetSpindle(spindleRequest_, SpindleDelay());
-      break;
+      control_.setMachineState(MachineState::LineFault);
+      return false;
   }
+  return true;
+}
+
+bool Motion::StopSpindleByHand() {
+  // Done once the spindle's off byte went out, whatever the run-down bytes did.
+  if (!control_.SetSpindle(0, TwiceSpindleDelay()) && control_.spindleSpeed() != 0) return false;
+  spindleRequest_ = 0;
+  return true;
 }
 
 void Motion::SafeStop() {
@@ -377,7 +390,7 @@ void Motion::StartToolSpindle(const JobTool& tool, bool& ok) {
   ok = started;
 }
 
-bool Motion::HandleInterruption() {
+bool Motion::HandleInterruption(bool lowerAgain) {
   MachineState saved = control_.machineState();
   dialog_.ShowStopping(saved);
 
@@ -405,8 +418,8 @@ bool Motion::HandleInterruption() {
 
   dialog_.ShowResuming();
   bool ok = control_.SetSpindle(spindleRequest_, SpindleDelay());
-  if (wasLowered) LowerToApproach(ok);
-  if (ok && wasDown) PlungeZ(ok);
+  if (wasLowered && lowerAgain) LowerToApproach(ok);
+  if (ok && wasDown && lowerAgain) PlungeZ(ok);
   dialog_.CloseNotice();
   return ok;
 }

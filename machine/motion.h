@@ -122,7 +122,10 @@ class Motion {
   void ResetMotion();
   // Carries out a command of the manual spindle dialog. Stopping the spindle
   // by opening or closing the collet also clears the manual spindle speed.
-  void ApplySpindleCommand(SpindleCommand command);
+  // False (line-fault state) when a byte did not go out: the collet is then
+  // as it was (it is not switched while the spindle may still turn), and a
+  // spindle whose start failed is not asked for.
+  bool ApplySpindleCommand(SpindleCommand command);
   void StartToolSpindle(const JobTool& tool, bool& ok);
   // Leaves the machine safe where it stands, for an end without the run's own
   // closing steps (a stop signal): the spindle stopped after its run-down and
@@ -131,8 +134,10 @@ class Motion {
 
   // After the machine was stopped: makes it safe, asks the operator through
   // the interruption dialog and takes up the work again on "Weiter". True to
-  // go on.
-  bool HandleInterruption();
+  // go on. Without lowerAgain Z stays at the top after "Weiter": at a
+  // magazine place or over the tool sensor the approach height would push
+  // the tool onto them, and the tool changer goes on from the top.
+  bool HandleInterruption(bool lowerAgain = true);
   // Between work items: true when a stop request ended in Abbruch.
   bool PollInterrupt();
 
@@ -162,6 +167,9 @@ class Motion {
   // The spindle delay in ms as the protocol takes it, and twice that.
   std::uint16_t SpindleDelay() const;
   std::uint16_t TwiceSpindleDelay() const;
+  // Stops the spindle for a command of the manual spindle dialog; false
+  // while it still turns (its off byte did not go out).
+  bool StopSpindleByHand();
   // Hands the ramp settings of the runtime values to the protocol when they changed.
   void SyncRampSettings();
   void UpdateLastMoveLength();

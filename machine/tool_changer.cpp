@@ -10,23 +10,38 @@ bool ToolChanger::GoToSensorApproach() {
   return ok;
 }
 
-bool ToolChanger::CheckTool() {
+bool ToolChanger::CheckTool(bool& ok) {
+  if (!ok) return true;
   const std::int32_t depth = runtime_.positionSteps[kSensorRow].z;
+  for (;;) {
+    control_.ClearToolContact();
+    bool probed = true;
+    motion_.AddTargetXY(kSlotApproach, 0, probed);
+    motion_.ExecuteMoveXY(runtime_.xyRefFeed, false, probed);
 
-  bool ok = true;
-  motion_.AddTargetXY(kSlotApproach, 0, ok);
-  motion_.ExecuteMoveXY(runtime_.xyRefFeed, false, ok);
+    control_.SetOverloadIsError(false);  // the overload line now means tool contact
+    motion_.MoveZRel(depth, probed);
+    control_.port().DelayMs(50);
+    motion_.MoveZRel(-depth, probed);
+    // Taken before the lift, whose steps evaluate the signals again.
+    bool lineFault = !probed && LineFault();
+    control_.SetOverloadIsError(true);
+    if (!motion_.LiftZ()) lineFault = true;
 
-  control_.SetOverloadIsError(false);  // the overload line now means tool contact
-  motion_.MoveZRel(depth, ok);
-  control_.port().DelayMs(50);
-  motion_.MoveZRel(-depth, ok);
-  control_.SetOverloadIsError(true);
-  motion_.LiftZ();
+    if (!lineFault && probed) {
+      motion_.AddTargetXY(-kSlotApproach, 0, probed);
+      motion_.ExecuteMoveXY(runtime_.xyRefFeed, false, probed);
+      if (probed) return control_.toolContact();
+      lineFault = true;  // nothing but the line ends the way back early
+    }
+    if (!lineFault) return false;  // stopped by ESC: counts as defective
 
-  motion_.AddTargetXY(-kSlotApproach, 0, ok);
-  motion_.ExecuteMoveXY(runtime_.xyRefFeed, false, ok);
-  return control_.toolContact() && ok;
+    // The machine stands somewhere on the sensor's line, Y at the sensor:
+    // back before it along X, and the whole check once more.
+    ok = AskAfterLineFault();
+    if (ok) ok = GoToSensorApproach();
+    if (!ok) return true;
+  }
 }
 
 void ToolChanger::SelectSlots(int fetch, int stow) {
@@ -37,11 +52,11 @@ void ToolChanger::SelectSlots(int fetch, int stow) {
 
 void ToolChanger::StowTool(bool& ok) {
   if (!ok) return;
-  motion_.LiftZ();
   toolIntact_ = true;
-  ok = GoToSensorApproach();
+  LiftClear(ok);
+  if (ok) ok = GoToSensorApproach();
   if (!ok) return;
-  toolIntact_ = CheckTool();
+  toolIntact_ = CheckTool(ok);
   const std::int32_t feed = runtime_.xyMaxFeed;
   motion_.SetTargetXY(stow_.x - kSlotApproach, stow_.y, ok);
   motion_.MoveXYWithRetry(feed, ok);
@@ -63,25 +78,42 @@ void ToolChanger::FetchTool(bool& ok) {
 bool ToolChanger::ReleaseOrGripTool(bool release, bool& ok) {
   if (!ok) return false;
   const std::int32_t depth = release ? stow_.z : fetch_.z;
-  bool switched = false;
-  do {
+  for (;;) {
     motion_.MoveZRel(depth, ok);
-    if (!ok) {
-      motion_.LiftZ();
+    if (ok && control_.SetCollet(release)) break;
+    if (!ok && !LineFault()) {
+      // Stopped by ESC on the way down: the collet stays as it was.
+      bool lifted = true;
+      LiftClear(lifted);
       return false;
     }
-    switched = control_.SetCollet(release);
-    if (!switched) {
-      // The collet byte did not go out: the collet is as it was. Lifted clear
-      // of the slot, the operator is asked; Weiter tries once more.
-      const bool lifted = motion_.LiftZ();
-      control_.setMachineState(MachineState::LineFault);
-      ok = lifted && motion_.HandleInterruption();
-      if (!ok) return false;
-    }
-  } while (!switched);
-  if (!release) motion_.MoveZRel(-depth, ok);
-  motion_.LiftZ();
+    // A step down or the collet byte did not go out: the collet is as it
+    // was. Lifted clear of the slot, the operator is asked; Weiter goes
+    // down again.
+    ok = AskAfterLineFault();
+    if (!ok) return false;
+  }
+  if (!release) {
+    motion_.MoveZRel(-depth, ok);
+    // A step up that did not go out: the lift takes the tool the rest of
+    // the way once the operator said Weiter.
+    if (!ok && LineFault()) ok = AskAfterLineFault();
+  }
+  bool lifted = true;
+  LiftClear(lifted);
+  if (!lifted) ok = false;
+  return true;
+}
+
+void ToolChanger::LiftClear(bool& ok) {
+  if (!motion_.LiftZ() && ok) ok = AskAfterLineFault();
+}
+
+bool ToolChanger::AskAfterLineFault() {
+  do {
+    control_.setMachineState(MachineState::LineFault);
+    if (!motion_.HandleInterruption(false)) return false;
+  } while (!motion_.LiftZ());
   return true;
 }
 

@@ -23,12 +23,17 @@ class ToolChanger {
 
   // Travels to 900 steps before the sensor.
   bool GoToSensorApproach();
-  // True when the tool in the collet touched the sensor. A check that was
-  // stopped, or a tool too short to reach, counts as defective.
-  bool CheckTool();
+  // From 900 steps before the sensor: true when the tool in the collet
+  // touched the sensor. A check stopped by ESC, or a tool too short to
+  // reach, counts as defective. A byte the line did not take (on the way
+  // over the sensor, down onto it, up or back) says nothing about the tool:
+  // lifted clear, the operator is asked; Weiter goes back before the sensor
+  // and checks again, Abbruch sets ok false and returns true (no verdict).
+  bool CheckTool(bool& ok);
   // stow slot := place stow, fetch slot := place fetch.
   void SelectSlots(int fetch, int stow);
-  // Checks the tool in the collet and slides it into the stow slot.
+  // Checks the tool in the collet and slides it into the stow slot. Abbruch
+  // after a line fault sets ok false and leaves the tool not found defective.
   void StowTool(bool& ok);
   // Slides out of the stow slot and into the fetch slot.
   void FetchTool(bool& ok);
@@ -36,18 +41,28 @@ class ToolChanger {
   // switches only once Z has reached the slot's depth: opened above the
   // slot, it would drop the tool; closed there, it would grip nothing.
   // Returns true when the collet switched, so the tool lies in its slot or
-  // sits in the collet, also when the way up afterwards was stopped. A
-  // collet byte that did not go out opens the interruption dialog; Weiter
-  // goes down and tries again, Abbruch returns false with ok false.
+  // sits in the collet, also when the way up afterwards was stopped. ESC on
+  // the way down or up sets ok false. A byte that did not go out (a step
+  // down or up, the collet byte, the lift) opens the interruption dialog
+  // with Z lifted clear; Weiter goes on where it failed (down again, or on
+  // up), Abbruch sets ok false.
   bool ReleaseOrGripTool(bool release, bool& ok);
   // Slides out of the slot and travels to the target of the last prepared vector.
   void LeaveSlot(bool& ok);
 
   bool toolIntact() const { return toolIntact_; }
+  // Lifts Z to the top; a lift that loses a byte asks as AskAfterLineFault.
+  void LiftClear(bool& ok);
   const StepPosition& stowSlot() const { return stow_; }
   const StepPosition& fetchSlot() const { return fetch_; }
 
  private:
+  // After a byte the line did not take at a slot or at the sensor: the
+  // interruption dialog with the line fault, Z lifted clear and kept at the
+  // top after Weiter. True on Weiter once Z stands at the top.
+  bool AskAfterLineFault();
+  bool LineFault() const { return control_.machineState() == MachineState::LineFault; }
+
   Motion& motion_;
   ControlProtocol& control_;
   const RuntimeValues& runtime_;

@@ -107,26 +107,8 @@ void ManualSpindle(const OffsetContext& c) {
     const std::int16_t answer = RunSpindleDialog(dialog, speed, c.colletOpen);
     m.setManualSpindleSpeed(speed);
     if (answer == cmCancel) break;
-    switch (answer) {
-      case cmSpannzangeAuf:
-        c.colletOpen = true;
-        m.ApplySpindleCommand(SpindleCommand::OpenCollet);
-        break;
-      case cmSpannzangeZu:
-        c.colletOpen = false;
-        m.ApplySpindleCommand(SpindleCommand::CloseCollet);
-        break;
-      case cmSpindelAus:
-        m.ApplySpindleCommand(SpindleCommand::Stop);
-        m.setManualSpindleSpeed(0);
-        break;
-      case cmSpindelEin:
-        if (m.manualSpindleSpeed() == 0) m.setManualSpindleSpeed(kMinSpindle);
-        m.ApplySpindleCommand(SpindleCommand::Start);
-        break;
-      default:
-        break;
-    }
+    if (answer == cmSpindelEin && m.manualSpindleSpeed() == 0) m.setManualSpindleSpeed(kMinSpindle);
+    CarryOutSpindleAnswer(c.ui, m, c.colletOpen, answer);
   }
   CloseSpindleDialog(dialog);
   if (!cancelEnabled) app.DisableCommand(static_cast<std::uint16_t>(cmCancel));

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "machine/manual_spindle.h"
 #include "tests/machine/sim_machine.h"
+#include "ui/commands.h"
 
 namespace kant {
 namespace {
@@ -123,29 +125,229 @@ TEST(ByteLoss, InTheRetractOfAnInterruption) {
   EXPECT_EQ(m.unit.Position().z, m.motion.levels().approach + Stroke(m));
 }
 
-// A collet byte refused three times: the collet is as it was and the tool
-// change does not go on as if it had switched. Abbruch fails it; Weiter goes
-// down again and switches the collet.
-TEST(ByteLoss, OfTheColletByteAtTheMagazine) {
-  for (const bool goOn : {false, true}) {
+// As the runs begin, with the tool changer's slots chosen: stow into place 0,
+// fetch from place 3.
+void StartAtTheMagazine(SimMachine& m) {
+  m.motion.PrepareMotion();
+  m.motion.ForgetZ();
+  m.reference.ReferenceRun();
+  m.changer.SelectSlots(3, 0);
+}
+
+// Where the tool check loses a byte, counted from its first byte 900 steps
+// before the sensor (sensor depth 500): the slide over the sensor, the way
+// down onto it (contact 20 steps above its depth), the way up, the way back.
+struct CheckByte {
+  const char* phase;
+  std::uint64_t byte;
+};
+const CheckByte kCheckBytes[] = {
+    {"slide, first", 1},     {"slide, last", 900},  {"down, first", 901},
+    {"down, contact", 1381}, {"down, last", 1400},  {"up, first", 1401},
+    {"up, last", 1900},      {"back, first", 1901}, {"back, last", 2800},
+};
+
+// A lost byte anywhere in the tool check is a fault of the line, not a
+// broken tool: the interruption dialog opens with Z lifted clear, Weiter
+// goes back before the sensor and checks again, and the verdict is the
+// tool's own. Abbruch gives no verdict.
+TEST(ByteLoss, InTheToolCheckIsNoVerdictOnTheTool) {
+  {
     SimMachine m(AtTheTop());
-    m.motion.PrepareMotion();
-    m.motion.ForgetZ();
-    m.reference.ReferenceRun();
-    m.changer.SelectSlots(3, 0);
+    StartAtTheMagazine(m);
+    ASSERT_TRUE(m.changer.GoToSensorApproach());
+    const std::uint64_t before = m.Received();
     bool ok = true;
-    m.changer.StowTool(ok);
-    ASSERT_TRUE(ok);
-    m.unit.DropByte(static_cast<std::uint64_t>(m.changer.stowSlot().z) + 1, 3);
-    m.op.boxAnswers = {goOn};
-    EXPECT_EQ(m.changer.ReleaseOrGripTool(true, ok), goOn);
-    EXPECT_EQ(ok, goOn);
-    EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox});
-    EXPECT_EQ(m.unit.ColletOpen(), goOn);
-    EXPECT_EQ(m.protocol.spindleImage(), m.unit.SpindleRegister());
-    EXPECT_EQ(m.unit.ColletTool(), goOn ? kSimNoTool : 0) << goOn;
-    EXPECT_EQ(m.unit.Position().z, 0);
-    EXPECT_TRUE(m.unit.Errors().empty());
+    EXPECT_TRUE(m.changer.CheckTool(ok));
+    ASSERT_EQ(m.Received() - before, 2800u);  // the table's count of a whole check
+  }
+  for (const bool broken : {false, true}) {
+    for (const CheckByte& c : kCheckBytes) {
+      for (const bool goOn : {true, false}) {
+        SimSettings s = AtTheTop();
+        s.broken[0] = broken;  // the test pin in the collet
+        SimMachine m(s);
+        StartAtTheMagazine(m);
+        ASSERT_TRUE(m.changer.GoToSensorApproach());
+        const StepPosition sensor = m.rv.positionSteps[kSensorRow];
+        m.unit.DropByte(c.byte);
+        m.op.boxAnswers = {goOn};
+        bool ok = true;
+        const bool intact = m.changer.CheckTool(ok);
+        const std::string where =
+            std::string(c.phase) + (broken ? ", broken" : "") + (goOn ? ", Weiter" : ", Abbruch");
+        EXPECT_EQ(ok, goOn) << where;
+        EXPECT_EQ(intact, !(broken && goOn)) << where;
+        EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox}) << where;
+        EXPECT_TRUE(m.protocol.overloadIsError()) << where;
+        EXPECT_EQ(m.unit.Position().z, 0) << where;
+        EXPECT_EQ(m.motion.zPosition(), 0) << where;
+        EXPECT_EQ(m.unit.Position().x, m.motion.positions().position.x) << where;
+        EXPECT_EQ(m.unit.Position().y, sensor.y) << where;
+        if (goOn) {
+          EXPECT_EQ(m.unit.Position().x, sensor.x - kSlotApproach) << where;
+        }
+        EXPECT_TRUE(m.unit.Errors().empty()) << where;
+      }
+    }
+  }
+}
+
+// The whole stow with a byte lost in its tool check: the intact tool is not
+// taken for a broken one and lies in its place afterwards.
+TEST(ByteLoss, InTheToolCheckOfAStowLeavesTheToolIntact) {
+  SimMachine m(AtTheTop());
+  StartAtTheMagazine(m);
+  bool ok = true;
+  ASSERT_TRUE(m.changer.GoToSensorApproach());
+  m.unit.DropByte(1401);  // the first step up from the sensor
+  m.op.boxAnswers = {true};
+  m.changer.StowTool(ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(m.changer.toolIntact());
+  EXPECT_TRUE(m.changer.ReleaseOrGripTool(true, ok));
+  EXPECT_EQ(m.unit.PlaceTool(0), 0);
+  EXPECT_EQ(m.unit.ColletTool(), kSimNoTool);
+  EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox});
+  EXPECT_TRUE(m.unit.Errors().empty());
+}
+
+// Where a visit of a slot loses bytes (slot depth 400): the way down, the
+// collet byte (refused on all three tries, alone or with the first byte of
+// the lift after it), the way up with the gripped tool, the lift after the
+// release. Nothing the line did not do is believed: the collet switches
+// only at the slot's depth, the operator is asked every time with Z lifted
+// clear, and Weiter finishes the visit.
+struct SlotByte {
+  const char* phase;
+  bool release;
+  std::uint64_t byte;
+  std::uint64_t times;
+};
+const SlotByte kSlotBytes[] = {
+    {"release: down, first", true, 1, 1},   {"release: down, last", true, 400, 1},
+    {"release: collet", true, 401, 3},      {"release: collet and lift", true, 401, 4},
+    {"release: lift, first", true, 402, 1}, {"release: lift, last", true, 801, 1},
+    {"grip: down, first", false, 1, 1},     {"grip: down, last", false, 400, 1},
+    {"grip: collet", false, 401, 3},        {"grip: collet and lift", false, 401, 4},
+    {"grip: up, first", false, 402, 1},     {"grip: up, last", false, 801, 1},
+};
+
+TEST(ByteLoss, AtASlotOfTheMagazine) {
+  for (const SlotByte& c : kSlotBytes) {
+    for (const bool goOn : {true, false}) {
+      const std::string where = std::string(c.phase) + (goOn ? ", Weiter" : ", Abbruch");
+      SimMachine m(AtTheTop());
+      StartAtTheMagazine(m);
+      bool ok = true;
+      m.changer.StowTool(ok);
+      if (!c.release) {
+        m.changer.ReleaseOrGripTool(true, ok);
+        m.changer.FetchTool(ok);
+      }
+      ASSERT_TRUE(ok) << where;
+      const bool colletWas = m.unit.ColletOpen();
+      m.unit.DropByte(c.byte, c.times);
+      m.op.boxAnswers = {goOn};
+      const bool switched = m.changer.ReleaseOrGripTool(c.release, ok);
+      EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox}) << where;
+      EXPECT_EQ(m.protocol.spindleImage(), m.unit.SpindleRegister()) << where;
+      EXPECT_EQ(m.motion.zPosition(), m.unit.Position().z) << where;
+      EXPECT_TRUE(m.unit.Errors().empty()) << where;
+      // The collet switched exactly when the call says so, and only at the slot.
+      EXPECT_EQ(m.unit.ColletOpen(), switched ? c.release : colletWas) << where;
+      if (switched) {
+        EXPECT_EQ(m.unit.ColletTool(), c.release ? kSimNoTool : 3) << where;
+      } else {
+        EXPECT_EQ(m.unit.ColletTool(), c.release ? 0 : kSimNoTool) << where;
+      }
+      EXPECT_EQ(ok, goOn) << where;
+      if (goOn) {
+        EXPECT_TRUE(switched) << where;
+      }
+      // Lifted clear before the box; after Abbruch only the lift made for the
+      // box, when it lost a byte, leaves Z low, as far as the model says.
+      EXPECT_EQ(m.unit.Position().z == 0, goOn || c.times < 4) << where;
+    }
+  }
+}
+
+// The manual spindle dialog's answers on a line that refuses a register byte
+// on all three tries: the collet mark, the collet and the spindle stay as
+// they were, a box says what was not done, and the same answer on a line
+// that takes its bytes does it.
+TEST(ByteLoss, OfTheManualSpindleCommands) {
+  struct Case {
+    const char* what;
+    bool colletOpen;  // before the answer
+    bool spindleOn;   // before the answer
+    std::int16_t answer;
+    std::uint64_t byte;  // the byte refused, counted from the answer's first
+    const char* box;     // UTF-8, empty: the answer was done
+  };
+  const Case cases[] = {
+      {"open", false, false, cmSpannzangeAuf, 1, "Spannzange nicht geöffnet"},
+      {"open, spindle off byte", false, true, cmSpannzangeAuf, 2, "Spannzange nicht geöffnet"},
+      {"close", true, false, cmSpannzangeZu, 1, "Spannzange nicht geschlossen"},
+      {"on, collet byte", false, false, cmSpindelEin, 1, "Spindel nicht gestartet"},
+      {"on, running byte", false, false, cmSpindelEin, 2, "Spindel nicht gestartet"},
+      {"on, spindle on byte", false, false, cmSpindelEin, 3, "Spindel nicht gestartet"},
+      {"on, speed byte", false, false, cmSpindelEin, 4, "Spindel nicht gestartet"},
+      {"off, off byte", false, true, cmSpindelAus, 2, "Spindel nicht gestoppt"},
+      {"off, run-down byte", false, true, cmSpindelAus, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SimMachine m(AtTheTop());
+    bool colletOpen = c.colletOpen;
+    if (c.colletOpen) CarryOutSpindleAnswer(m.op, m.motion, colletOpen, cmSpannzangeAuf);
+    m.motion.setManualSpindleSpeed(40000);
+    if (c.spindleOn) CarryOutSpindleAnswer(m.op, m.motion, colletOpen, cmSpindelEin);
+    ASSERT_EQ(m.unit.ColletOpen(), c.colletOpen) << c.what;
+    ASSERT_EQ(m.unit.SpindleOn(), c.spindleOn) << c.what;
+    ASSERT_TRUE(m.op.Boxes().empty()) << c.what;
+
+    m.unit.DropByte(c.byte, 3);
+    CarryOutSpindleAnswer(m.op, m.motion, colletOpen, c.answer);
+    const bool done = std::string(c.box).empty();
+    if (done) {
+      EXPECT_TRUE(m.op.Boxes().empty()) << c.what;
+    } else {
+      EXPECT_EQ(m.op.BoxTexts(),
+                std::vector<std::string>{"Allgemeiner Fehler|" + Cp437FromUtf8(c.box)})
+          << c.what;
+      EXPECT_EQ(m.op.Boxes()[0].kind, BoxKind::Stop) << c.what;
+    }
+    // The mark is the collet's state, and nothing believes in a spindle that
+    // does not turn.
+    EXPECT_EQ(colletOpen, m.unit.ColletOpen()) << c.what;
+    // The image keeps the speed bits clear.
+    EXPECT_EQ(m.protocol.spindleImage(), m.unit.SpindleRegister() & 0xF0) << c.what;
+    EXPECT_EQ(m.motion.spindleRequest() != 0, m.unit.SpindleOn()) << c.what;
+    if (!done) {
+      EXPECT_EQ(m.unit.ColletOpen(), c.colletOpen) << c.what;
+      EXPECT_EQ(m.unit.SpindleOn(), c.spindleOn) << c.what;
+    }
+    EXPECT_TRUE(m.unit.Errors().empty()) << c.what;
+
+    // Once more on a line that takes every byte.
+    m.motion.setManualSpindleSpeed(40000);
+    CarryOutSpindleAnswer(m.op, m.motion, colletOpen, c.answer);
+    EXPECT_EQ(m.op.Boxes().size(), done ? 0u : 1u) << c.what;
+    EXPECT_EQ(colletOpen, m.unit.ColletOpen()) << c.what;
+    if (c.answer == cmSpannzangeAuf) {
+      EXPECT_TRUE(m.unit.ColletOpen()) << c.what;
+    }
+    if (c.answer == cmSpannzangeZu) {
+      EXPECT_FALSE(m.unit.ColletOpen()) << c.what;
+    }
+    if (c.answer == cmSpindelEin) {
+      EXPECT_EQ(m.unit.SpindleSpeed(), 40000) << c.what;
+    }
+    if (c.answer == cmSpindelAus) {
+      EXPECT_FALSE(m.unit.SpindleOn()) << c.what;
+    }
+    EXPECT_EQ(m.motion.spindleRequest() != 0, m.unit.SpindleOn()) << c.what;
+    EXPECT_TRUE(m.unit.Errors().empty()) << c.what;
   }
 }
 

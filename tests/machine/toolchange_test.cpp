@@ -175,7 +175,9 @@ TEST_F(ToolChangeTest, EscDuringTheProbeCountsAsDefective) {
       }
     } esc(m, m.unit.Bytes().size() + 900 + 100);
     m.unit.Keys().SetInner(&esc);
-    checked = m.changer.CheckTool();
+    bool ok = true;
+    checked = m.changer.CheckTool(ok);
+    EXPECT_TRUE(ok);
     m.unit.Keys().SetInner(nullptr);
   }
   EXPECT_FALSE(checked);
