@@ -176,6 +176,12 @@ void Motion::LowerToApproach(bool& ok) {
   zPosition_ = approach - dz;
 }
 
+void Motion::LowerToApproachWithRetry(bool& ok) {
+  if (!ok) return;
+  LowerToApproach(ok);
+  if (!ok) ok = HandleInterruption();
+}
+
 bool Motion::LiftZ() {
   if (zPosition_ == 0) return true;
   bool ok = true;

@@ -100,6 +100,10 @@ class Motion {
   void SetPassDepth();
   // Lowers (or lifts) to the approach height with the nudge's work offset.
   void LowerToApproach(bool& ok);
+  // LowerToApproach for the runs: a stopped lowering (ESC, a byte the line
+  // did not take) goes through the interruption dialog, whose Weiter lowers
+  // to the approach height again.
+  void LowerToApproachWithRetry(bool& ok);
   // Lifts to the upper stop; false when steps did not go out (they stay in
   // the Z position, and the machine state is the line fault).
   bool LiftZ();

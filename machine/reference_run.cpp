@@ -36,6 +36,8 @@ void ReferenceRuns::ReferenceZ() {
   motion_.setZPosition(0);
 }
 
+void ReferenceRuns::ShowXYNotice() { op_.ShowNotice("Referenzfahrt XY", "&Abbruch: ESC-Taste"); }
+
 void ReferenceRuns::ReferenceRun() {
   control_.SetMotionEnable(true);
   control_.SetSignalMask(true);
@@ -44,18 +46,31 @@ void ReferenceRuns::ReferenceRun() {
   ReferenceZ();
   op_.CloseNotice();
 
-  op_.ShowNotice("Referenzfahrt XY", "&Abbruch: ESC-Taste");
+  ShowXYNotice();
   bool ok = true;
   motion_.SetTargetXY(0, 0, ok);
   motion_.ExecuteMoveXY(runtime_.xyMaxFeed, true, ok);
   motion_.ClearPositions();
+  // A byte the line did not take stops a move as the HOME signal does, but
+  // the machine is not home: the homing move goes on from where it stands.
+  if (!ok && control_.machineState() == MachineState::LineFault) ok = true;
 
   const std::int32_t d =
       Nearest(kHomingFactor * config_.workAreaX / kMmPerMil * runtime_.correctionX);
-  motion_.AddTargetXY(d, d, ok);
-  motion_.ExecuteMoveXY(runtime_.xyMaxFeed, true, ok);
-  motion_.CommitTarget();
-  motion_.ClearPositions();
+  for (;;) {
+    motion_.AddTargetXY(d, d, ok);
+    motion_.ExecuteMoveXY(runtime_.xyMaxFeed, true, ok);
+    motion_.CommitTarget();
+    motion_.ClearPositions();
+    if (ok || control_.machineState() != MachineState::LineFault) break;
+    // The operator is asked as after any stop; Weiter homes again.
+    if (!motion_.HandleInterruption()) {
+      op_.CloseNotice();
+      return;
+    }
+    ShowXYNotice();
+    ok = true;
+  }
 
   if (!ok && control_.machineState() == MachineState::Escape) {
     // Abandoned: the mask stays C0h and motion enable stays on.

@@ -19,11 +19,14 @@ class ReferenceRuns {
   // Drives Z against its upper stop; afterwards the Z position is 0.
   void ReferenceZ();
   // The complete reference run of all axes, with its notices. Afterwards all
-  // positions are 0 at the home corner, or the run was abandoned with ESC (the
-  // callers check the HOME signal with ConfirmHome).
+  // positions are 0 at the home corner, or the run was abandoned with ESC or
+  // with Abbruch after a byte the line did not take (the callers check the
+  // HOME signal with ConfirmHome).
   void ReferenceRun();
 
  private:
+  void ShowXYNotice();
+
   Motion& motion_;
   ControlProtocol& control_;
   const ConfigValues& config_;

@@ -95,7 +95,7 @@ class DrillRunner {
       } else {
         ShowStatus("Bohre ...", c_.memory.currentTool);
         motion().TravelXY(ok_);
-        if (ok_) motion().LowerToApproach(ok_);
+        motion().LowerToApproachWithRetry(ok_);
         double depthMm = 0.0;
         motion().DrillStroke(ok_, depthMm);
         if (ok_) {

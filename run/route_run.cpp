@@ -149,7 +149,7 @@ class RouteRunner {
       clipped_ = false;
     } else {
       ShowStatus("Fräse..."_cp, Current());
-      motion().LowerToApproach(ok_);
+      motion().LowerToApproachWithRetry(ok_);
       motion().PlungeZ(ok_);
       motion().WorkMoveXY(ok_);
       if (ok_) {

@@ -351,6 +351,46 @@ TEST(ByteLoss, OfTheManualSpindleCommands) {
   }
 }
 
+// A byte lost in the homing move of the reference run stops it as the HOME
+// signal would, away from home: the operator is asked, and Weiter homes
+// again; Abbruch leaves the run without the HOME signal, as ESC does.
+TEST(ByteLoss, InTheHomingMoveOfTheReferenceRun) {
+  for (const bool goOn : {true, false}) {
+    SimMachine m(AtTheTop());  // X 2000, Y 1500: home after 2000 diagonal steps
+    m.motion.PrepareMotion();
+    m.motion.ForgetZ();
+    // The motion enable, the Z reference (1500 up, 50 down, 60 up), then
+    // 1000 steps towards home.
+    m.unit.DropByte(1 + 1610 + 1000);
+    m.op.boxAnswers = {goOn};
+    m.reference.ReferenceRun();
+    EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox}) << goOn;
+    EXPECT_EQ(m.motion.ConfirmHome(), goOn);
+    EXPECT_EQ(m.unit.AtHome(), goOn);
+    if (!goOn) {
+      EXPECT_EQ(m.unit.Position().x, 2000 - 999);
+    }
+    EXPECT_TRUE(m.unit.Errors().empty());
+  }
+}
+
+// A byte lost while the runs lower the tool to the approach height: the
+// interruption lifts it and asks, and Weiter lowers it again.
+TEST(ByteLoss, InTheLoweringToTheApproachHeight) {
+  for (const bool goOn : {true, false}) {
+    SimMachine m(AtTheTop());
+    StartWithSpindle(m);
+    m.unit.DropByte(300);
+    m.op.boxAnswers = {goOn};
+    bool ok = true;
+    m.motion.LowerToApproachWithRetry(ok);
+    EXPECT_EQ(ok, goOn);
+    EXPECT_EQ(m.op.BoxTexts(), std::vector<std::string>{kLineFaultBox});
+    EXPECT_EQ(m.unit.Position().z, goOn ? m.motion.levels().approach : 0);
+    EXPECT_EQ(m.motion.zPosition(), m.unit.Position().z);
+  }
+}
+
 // A single lost register byte is sent again: the collet and the motion
 // enable arrive, and the images match the control unit's registers.
 TEST(ByteLoss, OfARegisterByteIsSentAgain) {

@@ -82,6 +82,14 @@ class ProgramHarness {
     return *this;
   }
   ProgramHarness& Type(std::vector<KeyCode> keys) { return Then("", std::move(keys)); }
+  // A question that may come at any moment (an interruption of a run, say):
+  // the responder looks at the screen at every wait before the script does,
+  // and the keys it returns are typed instead of the script's next step.
+  using Responder = std::function<std::vector<KeyCode>(const ProgramHarness&)>;
+  ProgramHarness& Answering(Responder responder) {
+    responder_ = std::move(responder);
+    return *this;
+  }
 
   int Run(const ProductParts& parts) {
     Program program(parts, env);
@@ -112,6 +120,13 @@ class ProgramHarness {
 
  private:
   void Idle(tui::HeadlessBackend& b) {
+    if (responder_) {
+      const std::vector<KeyCode> answer = responder_(*this);
+      if (!answer.empty()) {
+        for (const KeyCode key : answer) b.PushKey(key);
+        return;
+      }
+    }
     if (!steps_.empty()) {
       Step step = steps_.front();
       steps_.pop_front();
@@ -138,6 +153,7 @@ class ProgramHarness {
   std::string before_;
   std::deque<Step> steps_;
   std::vector<std::string> missed_;
+  Responder responder_;
   int rescues_ = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "apps/launch/sim_keys_backend.h"
 #include "apps/route/routing_parts.h"
 #include "job/drill_reader.h"
+#include "machine/step_bytes.h"
 #include "prep/coordinate_sort.h"
 #include "prep/shortest_path.h"
 #include "tests/shell/program_harness.h"
@@ -248,6 +249,175 @@ TEST(WholeRun, AToolKeptAfterAnAbandonGoesBackBeforeALoadTheOffsetCommandOrTheEn
     EXPECT_TRUE(h.unit->Hands().empty()) << c.name;
   }
 }
+
+// The clockblock run with the tool changer on a line that loses byte `at`
+// (counted from the first byte of the port) once. The operator answers the
+// interruption with "Weiter" and, asked whether to drill the hole again,
+// looks at the board: "Ja" unless the hole is there at full depth already.
+struct LossyRun {
+  std::vector<std::string> boxes;  // the questions answered, in order
+  std::vector<Hole> drilled;       // at full depth
+  std::vector<Hole> shallow;       // stopped on the way down
+  std::string errors;
+  std::string missed;
+  int colletTool = kSimNoTool;
+  int exitCode = -1;
+};
+
+constexpr std::int32_t kClockblockDepth = 102;
+
+LossyRun RunClockblockLosing(const std::filesystem::path& file, std::uint64_t at) {
+  LossyRun out;
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.env.simLine = [&h, at](const ConfigValues& values, Clock& lineClock) {
+    SimSettings settings;
+    ApplyConfig(settings, values);
+    if (at > 0) settings.dropAtByte = at;
+    h.unit = std::make_unique<ControlUnit>(settings);
+    return h.unit->MakeLine(lineClock);
+  };
+  h.Answering([&out](const ProgramHarness& p) -> std::vector<KeyCode> {
+    // A question asked again and again is a program that does not go on:
+    // the script's end closes it.
+    if (out.boxes.size() > 20) return {};
+    if (p.Shows("UNTERBRECHUNG")) {
+      out.boxes.push_back("UNTERBRECHUNG");
+      return {AltLetter('W')};
+    }
+    if (p.Shows("wiederholen?")) {
+      const SimAxes& where = p.unit->Position();
+      bool done = false;
+      for (const SimHole& hole : p.unit->Holes()) {
+        done = done || (hole.x == where.x && hole.y == where.y && hole.depth >= kClockblockDepth);
+      }
+      out.boxes.push_back(done ? "wiederholen? Nein" : "wiederholen? Ja");
+      return {AltLetter(done ? 'N' : 'J')};
+    }
+    if (p.Shows("defekt")) {
+      out.boxes.push_back("defekt");
+      return {keys::kEnter};
+    }
+    return {};
+  });
+  h.Then("Max. Bohrungen", {keys::kEnter});
+  LoadAndStart(h, "00206");
+  Quit(h, "00206");
+  out.exitCode = h.Run(DrillingParts());
+  if (!h.Missed().empty()) out.missed = h.Missed().front();
+  if (h.unit == nullptr) return out;
+  for (const SimHole& hole : h.unit->Holes()) {
+    (hole.depth >= kClockblockDepth ? out.drilled : out.shallow)
+        .emplace_back(hole.x, hole.y, hole.tool);
+  }
+  std::sort(out.drilled.begin(), out.drilled.end());
+  out.errors = ErrorsOf(*h.unit);
+  out.colletTool = h.unit->ColletTool();
+  return out;
+}
+
+// The bytes of the clean run's tool changes, as [first, last] byte numbers:
+// each from the spindle's stop before the collet opens at a place to the
+// spindle's start after the collet closed at the next (to the end of the
+// record for the last, which puts the pin back).
+std::vector<std::pair<std::uint64_t, std::uint64_t>> ToolChanges(const ControlUnit& unit) {
+  const auto& bytes = unit.Bytes();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> changes;
+  std::uint64_t stop = 0;
+  bool stowed = false;
+  for (std::uint64_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t b = bytes[i].byte;
+    if ((b & 0xC0) != spindle_bits::kImage) continue;
+    const bool on = (b & spindle_bits::kOn) != 0;
+    const bool open = (b & spindle_bits::kColletOpen) != 0;
+    if (!on && !stowed && !open) stop = i + 1;
+    if (open) stowed = true;
+    if (on && stowed) {
+      changes.emplace_back(stop, i + 1);
+      stowed = false;
+    }
+  }
+  if (stowed) changes.emplace_back(stop, bytes.size());
+  return changes;
+}
+
+// A byte lost once anywhere in the run with the automatic tool changer: the
+// operator answers every interruption with "Weiter", and the run ends with
+// every hole drilled once at full depth with its tool, no tool reported
+// defective, the pin back and no simulator error. A hole whose stroke the
+// fault stopped on its way down may show a second, shallow hole there. The
+// lost bytes are a sample: every tool change (segments 0 to 5) at a stride of
+// 1000 bytes, staggered from change to change so that together they fall
+// every 166 bytes of a change; the bytes between them (segment 6) every 9973.
+class LostByteRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(LostByteRun, DrillsEveryHoleOnceAndReportsNoToolDefective) {
+  const std::filesystem::path file = kFixtures / "clockblock.drl";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  const std::vector<Hole> expected = HolesOf(file);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> changes;
+  std::uint64_t runStart = 0;
+  std::uint64_t runEnd = 0;
+  {
+    // The clean run: where its tool changes lie, and where the run begins
+    // ("~S~tart" typed) and ends ("Fertig").
+    ProgramHarness h(kDrillingProduct);
+    std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+    h.Then("Max. Bohrungen", {keys::kEnter})
+        .Then("--------.---", {CharKey('L')})
+        .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+        .Then("Werkzeugdaten", {keys::kEnter})
+        .Then("Gesamt 00206", {CharKey('S')},
+              [&runStart](const ProgramHarness& p) { runStart = p.unit->Bytes().size(); })
+        .Then("Fertig 00206", {CharKey('E')},
+              [&runEnd](const ProgramHarness& p) { runEnd = p.unit->Bytes().size(); })
+        .Then("Programm beenden?", {CharKey('J')});
+    ASSERT_EQ(h.Run(DrillingParts()), 0);
+    ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+    ASSERT_EQ(Drilled(*h.unit), expected);
+    changes = ToolChanges(*h.unit);
+  }
+  // The pin for tool 1, tool 1 for 2, ... 4 for 5, and tool 5 for the pin.
+  ASSERT_EQ(changes.size(), 6u);
+  ASSERT_GT(runStart, 0u);
+  // The first change stops no spindle; the last ends with the run.
+  changes.front().first = std::max(changes.front().first, runStart);
+  changes.back().second = std::min(changes.back().second, runEnd);
+
+  std::vector<std::uint64_t> lost;
+  const int segment = GetParam();
+  if (segment < 6) {
+    const auto& change = changes[static_cast<std::size_t>(segment)];
+    for (std::uint64_t at = change.first + 1 + 166 * static_cast<std::uint64_t>(segment);
+         at <= change.second; at += 1000) {
+      lost.push_back(at);
+    }
+  } else {
+    for (std::uint64_t at = runStart + 1; at <= runEnd; at += 9973) {
+      bool inChange = false;
+      for (const auto& change : changes) inChange |= at >= change.first && at <= change.second;
+      if (!inChange) lost.push_back(at);
+    }
+  }
+  ASSERT_GE(lost.size(), 8u);
+
+  for (const std::uint64_t at : lost) {
+    const LossyRun r = RunClockblockLosing(file, at);
+    std::string boxes;
+    for (const std::string& b : r.boxes) boxes += b + "; ";
+    const std::string where = "byte " + std::to_string(at) + ", answered: " + boxes;
+    EXPECT_EQ(r.exitCode, 0) << where;
+    EXPECT_EQ(r.missed, "") << where;
+    EXPECT_EQ(r.drilled, expected) << where;
+    EXPECT_LE(r.shallow.size(), 1u) << where;
+    EXPECT_EQ(std::count(r.boxes.begin(), r.boxes.end(), "defekt"), 0) << where;
+    EXPECT_LE(r.boxes.size(), 2u) << where;
+    EXPECT_EQ(r.colletTool, 0) << where;
+    EXPECT_EQ(r.errors, "") << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, LostByteRun, ::testing::Range(0, 7));
 
 // "Kürzester Weg" chosen in the parameter dialog: the machine drills the
 // holes in the order of that sort, tool after tool.
