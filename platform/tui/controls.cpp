@@ -321,17 +321,24 @@ void InputLine::AdjustScroll() {
 
 void InputLine::Draw(Canvas& canvas) {
   const int w = Width();
-  const std::uint8_t attr =
-      DialogColor(selected_ && IsCurrent(*this) ? colors::kInputSelected : colors::kInputNormal);
-  const std::uint8_t arrows = DialogColor(colors::kInputArrows);
-  canvas.Fill(Rect{0, 0, w, Height()}, ' ', attr);
+  const bool focused = Focused();
+  const std::uint8_t normal = DialogColor(colors::kInputNormal);
+  const std::uint8_t marked = DialogColor(colors::kInputSelected);
+  const std::uint8_t text = selected_ && focused ? marked : normal;
+  const std::uint8_t arrows = focused ? marked : DialogColor(colors::kInputArrows);
+  canvas.Fill(Rect{0, 0, w, Height()}, ' ', text);
+  if (focused) {
+    // The marker columns show which line has the focus.
+    canvas.Fill(Rect{0, 0, 1, Height()}, ' ', marked);
+    canvas.Fill(Rect{w - 1, 0, w, Height()}, ' ', marked);
+  }
   const int visible = std::max(0, w - 2);
   const int len = static_cast<int>(text_.size());
   if (firstPos_ < len) {
     canvas.Text(1, 0,
                 std::string_view(text_).substr(static_cast<std::size_t>(firstPos_),
                                                static_cast<std::size_t>(visible)),
-                attr);
+                text);
   }
   if (firstPos_ > 0) canvas.Put(0, 0, 0x11, arrows);
   if (len - firstPos_ > visible) canvas.Put(w - 1, 0, 0x10, arrows);
@@ -345,15 +352,15 @@ bool InputLine::CursorAt(Point& local, bool& block) const {
 }
 
 void InputLine::FocusChanged(bool focused) {
+  // Gaining the focus selects the whole text (the cursor after it); losing it
+  // shows the text from its start.
   selected_ = false;
-  if (focused) {
-    curPos_ = 0;
-    firstPos_ = 0;
-    if (selectOnFocus_ && !text_.empty()) {
-      selected_ = true;
-      curPos_ = static_cast<int>(text_.size());
-      AdjustScroll();
-    }
+  curPos_ = 0;
+  firstPos_ = 0;
+  if (focused && selectOnFocus_ && !text_.empty()) {
+    selected_ = true;
+    curPos_ = static_cast<int>(text_.size());
+    AdjustScroll();
   }
   DrawView();
 }

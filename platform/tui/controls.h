@@ -140,17 +140,27 @@ class KeyCommand : public View {
 
 // Input line: a text of a maximum length. One column on each side holds the
 // scroll markers (shown when text lies beyond the visible part), so a line
-// for n characters is n + 2 wide. Insert mode (default) or overwrite mode
-// (block cursor); Ins toggles. Home, End, Left, Right, Del, Backspace and
-// typed characters (CP437 bytes 20h and up) edit. The cursor goes to the
-// start when the line gains the focus (to the end when it selects its text,
-// see SetSelectOnFocus). Its data is the text (std::string).
+// for n characters is n + 2 wide. Insert mode (default, an underline cursor)
+// or overwrite mode (a block cursor); Ins toggles. Home, End, Left, Right,
+// Del, Backspace and typed characters (CP437 bytes 20h and up) edit.
+//
+// Gaining the focus (Tab, Shift+Tab, the hot key of its label, a dialog
+// opening with the focus on it) selects the whole text and puts the cursor
+// after it: the first typed character then replaces the text, Backspace or
+// Del clear it, a cursor key (Left, Right, Home, End) or Ins only ends the
+// selection. A click puts the cursor under the pointer without a selection.
+// Loading a text while the line has the focus selects it again.
+//
+// The focused line is marked in the selected colour: its marker columns
+// always, its text while it is selected. An unfocused line is drawn all in the
+// normal colour. Its data is the text (std::string).
 class InputLine : public View {
  public:
   InputLine(Rect bounds, int maxLength);
 
   const std::string& Text() const { return text_; }
-  // Sets the text (cut to the maximum length) and puts the cursor at its start.
+  // Sets the text (cut to the maximum length) and puts the cursor at its start;
+  // while the line has the focus, the text is selected as on gaining it.
   void SetText(std::string text);
   int MaxLength() const { return maxLength_; }
   int CursorPos() const { return curPos_; }
@@ -159,9 +169,8 @@ class InputLine : public View {
   bool Overwrite() const { return overwrite_; }
   void SetOverwrite(bool on);
   // Select the whole text when the line gains the focus (and when its text is
-  // set while it has the focus): the first typed character then replaces it,
-  // Backspace or Del clear it, a cursor key only ends the selection. Off by
-  // default; the file dialog's name line uses it.
+  // set while it has the focus). On by default; off, the cursor goes to the
+  // start of the text instead.
   void SetSelectOnFocus(bool on) { selectOnFocus_ = on; }
   bool AllSelected() const { return selected_; }
 
@@ -190,7 +199,7 @@ class InputLine : public View {
   int curPos_ = 0;
   int firstPos_ = 0;
   bool overwrite_ = false;
-  bool selectOnFocus_ = false;
+  bool selectOnFocus_ = true;
   bool selected_ = false;
 };
 

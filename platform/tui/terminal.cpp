@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <clocale>
 #include <string>
+#include <string_view>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -47,6 +48,28 @@ bool InputGone() {
   return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// A string capability of the terminal's description, or null.
+const char* TermString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+// Terminals that take DECSCUSR (ESC [ n SP q) for the cursor shape although
+// their description does not say so (tmux runs its panes as "screen").
+bool KnownShapeTerminal(std::string_view name) {
+  for (std::string_view prefix : {"xterm", "tmux", "screen", "rxvt", "vte", "konsole", "alacritty",
+                                  "kitty", "foot", "wezterm"}) {
+    if (name.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
+constexpr const char* kDecscusr = "\x1b[%p1%d q";
+constexpr const char* kDecscusrReset = "\x1b[0 q";
+constexpr int kShapeBlock = 2;
+constexpr int kShapeUnderline = 4;
+
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
 constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -81,6 +104,13 @@ bool TerminalBackend::Start() {
   mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
   mouseinterval(0);
   SetupColors();
+  shapeSet_ = TermString("Ss");
+  shapeReset_ = TermString("Se");
+  if (shapeSet_ == nullptr && KnownShapeTerminal(termname())) {
+    shapeSet_ = kDecscusr;
+    shapeReset_ = kDecscusrReset;
+  }
+  cursorShown_ = -1;
   haveShown_ = false;
   Resized();
   return true;
@@ -109,12 +139,41 @@ void TerminalBackend::ShowTooSmall() {
     mvaddstr(row++, 0, line.c_str());
   }
   curs_set(0);
+  cursorShown_ = 0;
   refresh();
+}
+
+void TerminalBackend::ShowCursor(const CursorState& cursor) {
+  const int wanted = !cursor.visible ? 0 : (cursor.block ? 2 : 1);
+  if (wanted != cursorShown_) {
+    if (wanted == 0) {
+      curs_set(0);
+    } else {
+      // The "very visible" string of some terminals does not switch a hidden
+      // cursor on (screen and tmux send only ESC [34l): the normal cursor
+      // first, then the block.
+      curs_set(1);
+      if (wanted == 2) curs_set(2);
+      if (shapeSet_ != nullptr) {
+        putp(tiparm(shapeSet_, wanted == 2 ? kShapeBlock : kShapeUnderline));
+        shapeChanged_ = true;
+      }
+    }
+    cursorShown_ = wanted;
+  }
+  if (wanted != 0) move(cursor.row, cursor.column);
+}
+
+void TerminalBackend::RestoreCursorShape() {
+  if (shapeChanged_ && shapeReset_ != nullptr) putp(shapeReset_);
+  shapeChanged_ = false;
+  cursorShown_ = -1;
+  curs_set(1);
 }
 
 void TerminalBackend::Stop() {
   if (!started_) return;
-  curs_set(1);
+  RestoreCursorShape();
   endwin();
   started_ = false;
   suspended_ = false;
@@ -177,12 +236,7 @@ void TerminalBackend::Present(const Screen& screen) {
   shown_ = screen;
   haveScreen_ = true;
   haveShown_ = true;
-  if (screen.cursor.visible) {
-    curs_set(screen.cursor.block ? 2 : 1);
-    move(screen.cursor.row, screen.cursor.column);
-  } else {
-    curs_set(0);
-  }
+  ShowCursor(screen.cursor);
   refresh();
 }
 
@@ -273,7 +327,7 @@ bool TerminalBackend::WaitEvent(Event& event) {
 
 void TerminalBackend::Suspend() {
   if (!started_ || suspended_) return;
-  curs_set(1);
+  RestoreCursorShape();
   endwin();
   suspended_ = true;
 }

@@ -51,6 +51,10 @@ class TerminalBackend : public Backend {
   void ShowTooSmall();
   void SetupColors();
   int PairFor(std::uint8_t attr, bool& bold) const;
+  // Shows the cursor of a screen: hidden, an underline or a block, at its cell.
+  void ShowCursor(const CursorState& cursor);
+  // Gives the terminal its own cursor shape back (before it is handed over).
+  void RestoreCursorShape();
 
   bool started_ = false;
   bool suspended_ = false;
@@ -61,6 +65,14 @@ class TerminalBackend : public Backend {
   Screen shown_;             // the last screen presented
   bool haveScreen_ = false;  // a screen has been presented
   bool haveShown_ = false;   // the terminal shows shown_
+  // The cursor the terminal shows: -1 unknown, 0 hidden, 1 underline, 2 block.
+  int cursorShown_ = -1;
+  // The terminal's string that sets the cursor shape (DECSCUSR, a parameter:
+  // 2 a steady block, 4 a steady underline) and the one that resets it; null
+  // when the terminal has none.
+  const char* shapeSet_ = nullptr;
+  const char* shapeReset_ = nullptr;
+  bool shapeChanged_ = false;  // a shape was set since the terminal was taken
 };
 
 }  // namespace kant::tui

@@ -135,7 +135,10 @@ void Group::SetCurrent(View* view) {
   View* old = current_;
   current_ = view;
   const bool groupFocused = Focused();
-  if (old != nullptr && groupFocused) old->FocusChanged(false);
+  // The view that stops being the current one loses whatever it had of the
+  // focus, also while the group has not the focus (an input line drops the
+  // selection made when its text was loaded).
+  if (old != nullptr) old->FocusChanged(false);
   if (view != nullptr && groupFocused) view->FocusChanged(true);
   DrawView();
 }

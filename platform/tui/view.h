@@ -101,7 +101,8 @@ class View {
   virtual void Inserted() {}
   // Does the view darken the cells beside and below it (window shadow)?
   virtual bool CastsShadow() const { return false; }
-  // Called when the view gains or loses the focus.
+  // Called when the view gains the focus, and when it loses the focus or its
+  // place as its owner's current view.
   virtual void FocusChanged(bool focused);
 
   // A colour of the dialog palette (1 to 32) as an attribute, through the

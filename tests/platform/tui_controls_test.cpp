@@ -103,6 +103,8 @@ TEST_F(ControlsTest, LabelMovesTheFocusByHotLetterAndClick) {
   EXPECT_EQ(AttrAt(d, 4, 1), 0x7F);  // label lit while its field has the focus
 }
 
+// Every case starts as a line does that has just gained the focus: its whole
+// text selected, the cursor after it.
 TEST_F(ControlsTest, InputLineEditsInInsertAndOverwriteMode) {
   struct Case {
     const char* start;
@@ -114,17 +116,24 @@ TEST_F(ControlsTest, InputLineEditsInInsertAndOverwriteMode) {
   const auto K = [](char c) { return keys::CharKey(static_cast<unsigned char>(c)); };
   const std::vector<Case> cases = {
       {"", false, {K('1'), K('2'), K('3')}, "123", 3},
-      {"abc", false, {K('x')}, "xabc", 1},
-      {"abc", true, {K('x'), K('y')}, "xyc", 2},
+      {"abc", false, {K('x')}, "x", 1},  // the selection goes, the character takes its place
+      {"abc", true, {K('x'), K('y')}, "xy", 2},
+      {"abc", true, {keys::kHome, K('x'), K('y')}, "xyc", 2},
+      {"abc", false, {keys::kHome, K('x')}, "xabc", 1},
       {"abc", true, {keys::kEnd, K('d')}, "abcd", 4},
+      {"abc", false, {keys::kLeft, K('x')}, "abxc", 3},
+      {"abc", true, {keys::kRight, K('x')}, "abcx", 4},
       {"abcdef", true, {keys::kEnd, K('g')}, "abcdef", 6},  // full
-      {"abcdef", false, {K('g')}, "abcdef", 0},             // full
-      {"abc", false, {keys::kRight, keys::kDel}, "ac", 1},
+      {"abcdef", false, {keys::kHome, K('g')}, "abcdef", 0},
+      {"abc", false, {keys::kHome, keys::kRight, keys::kDel}, "ac", 1},
+      {"abc", false, {keys::kBackspace}, "", 0},
+      {"abc", false, {keys::kDel}, "", 0},
       {"abc", false, {keys::kEnd, keys::kBackspace, keys::kBackspace}, "a", 1},
-      {"abc", false, {keys::kBackspace, keys::kLeft}, "abc", 0},
-      {"abc", false, {keys::kEnd, keys::kHome, keys::kIns, K('z')}, "zbc", 1},
-      {"abc", true, {keys::kIns, K('z')}, "zabc", 1},
-      {"", false, {K('\x81')}, "\x81", 1},  // CP437 ü
+      {"abc", false, {keys::kHome, keys::kBackspace, keys::kLeft}, "abc", 0},
+      {"abc", false, {keys::kHome, keys::kIns, K('z')}, "zbc", 1},
+      {"abc", true, {keys::kIns, keys::kHome, K('z')}, "zabc", 1},
+      {"abc", true, {keys::kIns, K('z')}, "abcz", 4},  // Ins ends the selection
+      {"", false, {K('\x81')}, "\x81", 1},             // CP437 ü
   };
   for (const Case& c : cases) {
     auto dlg = MakeDialog(30, 6);
@@ -132,11 +141,14 @@ TEST_F(ControlsTest, InputLineEditsInInsertAndOverwriteMode) {
     line->SetOverwrite(c.overwrite);
     line->SetText(c.start);
     Dialog* d = Open(std::move(dlg));
+    EXPECT_EQ(line->AllSelected(), c.start[0] != '\0') << c.start;
+    EXPECT_EQ(line->CursorPos(), static_cast<int>(std::string(c.start).size())) << c.start;
     for (KeyCode k : c.keys) backend.PushKey(k);
     backend.PushKey(keys::kEsc);
     app.ExecView(*d);
-    EXPECT_EQ(line->Text(), c.text) << c.start;
-    EXPECT_EQ(line->CursorPos(), c.cursor) << c.start;
+    EXPECT_EQ(line->Text(), c.text) << c.start << " " << c.text;
+    EXPECT_EQ(line->CursorPos(), c.cursor) << c.start << " " << c.text;
+    EXPECT_FALSE(line->AllSelected()) << c.start << " " << c.text;
     app.Close(d);
   }
 }
@@ -146,24 +158,92 @@ TEST_F(ControlsTest, InputLineScrollsWithMarkersAndShowsTheCursor) {
   auto* line = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 8, 3}, 10));  // 4 visible
   line->SetText("abcdefg");
   Dialog* d = Open(std::move(dlg));
-  EXPECT_EQ(At(d, 2, 2, 6), " abcd\x10");
-  EXPECT_EQ(AttrAt(d, 7, 2), 0x1A);
-  EXPECT_EQ(AttrAt(d, 3, 2), 0x1F);
-  EXPECT_TRUE(backend.Cursor().visible);
-  EXPECT_FALSE(backend.Cursor().block);
-  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 3);
-  backend.PushKeys({keys::kEnd, keys::kEsc});
-  app.ExecView(*d);
-  // The cursor after the last character stands on the right marker column.
+  // Focused on opening: all selected, the cursor after the last character on
+  // the right marker column.
   EXPECT_EQ(line->FirstPos(), 3);
   EXPECT_EQ(At(d, 2, 2, 6),
             "\x11"
             "defg ");
+  EXPECT_TRUE(backend.Cursor().visible);
+  EXPECT_FALSE(backend.Cursor().block);
   EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 2 + 5);
-  backend.PushKeys({keys::kHome, keys::kIns, keys::kEsc});
+  backend.PushKeys({keys::kHome, keys::kEsc});
   app.ExecView(*d);
   EXPECT_EQ(At(d, 2, 2, 6), " abcd\x10");
+  EXPECT_EQ(AttrAt(d, 3, 2), 0x1F);  // the text, no longer selected
+  EXPECT_EQ(AttrAt(d, 7, 2), 0x2F);  // the marker column of the focused line
+  EXPECT_EQ(backend.Cursor().column, d->ScreenBounds().left + 3);
+  backend.PushKeys({keys::kIns, keys::kEsc});
+  app.ExecView(*d);
   EXPECT_TRUE(backend.Cursor().block);
+  // Without the focus: no cursor of its own, all in the normal colours.
+  dlg = MakeDialog(30, 6);
+  auto* other = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 8, 3}, 10));
+  other->SetText("abcdefg");
+  dlg->Insert(std::make_unique<Button>(Rect{12, 2, 22, 4}, "~O~k", kCmOk, true));
+  Dialog* e = Open(std::move(dlg));
+  EXPECT_FALSE(backend.Cursor().visible);
+  EXPECT_EQ(At(e, 2, 2, 6), " abcd\x10");
+  EXPECT_EQ(AttrAt(e, 2, 2), 0x1F);
+  EXPECT_EQ(AttrAt(e, 3, 2), 0x1F);
+  EXPECT_EQ(AttrAt(e, 7, 2), 0x1A);
+}
+
+// Two lines with labels and "~O~k" (focused on opening): the line entered by
+// Tab, Shift+Tab or its label's hot key has its whole text selected, the
+// cursor after it; a click puts the cursor under the pointer instead.
+TEST_F(ControlsTest, EnteringALineSelectsItsTextAClickDoesNot) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;
+    int line;  // 0: "0012" (overwrite), 1: "34" (insert)
+    bool selected;
+    int cursor;
+  };
+  const std::vector<Case> cases = {
+      {"Tab", {keys::kTab}, 0, true, 4},
+      {"Shift+Tab", {keys::kShiftTab}, 1, true, 2},
+      {"Alt+A", {keys::AltLetter('A')}, 0, true, 4},
+      {"Alt+B", {keys::AltLetter('B')}, 1, true, 2},
+      {"back by Shift+Tab", {keys::AltLetter('B'), keys::kShiftTab}, 0, true, 4},
+      {"plain hot letter", {keys::CharKey('b')}, 1, true, 2},
+      {"click", {}, 0, false, 2},
+  };
+  for (const Case& c : cases) {
+    auto dlg = MakeDialog(40, 10);
+    auto* a = dlg->Insert(std::make_unique<InputLine>(Rect{3, 2, 9, 3}, 4));
+    dlg->Insert(std::make_unique<Label>(Rect{2, 1, 10, 2}, "~A~lpha", a));
+    auto* b = dlg->Insert(std::make_unique<InputLine>(Rect{3, 5, 9, 6}, 4));
+    dlg->Insert(std::make_unique<Label>(Rect{2, 4, 10, 5}, "~B~eta", b));
+    dlg->Insert(std::make_unique<Button>(Rect{20, 5, 30, 7}, "~O~k", kCmOk, true));
+    a->SetOverwrite(true);
+    a->SetText("0012");
+    b->SetText("34");
+    Dialog* d = Open(std::move(dlg));
+    for (KeyCode k : c.keys) backend.PushKey(k);
+    if (c.keys.empty()) backend.PushClick(a->ScreenBounds().left + 3, a->ScreenBounds().top);
+    backend.PushKey(keys::kEsc);
+    app.ExecView(*d);
+    InputLine* line = c.line == 0 ? a : b;
+    InputLine* other = c.line == 0 ? b : a;
+    ASSERT_EQ(d->Current(), line) << c.name;
+    EXPECT_EQ(line->AllSelected(), c.selected) << c.name;
+    EXPECT_EQ(line->CursorPos(), c.cursor) << c.name;
+    const Point at = line->ToScreen(Point{1 + c.cursor, 0});
+    EXPECT_EQ(backend.Cursor(), (CursorState{true, at.x, at.y, c.line == 0})) << c.name;
+    const Rect r = line->ScreenBounds();
+    EXPECT_EQ(backend.AttrAt(r.left, r.top), 0x2F) << c.name;  // marked
+    EXPECT_EQ(backend.AttrAt(r.left + 1, r.top), c.selected ? 0x2F : 0x1F) << c.name;
+    const Rect o = other->ScreenBounds();
+    EXPECT_EQ(backend.AttrAt(o.left, o.top), 0x1F) << c.name;  // not marked
+    EXPECT_EQ(backend.AttrAt(o.left + 1, o.top), 0x1F) << c.name;
+    // A typed character replaces a selection, or goes in at the cursor.
+    backend.PushKeys({keys::CharKey('7'), keys::kEsc});
+    app.ExecView(*d);
+    const char* typed = c.selected ? "7" : (c.line == 0 ? "0072" : "347");
+    EXPECT_EQ(line->Text(), typed) << c.name;
+    app.Close(d);
+  }
 }
 
 TEST_F(ControlsTest, SelectOnFocusReplacesOrClearsTheWholeText) {
@@ -233,7 +313,7 @@ TEST_F(ControlsTest, KeyFilterRefusesCharactersThatThenPressButtons) {
   line->Focus();
   backend.PushText("3s");
   EXPECT_EQ(app.ExecView(*d), kCmYes);
-  EXPECT_EQ(line->Text(), "312");  // the cursor went to the start on focus
+  EXPECT_EQ(line->Text(), "3");  // gaining the focus selected "12": the 3 replaced it
 }
 
 TEST_F(ControlsTest, RadioButtonsAndCheckBoxes) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/ui/harness.h"
 
@@ -75,7 +77,9 @@ TEST(IntField, NegativeMinimumShowsSignAndTakesBlank) {
   tui::DataRecord record{std::int32_t{0}};
   h.ui.ExecuteDialog(std::move(d.dialog), &record);
   EXPECT_EQ(shown, "+0000");
-  EXPECT_EQ(typed, " -000");  // overwrite mode: blank and sign typed over the first two
+  // Gaining the focus selected the whole text: the blank replaced it, the sign
+  // followed (typing no longer overwrites the shown digits from the left).
+  EXPECT_EQ(typed, " -");
 }
 
 TEST(IntField, TypingOverEveryDigitKeepsThemAllInView) {
@@ -93,6 +97,162 @@ TEST(IntField, TypingOverEveryDigitKeepsThemAllInView) {
   h.ui.ExecuteDialog(std::move(d.dialog), &record);
   EXPECT_EQ(shown, " 9999 ");  // no scroll marker, the first digit stays
   EXPECT_EQ(cursorColumn, kLeft + 5 + 5);
+}
+
+// A depth field (4 digits, 0 to 5600) showing 0012, labelled "~T~iefe", then a
+// feed field (6 characters, 0 to 25, 2 decimals) labelled "~V~orschub", then
+// "~O~k", which has the focus when the dialog opens. Field screen columns:
+// depth 25 to 30 (text 26 to 29), feed 25 to 32 (text 26 to 31).
+struct DepthFeedDialog {
+  explicit DepthFeedDialog(UiHarness& h)
+      : dialog(std::make_unique<CommandDialog>(h.ui, Rect{0, 0, 40, 8}, "")) {
+    depth = dialog->Insert(std::make_unique<IntField>(Rect{5, 2, 11, 3}, 4, 0, 5600));
+    dialog->Insert(std::make_unique<tui::Label>(Rect{5, 1, 12, 2}, "~T~iefe", depth));
+    feed = dialog->Insert(std::make_unique<RealField>(Rect{5, 4, 13, 5}, 6, 0.0, 25.0, 2));
+    dialog->Insert(std::make_unique<tui::Label>(Rect{5, 3, 16, 4}, "~V~orschub", feed));
+    dialog->Insert(std::make_unique<tui::Button>(Rect{30, 5, 38, 7}, "~O~k", 10, true));
+  }
+  std::unique_ptr<CommandDialog> dialog;
+  NumericField* depth = nullptr;
+  NumericField* feed = nullptr;
+};
+
+constexpr std::uint8_t kFieldNormal = 0x1F, kFieldMarked = 0x2F;
+
+TEST(NumericFields, EnteringAFieldSelectsItsTextSoThatTypingReplacesIt) {
+  const auto K = [](char c) { return keys::CharKey(static_cast<unsigned char>(c)); };
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> enter;  // from "~O~k" to the depth field
+    std::vector<KeyCode> edit;
+    const char* text;        // the depth field's text before "~O~k"
+    int cursor;              // its cursor position then
+    std::int32_t value;      // the depth taken back
+    const char* shownAfter;  // the taken value shown again by the field
+  };
+  const std::vector<Case> cases = {
+      {"Tab", {keys::kTab}, {K('2')}, "2", 1, 2, "0002"},
+      {"Alt+T", {keys::AltLetter('T')}, {K('2')}, "2", 1, 2, "0002"},
+      {"Shift+Tab", {keys::kShiftTab, keys::kShiftTab}, {K('2')}, "2", 1, 2, "0002"},
+      {"Up from the feed", {keys::AltLetter('V'), keys::kUp}, {K('2')}, "2", 1, 2, "0002"},
+      {"two digits", {keys::kTab}, {K('2'), K('5')}, "25", 2, 25, "0025"},
+      {"Home overwrites", {keys::kTab}, {keys::kHome, K('2')}, "2012", 1, 2012, "2012"},
+      {"End keeps all", {keys::kTab}, {keys::kEnd, K('5')}, "0012", 4, 12, "0012"},
+      {"Left", {keys::kTab}, {keys::kLeft, K('5')}, "0015", 4, 15, "0015"},
+      {"Home Right",
+       {keys::kTab},
+       {keys::kHome, keys::kRight, keys::kRight, K('3')},
+       "0032",
+       3,
+       32,
+       "0032"},
+      {"Ins inserts",
+       {keys::kTab},
+       {keys::kHome, keys::kDel, keys::kIns, K('1')},
+       "1012",
+       1,
+       1012,
+       "1012"},
+      {"Backspace clears", {keys::kTab}, {keys::kBackspace}, "", 0, 0, "0000"},
+      {"Del clears", {keys::kTab}, {keys::kDel, K('7')}, "7", 1, 7, "0007"},
+  };
+  for (const Case& c : cases) {
+    UiHarness h;
+    DepthFeedDialog d(h);
+    NumericField* depth = d.depth;
+    bool selected = false;
+    std::string text;
+    int cursor = -1;
+    h.Then([&] {
+      for (KeyCode k : c.enter) h.backend.PushKey(k);
+    });
+    h.Then([&] {
+      selected = h.Focused() == depth && depth->AllSelected();
+      for (KeyCode k : c.edit) h.backend.PushKey(k);
+    });
+    h.Then([&] {
+      text = depth->Text();
+      cursor = depth->CursorPos();
+      h.backend.PushKey(keys::AltLetter('O'));
+    });
+    tui::DataRecord record{std::int32_t{12}, 1.5};
+    EXPECT_EQ(h.ui.ExecuteDialog(std::move(d.dialog), &record), 10) << c.name;
+    EXPECT_TRUE(selected) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(cursor, c.cursor) << c.name;
+    EXPECT_EQ(std::get<std::int32_t>(record[0]), c.value) << c.name;
+    EXPECT_EQ(std::get<double>(record[1]), 1.5) << c.name;
+    IntField shown(Rect{0, 0, 6, 1}, 4, 0, 5600);
+    shown.SetValue(record[0]);
+    EXPECT_EQ(shown.Text(), c.shownAfter) << c.name;
+  }
+}
+
+TEST(NumericFields, TheFocusedFieldIsMarkedAndShowsItsCursor) {
+  UiHarness h;
+  DepthFeedDialog d(h);
+  struct Seen {
+    tui::CursorState cursor;
+    std::uint8_t depthText = 0, depthMarker = 0, feedText = 0, feedMarker = 0, depthLabel = 0;
+  };
+  const auto look = [&h] {
+    Seen s;
+    s.cursor = h.backend.Cursor();
+    s.depthText = h.backend.AttrAt(kLeft + 6, kTop + 2);
+    s.depthMarker = h.backend.AttrAt(kLeft + 5, kTop + 2);
+    s.feedText = h.backend.AttrAt(kLeft + 6, kTop + 4);
+    s.feedMarker = h.backend.AttrAt(kLeft + 12, kTop + 4);
+    s.depthLabel = h.backend.AttrAt(kLeft + 7, kTop + 1);
+    return s;
+  };
+  Seen onOk, entered, home, insert, onFeed;
+  h.Then([&] {
+    onOk = look();
+    h.backend.PushKey(keys::kTab);
+  });
+  h.Then([&] {
+    entered = look();
+    h.backend.PushKey(keys::kHome);
+  });
+  h.Then([&] {
+    home = look();
+    h.backend.PushKeys({keys::kIns, keys::kRight});
+  });
+  h.Then([&] {
+    insert = look();
+    h.backend.PushKey(keys::kTab);
+  });
+  h.Then([&] {
+    onFeed = look();
+    h.backend.PushKey(keys::kEsc);
+  });
+  tui::DataRecord record{std::int32_t{12}, 1.5};
+  h.ui.ExecuteDialog(std::move(d.dialog), &record);
+  // "~O~k" focused: no cursor in a field, both fields unmarked.
+  EXPECT_FALSE(onOk.cursor.visible);
+  EXPECT_EQ(onOk.depthText, kFieldNormal);
+  EXPECT_EQ(onOk.depthMarker, kFieldNormal);
+  EXPECT_EQ(onOk.feedText, kFieldNormal);
+  // Entered: its text selected and marked, a block cursor after the text (on
+  // the right marker column of the full field), the label lit.
+  EXPECT_EQ(entered.cursor, (tui::CursorState{true, kLeft + 5 + 5, kTop + 2, true}));
+  EXPECT_EQ(entered.depthText, kFieldMarked);
+  EXPECT_EQ(entered.depthMarker, kFieldMarked);
+  EXPECT_EQ(entered.feedText, kFieldNormal);
+  EXPECT_EQ(entered.depthLabel, 0x7F);
+  EXPECT_EQ(onOk.depthLabel, 0x70);
+  // Home: the selection ends, the field stays marked by its marker columns.
+  EXPECT_EQ(home.cursor, (tui::CursorState{true, kLeft + 6, kTop + 2, true}));
+  EXPECT_EQ(home.depthText, kFieldNormal);
+  EXPECT_EQ(home.depthMarker, kFieldMarked);
+  // Ins: insert mode, an underline cursor.
+  EXPECT_EQ(insert.cursor, (tui::CursorState{true, kLeft + 7, kTop + 2, false}));
+  // The next field: the depth unmarked, the feed selected with a block cursor.
+  EXPECT_EQ(onFeed.cursor, (tui::CursorState{true, kLeft + 5 + 7, kTop + 4, true}));
+  EXPECT_EQ(onFeed.depthText, kFieldNormal);
+  EXPECT_EQ(onFeed.depthMarker, kFieldNormal);
+  EXPECT_EQ(onFeed.feedText, kFieldMarked);
+  EXPECT_EQ(onFeed.feedMarker, kFieldMarked);
 }
 
 TEST(RealField, CommaBecomesPointAndEmptyIsInvalid) {
