@@ -231,7 +231,8 @@ TEST(ParameterDialog, AltDigitsChooseTheUnitAndAltDEntersTheDirectory) {
   });
   EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 10);
   EXPECT_EQ(bounds, (tui::Rect{6, 5, 25, 6}));
-  EXPECT_EQ(cursorColumn, kLeft + 7);
+  // Entered by its hot key: "./" selected, the cursor after it.
+  EXPECT_EQ(cursorColumn, kLeft + 9);
   EXPECT_EQ(cursorRow, kTop + 5);
   EXPECT_EQ(p.verzeichnis, "./jobs/");
 }
