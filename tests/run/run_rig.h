@@ -106,6 +106,8 @@ class RunRig {
   OnInterruption onInterruption = OnInterruption::Abandon;
   // The boxes and dialogs answered, by a short name each, in order.
   std::vector<std::string> answered;
+  // The screens of the boxes that were not expected (answered "?" with ESC).
+  std::vector<std::string> unexpected;
 
  private:
   void Press(tui::HeadlessBackend& b, const std::string& name, std::vector<KeyCode> keys) {
@@ -121,6 +123,8 @@ class RunRig {
     }
     if (Shows("UNTERBRECHUNG")) {
       const bool goOn = onInterruption == OnInterruption::GoOn && Shows("Weiter");
+      // Before going on, the operator plugs the cable in again.
+      if (goOn) unit.ReviveLine();
       Press(b, "UNTERBRECHUNG", {keys::AltLetter(goOn ? 'W' : 'A')});
     } else if (Shows("wiederholen?")) {
       Press(b, "wiederholen?", {keys::AltLetter('J')});
@@ -143,6 +147,7 @@ class RunRig {
     } else if (Shows("Nichts zu tun")) {
       Press(b, "Nichts zu tun", {keys::AltLetter('O')});
     } else {
+      unexpected.push_back(Screen());
       Press(b, "?", {keys::kEsc});
     }
   }
