@@ -215,17 +215,22 @@ void Motion::PlungeZ(bool& ok) {
     MoveZ(dz, runtime_.zFeed, true, ok);
     toolDown_ = true;
     if (!ok) {
+      const MachineState cause = control_.machineState();
       // Back up by what was executed.
       std::int32_t up = dz - levels_.passDepth - levels_.clearance;
       bool backed = true;
       MoveZ(up, runtime_.zMaxFeed, false, backed);
       toolDown_ = false;
-      if (backed) {
+      if (backed && cause != MachineState::Overload) {
         ok = dialog_.AskPlungeAgain();
       } else {
         // The tool stands lower by the steps that did not go out: the
-        // interruption lifts it from where it is and asks.
+        // interruption lifts it from where it is and asks. An overloaded
+        // spindle goes the same way: it lasts while the spindle turns, so
+        // plunging again would only meet it again; the interruption stops
+        // the spindle and leaves only "Abbruch".
         zPosition_ -= up;
+        if (backed) control_.setMachineState(cause);
         ok = HandleInterruption();
       }
       finished = !ok;
@@ -422,7 +427,17 @@ bool Motion::HandleInterruption(bool lowerAgain) {
   }
   if (!goOn) return false;
 
+  // A lift that the line cut short is taken up now that the line carries
+  // bytes again: the Z position never counts the tool higher than it is, so
+  // lifting by it reaches the upper stop, and the lowering below starts from
+  // there instead of from a height the tool never had.
   dialog_.ShowResuming();
+  while (!LiftZ()) {
+    dialog_.CloseNotice();
+    control_.setMachineState(MachineState::LineFault);
+    if (!dialog_.AskGoOn(MachineState::LineFault)) return false;
+    dialog_.ShowResuming();
+  }
   bool ok = control_.SetSpindle(spindleRequest_, SpindleDelay());
   if (wasLowered && lowerAgain) LowerToApproach(ok);
   if (ok && wasDown && lowerAgain) PlungeZ(ok);

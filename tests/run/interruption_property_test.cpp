@@ -454,6 +454,13 @@ std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const 
     }
   }
   for (const std::string& screen : rig.unexpected) faults.push_back("unexpected box:\n" + screen);
+  if (!faults.empty() && std::getenv("KANT_PROPERTY_TRIAL") != nullptr) {
+    // A trial run alone tells all: the answers and the simulator's record.
+    std::string answers = "answered:";
+    for (const std::string& a : rig.answered) answers += " " + a;
+    faults.push_back(answers);
+    faults.push_back("record:\n" + rig.unit.Report());
+  }
   return faults;
 }
 
