@@ -72,7 +72,12 @@ void ReferenceRuns::ReferenceRun() {
     ok = true;
   }
 
-  if (!ok && control_.machineState() == MachineState::Escape) {
+  // An ESC that comes just as the homing move reaches the corner finds the
+  // machine home: the reference run finishes as if HOME had stopped the move.
+  // Abandoned there, it would leave the HOME signal stopping moves while the
+  // callers, who find HOME present, go on: every move out of the corner
+  // would stop at once.
+  if (!ok && control_.machineState() == MachineState::Escape && !control_.port().IsHomeSignal()) {
     // Abandoned: the mask stays C0h and motion enable stays on.
     op_.CloseNotice();
     return;

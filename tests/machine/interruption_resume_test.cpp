@@ -1,12 +1,14 @@
-// Stops that the operator answers with "Weiter" after the fault is gone: a
-// line that was dead (the cable plugged in again) and a spindle overload.
-// The motion layer must take up the work from where the machine really is.
+// Stops and what comes after them: "Weiter" after a line that was dead (the
+// cable plugged in again), a spindle overload in a plunge, ESC as the homing
+// move reaches the corner. The machine layer must take up the work from
+// where the machine really is.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/cp437.h"
 #include "machine/motion.h"
 #include "tests/machine/sim_machine.h"
 
@@ -91,13 +93,12 @@ struct Strokes {
 // interruption's lift cannot go out either. With the cable plugged in again,
 // "Weiter" lifts the drill to the stop before lowering it, so the hole
 // drilled again and the next one reach the full depth.
-TEST(LineFaultResume, ADeadLineInADrillStrokeAndWeiter) {
+TEST(InterruptionResume, ADeadLineInADrillStrokeAndWeiter) {
   const Strokes clean(0);
   ASSERT_EQ(clean.m.unit.Holes().size(), 2u);
   const std::int32_t full = clean.m.unit.Holes()[0].depth;
   ASSERT_GT(full, 0);
-  const std::int32_t stroke =
-      clean.motion.levels().fullDepth + clean.motion.levels().clearance;
+  const std::int32_t stroke = clean.motion.levels().fullDepth + clean.motion.levels().clearance;
   for (const std::int32_t at : {1, 20, stroke / 2, stroke - 5}) {
     const Strokes s(static_cast<std::uint64_t>(at));
     EXPECT_TRUE(s.done) << at;
@@ -116,7 +117,7 @@ TEST(LineFaultResume, ADeadLineInADrillStrokeAndWeiter) {
 
 // A plunge stopped by a spindle overload cannot be plunged again while the
 // spindle turns: the interruption stops it and leaves only "Abbruch".
-TEST(LineFaultResume, AnOverloadInAPlungeEndsInAbbruch) {
+TEST(InterruptionResume, AnOverloadInAPlungeEndsInAbbruch) {
   SimMachine m(AtTheTop(), kRoutingProduct);
   m.rv.passes = 1;
   m.rv.pass = 1;
@@ -140,6 +141,39 @@ TEST(LineFaultResume, AnOverloadInAPlungeEndsInAbbruch) {
   EXPECT_FALSE(m.unit.SpindleOn());
   EXPECT_EQ(m.unit.Position().z, 0);
   EXPECT_FALSE(m.motion.toolDown());
+}
+
+// ESC pressed just as the homing move reaches the corner: whether the
+// reference run counts it as abandoned or as finished, the run that follows
+// must not go on with the HOME signal still stopping its moves (every move
+// out of the corner would stop at once, "Weiter" after "Weiter").
+TEST(InterruptionResume, EscAsTheHomingMoveReachesTheCorner) {
+  SimSettings s;
+  s.start = SimAxes{15000, 9000, 100};
+  const std::uint64_t before = SimMachine(s).Received();
+  // Motion enable twice, the Z reference (1200 + 300 up, 50 down, 60 up),
+  // then the homing move, which reaches X = 0 (and the corner) at its
+  // 15000th step.
+  const std::uint64_t corner = before + 2 + 1500 + 110 + 15000;
+  for (std::uint64_t at = corner - 3; at <= corner + 3; ++at) {
+    SimSettings withEsc = s;
+    withEsc.keys.push_back(SimKeyPress{at, keys::kEsc});
+    SimMachine m(withEsc);
+    m.motion.PrepareMotion();
+    m.motion.ForgetZ();
+    m.reference.ReferenceRun();
+    if (!m.motion.ConfirmHome()) continue;  // the run gives up
+    EXPECT_EQ(m.protocol.signalMask(), signal_mask::kOverload) << at - corner;
+    m.op.boxAnswers = {true, false};
+    bool ok = true;
+    m.motion.SetTargetXY(500, 500, ok);
+    m.motion.TravelXY(ok);
+    EXPECT_TRUE(ok) << at - corner;
+    // An ESC the reference run could not stop at is still answered here.
+    for (const std::string& box : m.op.BoxTexts()) {
+      EXPECT_EQ(box, "UNTERBRECHUNG|ESC-Taste gedrückt|Was nun?"_cp) << at - corner;
+    }
+  }
 }
 
 }  // namespace
