@@ -407,27 +407,9 @@ bool Completed(const RunKind& kind, const RunRig& rig, std::size_t fertigBefore)
          fertigBefore;
 }
 
-// A fault known and not yet mended, whose trials are left out (and listed)
-// while this is false: a line fault (a dead line, a lost byte) while the tool
-// changer works. A lift the line cuts short before the changer moves is not
-// taken up, so the tool check starts from the wrong height, reports an intact
-// tool "defekt" and drills or mills too shallow after it; a lost step byte on
-// the way into a place opens the collet beside it (a change by hand in the
-// record).
-constexpr bool kToolChangerLineFaultsMended = false;
-
-bool ToolChangerLineFault(const RunKind& kind, const Trial& t, const RunRig& rig) {
-  if (t.fault != Fault::kDeadLine && t.fault != Fault::kLostByte) return false;
-  const bool defect =
-      std::find(rig.answered.begin(), rig.answered.end(), "defekt") != rig.answered.end();
-  const int collet = rig.unit.ColletTool();
-  return defect || (!kind.manual &&
-                    (!rig.unit.Hands().empty() || collet == kSimNoTool || collet == kSimHandTool));
-}
-
 // One trial: the faults found, empty when the trial passed.
 std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const Trial& t,
-                                  bool& interrupted, bool& knownFault) {
+                                  bool& interrupted) {
   SimSettings sim;
   sim.recordBytes = false;  // counted only: the record of holes and stretches is what counts
   const std::uint64_t at = b.before + t.atByte;
@@ -492,7 +474,6 @@ std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const 
     }
   }
   for (const std::string& screen : rig.unexpected) faults.push_back("unexpected box:\n" + screen);
-  knownFault = !kToolChangerLineFaultsMended && ToolChangerLineFault(kind, t, rig);
   if (!faults.empty() && std::getenv("KANT_PROPERTY_TRIAL") != nullptr) {
     // A trial run alone tells all: the answers and the simulator's record.
     std::string answers = "answered:";
@@ -518,17 +499,13 @@ void RunTrials(const RunKind& kind) {
     to = from + 1;
   }
   int interrupted = 0, failed = 0;
-  std::string report, known;
+  std::string report;
   for (int n = from; n < to; ++n) {
     const Trial t = Draw(kind, n, b.runBytes);
-    bool stopped = false, knownFault = false;
-    std::vector<std::string> faults = RunTrial(kind, b, t, stopped, knownFault);
+    bool stopped = false;
+    std::vector<std::string> faults = RunTrial(kind, b, t, stopped);
     interrupted += stopped;
     if (faults.empty()) continue;
-    if (knownFault) {
-      known += "  left out (tool changer, line fault): " + Describe(kind, b, t) + "\n";
-      continue;
-    }
     ++failed;
     if (failed <= 40) {
       report += Describe(kind, b, t) + "\n";
@@ -538,9 +515,8 @@ void RunTrials(const RunKind& kind) {
   EXPECT_EQ(failed, 0) << "seed " << kSeed << ", " << failed << " of " << (to - from)
                        << " trials failed:\n"
                        << report;
-  std::printf("%s: %d trials, %d interrupted, %d failed, %llu bytes a complete run\n%s", kind.name,
-              to - from, interrupted, failed, static_cast<unsigned long long>(b.runBytes),
-              known.c_str());
+  std::printf("%s: %d trials, %d interrupted, %d failed, %llu bytes a complete run\n", kind.name,
+              to - from, interrupted, failed, static_cast<unsigned long long>(b.runBytes));
 }
 
 TEST(InterruptionProperty, DrillingAutomatic) { RunTrials(kDrillAuto); }
