@@ -9,7 +9,9 @@
 //
 // The trials are drawn from a fixed seed; a failure names the run, the trial,
 // the fault, its byte and the run's step at that byte. KANT_PROPERTY_TRIAL=n
-// runs trial n of each run alone.
+// runs trial n of each run alone. Every fifth trial the operator also
+// presses PgUp or PgDn at random bytes: the work may then lie deeper or
+// shallower by the nudge, and everything else must hold as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,8 +124,10 @@ int RecordedTool(const RunKind& kind, int t) { return kind.manual ? -1 : t; }
 // stroke depth, for routing its pass depths, shallowest first.
 using Depths = std::map<int, std::vector<std::int32_t>>;
 
+// nudge: how far the operator's PgUp and PgDn may have moved the depth of
+// the work (steps, 0 without them).
 void CheckHoles(const RunKind& kind, const ControlUnit& unit, const Depths& depths,
-                std::vector<std::string>& faults) {
+                std::int32_t nudge, std::vector<std::string>& faults) {
   std::map<Place, int> toolAt;  // the drilled places and their tools
   for (const JobPoint& p : kHoles) {
     if (p.x < 10000) toolAt[{p.x, p.y}] = p.tool;
@@ -144,8 +148,10 @@ void CheckHoles(const RunKind& kind, const ControlUnit& unit, const Depths& dept
       faults.push_back("hole with tool " + std::to_string(h.tool) + " at " +
                        std::to_string(h.speed) + "/min" + where);
     }
-    if (h.depth > want) faults.push_back("hole " + std::to_string(h.depth) + " deep" + where);
-    if (h.depth == want) ++full[place];
+    if (h.depth > want + nudge) {
+      faults.push_back("hole " + std::to_string(h.depth) + " deep" + where);
+    }
+    if (std::abs(h.depth - want) <= nudge) ++full[place];
   }
   int again = 0;
   for (const auto& [place, t] : toolAt) {
@@ -213,7 +219,7 @@ bool Covers(std::vector<std::pair<double, double>> pieces, double length, double
 }
 
 void CheckStretches(const RunKind& kind, const ControlUnit& unit, const Depths& depths,
-                    std::vector<std::string>& faults) {
+                    std::int32_t nudge, std::vector<std::string>& faults) {
   const std::vector<JobVector> vectors = Vectors();
   // Per vector and depth the pieces milled on it.
   std::vector<std::map<std::int32_t, std::vector<std::pair<double, double>>>> pieces(
@@ -225,9 +231,14 @@ void CheckStretches(const RunKind& kind, const ControlUnit& unit, const Depths& 
       double from = 0.0, to = 0.0;
       if (s.tool != RecordedTool(kind, t) || s.speed != Speed(t) || !Along(s, vectors[k], from, to))
         continue;
+      // The pass nearest to the stretch's depth, as far as a nudge moved it.
       const std::vector<std::int32_t>& passes = depths.at(t);
-      if (std::find(passes.begin(), passes.end(), s.depth) == passes.end()) continue;
-      pieces[k][s.depth].push_back({from, to});
+      const auto pass =
+          std::min_element(passes.begin(), passes.end(), [&](std::int32_t a, std::int32_t c) {
+            return std::abs(s.depth - a) < std::abs(s.depth - c);
+          });
+      if (std::abs(s.depth - *pass) > nudge) continue;
+      pieces[k][*pass].push_back({from, to});
       placed = true;
     }
     if (!placed) {
@@ -293,7 +304,14 @@ struct Trial {
   Fault fault = Fault::kEsc;
   std::uint64_t atByte = 0;  // of the run, from 1
   bool goOn = false;         // "Weiter", else "Abbruch" and a resumed run
+  // PgUp or PgDn pressed at bytes of the run besides the fault: in every
+  // fifth trial one or two of them (the nudge then stays below half the
+  // distance between two passes, so that a stretch tells its pass).
+  std::vector<SimKeyPress> nudges;
 };
+
+// Each key moves the work by four steps at most.
+constexpr std::int32_t kStepsPerNudgeKey = 4;
 
 Trial Draw(const RunKind& kind, int number, std::uint64_t runBytes) {
   std::seed_seq seq{kSeed, static_cast<std::uint32_t>(kind.manual) * 2u + kind.routing,
@@ -304,6 +322,13 @@ Trial Draw(const RunKind& kind, int number, std::uint64_t runBytes) {
   t.fault = static_cast<Fault>(number % 4);
   t.atByte = 1 + random() % runBytes;
   t.goOn = random() % 2 == 0;
+  if (number % 5 == 4) {
+    const int presses = 1 + static_cast<int>(random() % 2);
+    for (int k = 0; k < presses; ++k) {
+      const std::uint64_t at = 1 + random() % runBytes;
+      t.nudges.push_back({at, random() % 2 == 0 ? keys::kPgUp : keys::kPgDn});
+    }
+  }
   return t;
 }
 
@@ -365,9 +390,9 @@ Baseline MeasureCompleteRun(const RunKind& kind) {
   b.depths = CompleteRunDepths(kind, rig.unit);
   std::vector<std::string> faults;
   if (kind.routing) {
-    CheckStretches(kind, rig.unit, b.depths, faults);
+    CheckStretches(kind, rig.unit, b.depths, 0, faults);
   } else {
-    CheckHoles(kind, rig.unit, b.depths, faults);
+    CheckHoles(kind, rig.unit, b.depths, 0, faults);
   }
   EXPECT_TRUE(faults.empty()) << kind.name << ": " << (faults.empty() ? "" : faults.front());
   EXPECT_TRUE(rig.unit.Errors().empty()) << kind.name;
@@ -427,6 +452,9 @@ std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const 
       sim.dropAtByte = at;
       break;
   }
+  for (const SimKeyPress& press : t.nudges)
+    sim.keys.push_back({b.before + press.atByte, press.key});
+  const auto nudge = static_cast<std::int32_t>(t.nudges.size()) * kStepsPerNudgeKey;
   KindRig k(kind, sim);
   RunRig& rig = k.rig;
   rig.onInterruption = t.goOn ? RunRig::OnInterruption::GoOn : RunRig::OnInterruption::Abandon;
@@ -454,9 +482,9 @@ std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const 
   if (!completed) faults.push_back("the job is not done after four runs");
   if (rig.answered.size() > 1000) faults.push_back("more than 1000 questions");
   if (kind.routing) {
-    CheckStretches(kind, rig.unit, b.depths, faults);
+    CheckStretches(kind, rig.unit, b.depths, nudge, faults);
   } else {
-    CheckHoles(kind, rig.unit, b.depths, faults);
+    CheckHoles(kind, rig.unit, b.depths, nudge, faults);
   }
   for (const SimError& e : rig.unit.Errors()) {
     faults.push_back("error " + ToText(e.kind) + " at " + std::to_string(e.at.x) + "," +
@@ -484,10 +512,19 @@ std::vector<std::string> RunTrial(const RunKind& kind, const Baseline& b, const 
   return faults;
 }
 
+std::string Nudges(const Trial& t) {
+  std::string text;
+  for (const SimKeyPress& press : t.nudges) {
+    text += std::string(text.empty() ? ", " : " ") + (press.key == keys::kPgUp ? "PgUp" : "PgDn") +
+            " at byte " + std::to_string(press.atByte);
+  }
+  return text;
+}
+
 std::string Describe(const RunKind& kind, const Baseline& b, const Trial& t) {
   return std::string(kind.name) + " trial " + std::to_string(t.number) + ": " + Name(t.fault) +
          " at byte " + std::to_string(t.atByte) + " of " + std::to_string(b.runBytes) + " (" +
-         b.StepAt(t.atByte) + "), " + (t.goOn ? "Weiter" : "Abbruch and resume");
+         b.StepAt(t.atByte) + "), " + (t.goOn ? "Weiter" : "Abbruch and resume") + Nudges(t);
 }
 
 void RunTrials(const RunKind& kind) {
