@@ -236,28 +236,12 @@ class EscAt : public RecordingDisplay {
   bool armed_ = true;
 };
 
-// The rig's context shown on another display.
-RunContext ContextOn(RunRig& rig, RunDisplay& display) {
-  return RunContext{rig.context.product,
-                    rig.job,
-                    rig.config.main,
-                    rig.runtime,
-                    rig.rows,
-                    rig.link,
-                    rig.ui,
-                    display,
-                    rig.memory,
-                    rig.toolsChanged,
-                    rig.colletOpen,
-                    [] {}};
-}
-
 // Runs run until it has drilled done holes, then stops it with ESC on its
 // way to the next hole; the rig's operator gives it up.
 void RunAbandonedAfter(RunRig& rig, const RunFunction& run, std::int32_t done) {
   EscAt stopper(rig.unit.Keys(),
                 [done](const RunStatus& s) { return s.text == "Bohre ..." && s.done == done; });
-  RunContext c = ContextOn(rig, stopper);
+  RunContext c = rig.ContextOn(stopper);
   run(c);
 }
 
@@ -351,7 +335,7 @@ TEST(DrillRun, AKeptToolWhoseWayBackIsGivenUpIsTakenOutByHand) {
   ASSERT_EQ(rig.memory.currentTool, 2);
   rig.answered.clear();
   EscAt stopper(rig.unit.Keys(), [](const RunStatus& s) { return s.text == "Werkzeugablage"; });
-  RunContext c = ContextOn(rig, stopper);
+  RunContext c = rig.ContextOn(stopper);
   ReturnKeptTool(c, true);
   EXPECT_EQ(rig.answered, (std::vector<std::string>{"UNTERBRECHUNG", "noch eingespannt"}));
   EXPECT_EQ(rig.unit.ColletTool(), kSimHandTool);

@@ -372,18 +372,7 @@ Baseline MeasureCompleteRun(const RunKind& kind) {
   Baseline b;
   b.before = rig.unit.ReceivedBytes();
   StampedDisplay display(rig.unit);
-  RunContext c{rig.context.product,
-               rig.job,
-               rig.config.main,
-               rig.runtime,
-               rig.rows,
-               rig.link,
-               rig.ui,
-               display,
-               rig.memory,
-               rig.toolsChanged,
-               rig.colletOpen,
-               rig.context.bell};
+  RunContext c = rig.ContextOn(display);
   kind.run(c);
   b.runBytes = rig.unit.ReceivedBytes() - b.before;
   b.stamps = display.stamps;

@@ -70,6 +70,11 @@ class RunRig {
   }
 
   void Run(const RunFunction& run) { run(context); }
+  // The rig's context with the run status shown on another display.
+  RunContext ContextOn(RunDisplay& other) {
+    return RunContext{context.product, job,    config.main,  runtime,    rows,        link, ui,
+                      other,           memory, toolsChanged, colletOpen, context.bell};
+  }
 
   // The screen's text, UTF-8, for failure messages.
   std::string Screen() const {

@@ -107,7 +107,7 @@ TEST_P(ZNudgeRun, EveryHoleAtTheNudgedDepthThePinBackNothingLost) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, ZNudgeRun,
     ::testing::Values(
-        // As the issue found it: the keys fall into tool changes, where Z
+        // The keys of the first report: they fall into tool changes, where Z
         // stands at its upper stop and they do nothing, but for the one
         // read during the first hole of tool 3.
         NudgeRun{"five PgDn at random", Presses(keys::kPgDn, 5, 110000, 20000), kDepth + 4},
