@@ -166,8 +166,10 @@ enum class FileUnit { Undeclared, Inch, Metric };
 struct NumberFormat {
   FileUnit unit = FileUnit::Undeclared;
   bool leadingZeros = false;
+  bool zerosStated = false;                  // LZ or TZ written
   int integerDigits = 0, decimalDigits = 0;  // 0: not stated
   bool formatConflict = false;               // two different formats stated
+  int longestNumber = 0;  // digits of the longest integer, when the zeros were told by lengths
 
   void StateFormat(int integer, int decimal) {
     if (integerDigits != 0 && (integerDigits != integer || decimalDigits != decimal)) {
@@ -176,13 +178,13 @@ struct NumberFormat {
     integerDigits = integer;
     decimalDigits = decimal;
   }
+  // True when the digits before and after the point are stated, once.
+  bool DigitsStated() const { return integerDigits != 0 && !formatConflict; }
   // All digits of an integer coordinate with LZ: the stated format, else
-  // 2:4 for inch and 3:3 for metric.
+  // 2:4 for inch and 3:3 for metric (or the longest number, if longer).
   std::size_t TotalDigits() const {
-    if (integerDigits != 0 && !formatConflict) {
-      return static_cast<std::size_t>(integerDigits + decimalDigits);
-    }
-    return 6;  // 2 + 4 and 3 + 3
+    if (DigitsStated()) return static_cast<std::size_t>(integerDigits + decimalDigits);
+    return static_cast<std::size_t>(std::max(6, longestNumber));  // 2 + 4 and 3 + 3
   }
 };
 
@@ -220,8 +222,10 @@ void ReadHeaderLine(std::string_view c, NumberFormat& format) {
       rest.remove_prefix(1);  // the comma
       const std::size_t comma = rest.find(',');
       const std::string_view item = rest.substr(0, comma);
-      if (item == "LZ") format.leadingZeros = true;
-      if (item == "TZ") format.leadingZeros = false;
+      if (item == "LZ" || item == "TZ") {
+        format.leadingZeros = item == "LZ";
+        format.zerosStated = true;
+      }
       if (ParseZeroPattern(item, integer, decimal)) format.StateFormat(integer, decimal);
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma);
     }
@@ -236,6 +240,64 @@ void ReadHeaderLine(std::string_view c, NumberFormat& format) {
       format.StateFormat(integer, decimal);
     }
   }
+  // The comment some CAM programs write names the zeros in words.
+  if (c.substr(0, 9) == ";FORMAT={") {
+    if (c.find("SUPPRESSTRAILINGZEROS") != std::string_view::npos) {
+      format.leadingZeros = true;
+      format.zerosStated = true;
+    }
+    if (c.find("SUPPRESSLEADINGZEROS") != std::string_view::npos ||
+        c.find("KEEPZEROS") != std::string_view::npos) {
+      format.leadingZeros = false;
+      format.zerosStated = true;
+    }
+  }
+}
+
+// The digits of every integer X and Y field of a normalised line, signs left
+// out, each as written.
+void IntegerFieldDigits(const std::string& line, std::vector<std::string>& out) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != 'X' && line[i] != 'Y') continue;
+    std::size_t j = i + 1;
+    if (j < line.size() && (line[j] == '+' || line[j] == '-')) ++j;
+    const std::size_t first = j;
+    while (j < line.size() && IsDigit(line[j])) ++j;
+    if (j == first || (j < line.size() && line[j] == '.')) continue;
+    out.emplace_back(line, first, j - first);
+  }
+}
+
+// How the lengths of a file's integers tell which zeros were left out.
+enum class ZeroForm {
+  Untold,          // no integers at all
+  Plain,           // leading zeros left out, or none: read as written
+  TrailingLeft,    // leading zeros kept, trailing ones left out
+  Guessed,         // the lengths cannot tell: read as written
+};
+
+// Numbers that keep leading zeros and differ in length have lost their
+// trailing zeros (Y0127 beside Y01056); numbers that end in zeros have kept
+// them, so their leading ones were left out; numbers of one length with
+// leading and trailing zeros keep all zeros. Anything else cannot be told.
+ZeroForm TellZeroForm(const std::vector<std::string>& numbers, int& longest) {
+  bool leading = false, trailing = false, lengthsDiffer = false;
+  std::size_t length = 0;
+  longest = 0;
+  for (const std::string& n : numbers) {
+    if (n.find_first_not_of('0') == std::string::npos) continue;  // zero looks alike in all forms
+    if (length != 0 && n.size() != length) lengthsDiffer = true;
+    length = n.size();
+    longest = std::max(longest, static_cast<int>(n.size()));
+    if (n.size() < 2) continue;
+    if (n.front() == '0') leading = true;
+    if (n.back() == '0') trailing = true;
+  }
+  if (length == 0) return ZeroForm::Untold;
+  if (leading && !trailing && lengthsDiffer) return ZeroForm::TrailingLeft;
+  if (leading && trailing && !lengthsDiffer) return ZeroForm::Plain;  // all zeros kept
+  if (!leading && trailing) return ZeroForm::Plain;
+  return ZeroForm::Guessed;
 }
 
 // True when a header line (compact) defines tool 0 with a diameter, as in
@@ -260,6 +322,11 @@ class DrillReader {
   // The notice that a teach-in file was read in mil against the coordinate
   // setting, if so.
   void ReportTeachUnit();
+  // The notice how integers were read when nothing stated their zeros, if
+  // the lengths showed trailing zeros left out or could not tell.
+  void ReportZeroForm();
+  // The notice that the file ended without its end mark, if so.
+  void ReportMissingEnd();
   // The notice about rout and slot lines that were not drilled, if any.
   void ReportSkipped();
   // The notice about holes that no tool selection covers, if any.
@@ -273,6 +340,9 @@ class DrillReader {
   };
 
   void ResetJob();
+  // The next line of the file, counted.
+  const std::string& NextLine();
+  bool AtEnd() const { return next_ >= lines_.size(); }
   // Reads header lines up to the start mark, a line that begins with "%"
   // (after a "%" line in front of M48 also M95). False when the file ends
   // before the mark or with it: the box "Startmarke fehlt" has been shown.
@@ -285,6 +355,14 @@ class DrillReader {
   void HandleRepeat(const std::string& line, std::string_view count);
   void HandleZeroOffset(const std::string& line);
   void SelectTool(std::string_view digits, std::int32_t number);
+  // Names the tools numbered 100 and more, each after the last two digits of
+  // its number or, when another tool of the file has that name, the next free
+  // one, and links them to their tool-table rows.
+  void NameLargeTools();
+  // Once per load, at the first integer coordinate: when neither LZ nor TZ
+  // is stated, tells the zeros from the lengths of the file's integers from
+  // this line on.
+  void DecideZeroForm(const Fields& f);
   // A coordinate field in file units: decimals converted from the file's
   // unit, integers as written (padded on the right with LZ).
   bool Coordinate(std::string_view text, std::int32_t& value) const;
@@ -314,11 +392,17 @@ class DrillReader {
   bool overflow_ = false;         // a repeat made more holes than the store holds
   bool routMode_ = false;         // between G00..G03 or M15 and G05
   bool unitAsked_ = false;        // the unit box has been answered
+  bool formDecided_ = false;      // DecideZeroForm has looked
+  ZeroForm zeroForm_ = ZeroForm::Untold;
   bool toolZeroDefined_ = false;  // the header gives T0 a diameter: T0 is a tool
   // The second line is the teach-in file's unit line: its integers are mil,
   // whatever the coordinate setting.
   bool teachFile_ = false;
   NumberFormat format_;
+  // The file's lines, read at once so that the zeros can be told from all of
+  // its numbers before the first is converted.
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
   unsigned nextSlot_ = 1;
   unsigned currentSlot_ = 0;
   // Holes are gathered per slot: each slot has one group, holes without a
@@ -377,16 +461,58 @@ void DrillReader::SelectTool(std::string_view digits, std::int32_t number) {
     LineError("Zu viele Tools");
     return;
   }
-  const std::string padded = "00" + std::string(digits);
   JobTool& slot = job_.tools[nextSlot_];
-  slot.name = padded.substr(padded.size() - 2);
   slot.slotNumber = static_cast<std::uint8_t>(nextSlot_);
-  LinkJobTool(slot, rows_);
+  if (number < 100) {
+    const std::string padded = "00" + std::string(digits);
+    slot.name = padded.substr(padded.size() - 2);
+    LinkJobTool(slot, rows_);
+  } else {
+    slot.name.clear();  // named after loading, when all names are known
+  }
   toolNumber_[nextSlot_] = number;
   slotGroup_[nextSlot_] = groupCount_++;
   currentSlot_ = nextSlot_;
   currentGroup_ = slotGroup_[nextSlot_];
   ++nextSlot_;
+}
+
+void DrillReader::NameLargeTools() {
+  const auto taken = [this](const std::string& name) {
+    return std::any_of(job_.tools.begin() + 1, job_.tools.end(),
+                       [&name](const JobTool& t) { return t.name == name; });
+  };
+  for (unsigned k = 1; k < nextSlot_; ++k) {
+    JobTool& slot = job_.tools[k];
+    if (!slot.name.empty()) continue;
+    for (int i = 0; i < 100; ++i) {
+      const int n = (toolNumber_[k] + i) % 100;
+      const std::string name{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+      if (taken(name)) continue;
+      slot.name = name;
+      break;
+    }
+    LinkJobTool(slot, rows_);
+  }
+}
+
+void DrillReader::DecideZeroForm(const Fields& f) {
+  if (formDecided_) return;
+  if (!(f.hasX && IsInteger(f.x)) && !(f.hasY && IsInteger(f.y))) return;
+  formDecided_ = true;
+  if (teachFile_ || format_.zerosStated) return;
+  std::vector<std::string> numbers;
+  for (std::size_t i = next_ - 1; i < lines_.size(); ++i) {
+    const std::string c = Compact(lines_[i]);
+    if (StartsWithCode(c, "M30") || StartsWithCode(c, "M00")) break;
+    IntegerFieldDigits(NormaliseLine(lines_[i]), numbers);
+  }
+  int longest = 0;
+  zeroForm_ = TellZeroForm(numbers, longest);
+  if (zeroForm_ == ZeroForm::TrailingLeft) {
+    format_.leadingZeros = true;
+    format_.longestNumber = longest;
+  }
 }
 
 bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
@@ -395,15 +521,28 @@ bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
       std::int32_t mil = 0;
       return ParseWhole(text, mil) && MilInUnits(mil, value);
     }
-    if (!format_.leadingZeros) return ParseWhole(text, value);
-    // LZ: the trailing zeros are left out; put them back.
-    std::string padded(text);
-    const std::size_t sign = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-    const std::size_t digits = text.size() - sign;
-    const std::size_t total = format_.TotalDigits();
-    if (digits == 0 || digits > total) return false;
-    padded.append(total - digits, '0');
-    return ParseWhole(padded, value);
+    std::int32_t whole = 0;
+    if (!format_.leadingZeros) {
+      if (!ParseWhole(text, whole)) return false;
+    } else {
+      // LZ: the trailing zeros are left out; put them back.
+      std::string padded(text);
+      const std::size_t sign = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+      const std::size_t digits = text.size() - sign;
+      const std::size_t total = format_.TotalDigits();
+      if (digits == 0 || digits > total) return false;
+      padded.append(total - digits, '0');
+      if (!ParseWhole(padded, whole)) return false;
+    }
+    if (!format_.DigitsStated()) {
+      value = whole;  // in the coordinate unit
+      return true;
+    }
+    // The stated digits and unit (inch when none is stated), converted as
+    // the decimal forms are.
+    const double number = whole / std::pow(10.0, format_.decimalDigits);
+    const bool metricFile = format_.unit == FileUnit::Metric;
+    return MilInUnits(metricFile ? number / kMmPerMil : number * 1000.0, value);
   }
   double number = 0.0;
   if (!ParseDecimal(text, number)) return false;
@@ -427,7 +566,8 @@ bool DrillReader::UnitIsNotMil() const {
 }
 
 bool DrillReader::UnitAgreed(const Fields& f) {
-  if (unitAsked_ || format_.unit == FileUnit::Undeclared) return true;
+  // Integers of stated digits are converted from their unit.
+  if (unitAsked_ || format_.unit == FileUnit::Undeclared || format_.DigitsStated()) return true;
   if (!(f.hasX && IsInteger(f.x)) && !(f.hasY && IsInteger(f.y))) return true;
   const bool settingMm = runtime_.coordinateUnit >= 2;
   const bool fileMm = format_.unit == FileUnit::Metric;
@@ -472,6 +612,7 @@ void DrillReader::SkipLine(bool slot) {
 
 void DrillReader::HandleFields(const std::string& line) {
   const Fields f = CutFields(line);
+  DecideZeroForm(f);
   bool failed = false;
   std::int32_t value = 0;
   if (f.hasY) {
@@ -501,11 +642,17 @@ void DrillReader::HandleFields(const std::string& line) {
   }
   if (!UnitAgreed(f)) return;
   if (f.hasT) SelectTool(f.t, number);
-  if ((f.hasX || f.hasY) && n_ < job_.store.capacity()) StoreHole();
+  if (!f.hasX && !f.hasY) return;
+  if (n_ < job_.store.capacity()) {
+    StoreHole();
+  } else {
+    overflow_ = true;  // a hole more than the store holds
+  }
 }
 
 void DrillReader::HandleRepeat(const std::string& line, std::string_view count) {
   const Fields f = CutFields(line);
+  DecideZeroForm(f);
   std::int32_t repeats = 0;
   std::int32_t dx = 0, dy = 0;
   const bool good = ParseWhole(count, repeats) && repeats >= 0 && !f.hasT &&
@@ -532,6 +679,7 @@ void DrillReader::HandleRepeat(const std::string& line, std::string_view count) 
 
 void DrillReader::HandleZeroOffset(const std::string& line) {
   const Fields f = CutFields(line);
+  DecideZeroForm(f);
   std::int32_t x = 0, y = 0;
   if (f.hasT || (f.hasX && !Coordinate(f.x, x)) || (f.hasY && !Coordinate(f.y, y))) {
     LineError("Syntax-Fehler");
@@ -625,11 +773,15 @@ void DrillReader::FreeUnusedSlots() {
   }
 }
 
+const std::string& DrillReader::NextLine() {
+  ++lineCount_;
+  return lines_[next_++];
+}
+
 bool DrillReader::ReadHeader(bool afterMark) {
   bool marked = false;
-  while (!in_.AtEnd()) {
-    const std::string raw = ReadLine(in_);
-    ++lineCount_;
+  while (!AtEnd()) {
+    const std::string& raw = NextLine();
     const std::string c = Compact(raw);
     if ((!raw.empty() && raw[0] == '%') || (afterMark && StartsWithCode(c, "M95"))) {
       marked = true;
@@ -640,13 +792,8 @@ bool DrillReader::ReadHeader(bool afterMark) {
     ReadHeaderLine(c, format_);
     if (DefinesToolZero(c)) toolZeroDefined_ = true;
   }
-  if (marked && !in_.AtEnd()) return true;
-  if (in_.failed()) {
-    // Within the body the end of the reading says so.
-    if (!afterMark) op_.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
-  } else {
-    op_.MessageBox(BoxKind::Stop, "|Fehler in Bohrdatei:|Startmarke fehlt", "~A~bbruch");
-  }
+  if (marked && !AtEnd()) return true;
+  op_.MessageBox(BoxKind::Stop, "|Fehler in Bohrdatei:|Startmarke fehlt", "~A~bbruch");
   return false;
 }
 
@@ -656,27 +803,31 @@ bool DrillReader::BodyStarted() const {
 
 bool DrillReader::Read() {
   ResetJob();
-
-  // Everything up to the first line that begins with "%" is header; it may
-  // say the unit and the format of the numbers.
-  if (!ReadHeader(false)) return false;
-
-  const std::uint16_t capacity = job_.store.capacity();
-  holes_.reserve(capacity);
-  while (!in_.AtEnd() && !aborted_ && !ended_ && n_ < capacity) {
-    const std::string raw = ReadLine(in_);
-    ++lineCount_;
-    HandleLine(raw);
-  }
-
+  while (!in_.AtEnd()) lines_.push_back(ReadLine(in_));
   if (in_.failed()) {
     // The file broke off while it was read: nothing of it counts.
     op_.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
     aborted_ = true;
-  } else if (overflow_ || (!ended_ && !in_.AtEnd() && n_ == capacity)) {
-    LineError("Zu viele Bohrungen");
+    return false;
   }
+
+  // Everything up to the first line that begins with "%" is header; it may
+  // say the unit and the format of the numbers.
+  if (!ReadHeader(false)) {
+    job_.extents = JobExtents{};
+    aborted_ = true;
+    return false;
+  }
+
+  holes_.reserve(job_.store.capacity());
+  // A full store stops the reading only at a hole that does not fit: lines
+  // after the last hole (the end mark among them) are still read.
+  while (!AtEnd() && !aborted_ && !ended_ && !overflow_) HandleLine(NextLine());
+  if (overflow_) LineError("Zu viele Bohrungen");
   WriteHoles();
+  // Without a hole, or with none that counts, the extents are zero: the start
+  // values would show an inverted clip.
+  if (!anyHole_ || aborted_) job_.extents = JobExtents{};
   if (!aborted_) {
     // A file without a single hole gives the range 0 to 0: a first vector of
     // 1 beyond a count of 0 would make every main-screen command but "~E~nde"
@@ -687,7 +838,29 @@ bool DrillReader::Read() {
     job_.doneCount = 0;
   }
   FreeUnusedSlots();
+  NameLargeTools();
   return !aborted_;
+}
+
+void DrillReader::ReportZeroForm() {
+  if (aborted_) return;
+  if (zeroForm_ == ZeroForm::TrailingLeft) {
+    op_.MessageBox(BoxKind::Hint,
+                   "Keine Formatangabe:|führende Nullen,|Nullen am Ende|weggelassen:|so gelesen"_cp,
+                   "~O~k");
+  } else if (zeroForm_ == ZeroForm::Guessed) {
+    op_.MessageBox(BoxKind::Hint, "Keine Formatangabe:|Format geraten:|ohne führende|Nullen gelesen"_cp,
+                   "~O~k");
+  }
+}
+
+void DrillReader::ReportMissingEnd() {
+  // A file cut off in a copy or a download may end inside a number. The
+  // teach-in file has no end mark.
+  if (aborted_ || ended_ || overflow_ || teachFile_) return;
+  op_.MessageBox(BoxKind::Hint,
+                 "Bohrdatei endet|ohne Endmarke M30,|vielleicht|abgeschnitten:|bitte prüfen"_cp,
+                 "~O~k");
 }
 
 void DrillReader::ReportTeachUnit() {
@@ -735,6 +908,8 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   const bool ok = reader.Read();
   op.CloseNotice();
   reader.ReportTeachUnit();
+  reader.ReportZeroForm();
+  reader.ReportMissingEnd();
   reader.ReportSkipped();
   reader.ReportWithoutTool();
   return ok;

@@ -54,6 +54,14 @@ std::string Box(int line, const std::string& shown, const std::string& message) 
   return "Fehler in Bohr-|Datei, Zeile " + std::to_string(line) + ":|*" + shown + "|" + message;
 }
 
+// The hints after loading: integers whose zeros nothing stated and their
+// lengths could not tell, and a file without its end mark.
+const std::string kGuessed = "Keine Formatangabe:|Format geraten:|ohne führende|Nullen gelesen"_cp;
+const std::string kTrailingLeft =
+    "Keine Formatangabe:|führende Nullen,|Nullen am Ende|weggelassen:|so gelesen"_cp;
+const std::string kNoEndMark =
+    "Bohrdatei endet|ohne Endmarke M30,|vielleicht|abgeschnitten:|bitte prüfen"_cp;
+
 // The hint after loading about n holes that no tool selection covers.
 std::string WithoutTool(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " Bohrung ohne Werkzeug, wird nicht gebohrt"
@@ -74,10 +82,10 @@ TEST_F(DrillReaderTest, NeedsAStartMarkThatIsNotTheLastLine) {
 }
 
 TEST_F(DrillReaderTest, SkipsTheHeaderUpToTheStartMark) {
-  EXPECT_TRUE(Load("M48\r\nX9Y9\r\n%abc\r\nX1Y2\r\n"));
+  EXPECT_TRUE(Load("M48\r\nX9Y9\r\n%abc\r\nX1Y2\r\nM30\r\n"));
   EXPECT_EQ(job.count, 1);
   EXPECT_EQ(Hole(1).x, 1);
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{WithoutTool(1)});
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{kGuessed, WithoutTool(1)}));
 }
 
 TEST_F(DrillReaderTest, AFileWithoutHolesGivesTheRangeZeroToZero) {
@@ -93,7 +101,7 @@ TEST_F(DrillReaderTest, AFileWithoutHolesGivesTheRangeZeroToZero) {
 }
 
 TEST_F(DrillReaderTest, ShowsTheWaitNoticeWhileItReads) {
-  Load("%\nT1\nX1\n");
+  Load("%\nT1\nX10\nM30\n");
   ASSERT_GE(op.calls.size(), 2u);
   EXPECT_EQ(op.calls.front().what, ScriptedOperator::CallKind::Notice);
   EXPECT_EQ(op.calls.front().text, "Lese Bohrfile...");
@@ -132,7 +140,7 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
   for (const Case& c : cases) {
     op = ScriptedOperator{};
     GoOn();
-    ASSERT_TRUE(Load(std::string("%\nT1\nX10Y10\n") + c.line + "\nX20\nT2\nX30\n")) << c.line;
+    ASSERT_TRUE(Load(std::string("%\nT1\nX10Y10\n") + c.line + "\nX20\nT2\nX30\nM30\n")) << c.line;
     EXPECT_EQ(op.BoxTexts(),
               (std::vector<std::string>{Box(4, c.shown, "Syntax-Fehler"), WithoutTool(1)}))
         << c.line;
@@ -145,7 +153,7 @@ TEST_F(DrillReaderTest, FieldsThatDoNotConvertAreSyntaxErrors) {
 
 TEST_F(DrillReaderTest, RejectedLinesLeaveYZeroAndXAsConverted) {
   GoOn(3);
-  ASSERT_TRUE(Load("%\nX100Y200\nX1..5Y300\nX9\nX5Y2..5\nX7\nXAY8\nY9\n"));
+  ASSERT_TRUE(Load("%\nX100Y200\nX1..5Y300\nX9\nX5Y2..5\nX7\nXAY8\nY9\nM30\n"));
   ASSERT_EQ(job.count, 4);
   // A failed X keeps the modal X; a good Y on the same line is taken.
   EXPECT_EQ(Hole(2).x, 9);
@@ -220,7 +228,7 @@ TEST_F(DrillReaderTest, LinksToTheLowestMatchingRow) {
 TEST_F(DrillReaderTest, AFifteenthToolSelectionIsRefusedButItsHoleIsStored) {
   std::string text = "%\n";
   for (int t = 1; t <= 14; ++t) text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
-  text += "X99T15\nX100\n";
+  text += "X99T15\nX100\nM30\n";
   GoOn();
   ASSERT_TRUE(Load(text));
   // The two holes past the fourteenth tool have none: loading says so.
@@ -264,16 +272,20 @@ TEST_F(DrillReaderTest, AFullStoreStopsTheReading) {
   std::string holes = "%\nT1\n";
   for (int i = 1; i <= 4000; ++i) holes += "X" + std::to_string(i) + "\n";
 
-  // Filled exactly by the last hole: no box.
-  ASSERT_TRUE(Load(holes));
-  EXPECT_TRUE(op.Boxes().empty());
-  EXPECT_EQ(job.count, 4000);
+  // Filled exactly by the last hole, lines without a hole after it: no box.
+  for (const char* end : {"M30\n", "T2\nG05\nM30\n"}) {
+    op = ScriptedOperator{};
+    ASSERT_TRUE(Load(holes + end)) << end;
+    EXPECT_TRUE(op.Boxes().empty()) << end;
+    EXPECT_EQ(job.count, 4000) << end;
+    EXPECT_EQ(runtime.lastVector, 4000) << end;
+  }
 
-  // Another line after it, even one without a hole: the box, and go on.
+  // A hole more: the box on its line, and go on.
   op = ScriptedOperator{};
   GoOn();
-  ASSERT_TRUE(Load(holes + "M30\n"));
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(4002, "X4000*", "Zu viele Bohrungen")});
+  ASSERT_TRUE(Load(holes + "X4001\nM30\n"));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(4003, "X4001*", "Zu viele Bohrungen")});
   EXPECT_EQ(job.count, 4000);
   EXPECT_EQ(runtime.lastVector, 4000);
 
@@ -320,21 +332,33 @@ TEST_F(DrillReaderTest, ExtentsAreTheTrueExtremes) {
   EXPECT_EQ(job.extents.maxX, 3000000.0);
   EXPECT_EQ(job.extents.maxY, 2500000.0);
 
-  // Without a hole the extents keep their start values.
-  ASSERT_TRUE(Load("%\nT1\n"));
-  EXPECT_EQ(job.extents.minX, 2000000.0);
-  EXPECT_EQ(job.extents.minY, 2000000.0);
-  EXPECT_EQ(job.extents.maxX, 0.0);
-  EXPECT_EQ(job.extents.maxY, 0.0);
+  // Without a hole, or after a load that failed, the extents are zero: their
+  // start values would show an inverted clip on the main screen.
+  struct Empty {
+    const char* text;
+    bool loads;
+  };
+  for (const Empty& e : {Empty{"%\nT1\nM30\n", true}, Empty{"M48\nT1C0.8\n", false},
+                         Empty{"%\nX-5Y-5\nX1..5\n", false}}) {
+    ASSERT_TRUE(Load("%\nX300Y400\nM30\n"));
+    op = ScriptedOperator{};
+    EXPECT_EQ(Load(e.text), e.loads) << e.text;
+    EXPECT_EQ(job.extents.minX, 0.0) << e.text;
+    EXPECT_EQ(job.extents.minY, 0.0) << e.text;
+    EXPECT_EQ(job.extents.maxX, 0.0) << e.text;
+    EXPECT_EQ(job.extents.maxY, 0.0) << e.text;
+  }
 }
 
 TEST_F(DrillReaderTest, LongLinesAreCutAndControlCharactersIgnored) {
   const std::string longLine = "X1Y2" + std::string(300, '0');  // the zeros make Y too big
   GoOn();
-  ASSERT_TRUE(Load("%\r\n" + longLine + "\r\nX5\x1AX6\r\n"));
-  EXPECT_EQ(op.BoxTexts().size(), 2u) << "the line's box and the hole without a tool";
+  ASSERT_TRUE(Load("%\r\n" + longLine + "\r\nX50\x1AX6\r\n"));
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{Box(2, "X1Y200000000000", "Syntax-Fehler"),
+                                                     kNoEndMark, WithoutTool(1)}))
+      << "the line's box, the end cut off by Ctrl-Z and the hole without a tool";
   ASSERT_EQ(job.count, 1) << "Ctrl-Z ends the file";
-  EXPECT_EQ(Hole(1).x, 5);
+  EXPECT_EQ(Hole(1).x, 50);
 }
 
 TEST_F(DrillReaderTest, AFileThatDoesNotOpenLeavesTheJob) {
@@ -411,13 +435,13 @@ void CheckCase(const FileCase& c) {
 
 TEST(DrillReaderNumbers, DecimalsInTheFilesUnitIntoTheCoordinateUnit) {
   const FileCase cases[] = {
-      {"inch when no unit is declared", "%\nT1\nX1.5Y-0.25\n", 0, {{15000, -2500, 1}}, {}},
-      {"inch into 1 mil", "%\nX1.5Y-.25\n", 1, {{1500, -250, 0}}, {}},
-      {"inch into 0.010 mm", "%\nX0.5Y55.\n", 3, {{1270, 139700, 0}}, {}},
-      {"METRIC into 1/10 mil", "METRIC\n%\nX1.27Y2.54\n", 0, {{500, 1000, 0}}, {}},
-      {"M71 after the mark, 0.025 mm", "%\nM71\nX0.025Y-0.05\n", 2, {{1, -2, 0}}, {}},
-      {"halves away from zero", "METRIC,TZ\n%\nX0.0125Y-0.0375\n", 2, {{1, -2, 0}}, {}},
-      {"decimal and integer on one line", "%\nX0.001Y7\n", 0, {{10, 7, 0}}, {}},
+      {"inch when no unit is declared", "%\nT1\nX1.5Y-0.25\nM30\n", 0, {{15000, -2500, 1}}, {}},
+      {"inch into 1 mil", "%\nX1.5Y-.25\nM30\n", 1, {{1500, -250, 0}}, {}},
+      {"inch into 0.010 mm", "%\nX0.5Y55.\nM30\n", 3, {{1270, 139700, 0}}, {}},
+      {"METRIC into 1/10 mil", "METRIC\n%\nX1.27Y2.54\nM30\n", 0, {{500, 1000, 0}}, {}},
+      {"M71 after the mark, 0.025 mm", "%\nM71\nX0.025Y-0.05\nM30\n", 2, {{1, -2, 0}}, {}},
+      {"halves away from zero", "METRIC,TZ\n%\nX0.0125Y-0.0375\nM30\n", 2, {{1, -2, 0}}, {}},
+      {"decimal and integer on one line", "%\nX0.001Y7\nM30\n", 0, {{10, 7, 0}}, {kGuessed}},
   };
   for (const FileCase& c : cases) CheckCase(c);
 }
@@ -425,26 +449,26 @@ TEST(DrillReaderNumbers, DecimalsInTheFilesUnitIntoTheCoordinateUnit) {
 TEST(DrillReaderNumbers, LeadingZerosArePaddedToTheFormat) {
   const FileCase cases[] = {
       {"INCH,LZ: 2:4",
-       "INCH,LZ\n%\nX015Y0125\nX-015\n",
+       "INCH,LZ\n%\nX015Y0125\nX-015\nM30\n",
        0,
        {{15000, 12500, 0}, {-15000, 12500, 0}},
        {}},
-      {"METRIC,LZ: 3:3", "METRIC,LZ\n%\nX0015Y-12\n", 2, {{1500, -120000, 0}}, {}},
-      {"format after the unit", "METRIC,LZ,000.00\n%\nX0015\n", 2, {{150, 0, 0}}, {}},
-      {"FILE_FORMAT comment", ";FILE_FORMAT=2:5\nINCH,LZ\n%\nX01\n", 0, {{100000, 0, 0}}, {}},
+      {"METRIC,LZ: 3:3", "METRIC,LZ\n%\nX0015Y-12\nM30\n", 2, {{1500, -120000, 0}}, {}},
+      {"format after the unit", "METRIC,LZ,000.00\n%\nX0015\nM30\n", 2, {{60, 0, 0}}, {}},
+      {"FILE_FORMAT comment", ";FILE_FORMAT=2:5\nINCH,LZ\n%\nX01\nM30\n", 0, {{10000, 0, 0}}, {}},
       {"FORMAT comment",
-       ";FORMAT={3:4/ absolute / inch / suppress trailing zeros}\nINCH,LZ\n%\nX1\n",
+       ";FORMAT={3:4/ absolute / inch / suppress trailing zeros}\nINCH,LZ\n%\nX1\nM30\n",
        0,
        {{1000000, 0, 0}},
        {}},
       {"two formats: the unit's own",
-       "FILE_FORMAT=2:5\nINCH,LZ,00.000\n%\nX1\n",
+       "FILE_FORMAT=2:5\nINCH,LZ,00.000\n%\nX1\nM30\n",
        0,
        {{100000, 0, 0}},
        {}},
-      {"TZ keeps integers as written", "INCH,TZ\n%\nX015\n", 0, {{15, 0, 0}}, {}},
+      {"TZ keeps integers as written", "INCH,TZ\n%\nX015\nM30\n", 0, {{15, 0, 0}}, {}},
       {"more digits than the format",
-       "INCH,LZ\n%\nX0123456\nX1\n",
+       "INCH,LZ\n%\nX0123456\nX1\nM30\n",
        0,
        {{100000, 0, 0}},
        {"Fehler in Bohr-|Datei, Zeile 3:|*X0123456*|Syntax-Fehler"},
@@ -458,17 +482,17 @@ TEST(DrillReaderNumbers, IntegersInAnotherUnitAreAskedForOnce) {
   const std::string inchBox = "Datei in Zoll,|Koordinaten in mm:|trotzdem laden?";
   const FileCase cases[] = {
       {"metric file, go on",
-       "METRIC\n%\nX100Y200\nX300\n",
+       "METRIC\n%\nX100Y200\nX300\nM30\n",
        0,
        {{100, 200, 0}, {300, 200, 0}},
        {mmBox},
        {true}},
-      {"metric file, stop", "METRIC\n%\nX100Y200\nX300\n", 1, {}, {mmBox}, {false}, false},
-      {"inch file, mm setting", "INCH\n%\nX1\n", 3, {{1, 0, 0}}, {inchBox}, {true}},
-      {"M72 after the mark", "%\nM72\nX1\n", 2, {{1, 0, 0}}, {inchBox}, {true}},
-      {"decimals are converted, no box", "METRIC\n%\nX1.27\n", 0, {{500, 0, 0}}, {}},
-      {"same unit family", "METRIC\n%\nX1\n", 3, {{1, 0, 0}}, {}},
-      {"no unit declared", "%\nX1\n", 2, {{1, 0, 0}}, {}},
+      {"metric file, stop", "METRIC\n%\nX100Y200\nX300\nM30\n", 1, {}, {mmBox}, {false}, false},
+      {"inch file, mm setting", "INCH\n%\nX1\nM30\n", 3, {{1, 0, 0}}, {inchBox, kGuessed}, {true}},
+      {"M72 after the mark", "%\nM72\nX1\nM30\n", 2, {{1, 0, 0}}, {inchBox, kGuessed}, {true}},
+      {"decimals are converted, no box", "METRIC\n%\nX1.27\nM30\n", 0, {{500, 0, 0}}, {}},
+      {"same unit family", "METRIC\n%\nX1\nM30\n", 3, {{1, 0, 0}}, {kGuessed}},
+      {"no unit declared", "%\nX1\nM30\n", 2, {{1, 0, 0}}, {kGuessed}},
   };
   for (const FileCase& c : cases) CheckCase(c);
 }
@@ -476,25 +500,25 @@ TEST(DrillReaderNumbers, IntegersInAnotherUnitAreAskedForOnce) {
 TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
   const FileCase cases[] = {
       {"G90, G81 and G05 in front",
-       "%\nT1\nG90X1Y2\nG81X3\nG05G90X4Y5\n",
+       "%\nT1\nG90X1Y2\nG81X3\nG05G90X4Y5\nM30\n",
        0,
        {{1, 2, 1}, {3, 2, 1}, {4, 5, 1}},
-       {}},
-      {"G93 moves the zero", "%\nX1Y2\nG93X100Y200\nX3\n", 0, {{1, 2, 0}, {103, 202, 0}}, {}},
-      {"G93 in the file's unit", "METRIC\n%\nG93X1.0Y0\nX0.5Y0.5\n", 2, {{60, 20, 0}}, {}},
+       {kGuessed}},
+      {"G93 moves the zero", "%\nX1Y2\nG93X100Y200\nX3\nM30\n", 0, {{1, 2, 0}, {103, 202, 0}}, {}},
+      {"G93 in the file's unit", "METRIC\n%\nG93X1.0Y0\nX0.5Y0.5\nM30\n", 2, {{60, 20, 0}}, {}},
       {"R repeats with a spacing",
-       "%\nX10Y20\nR3X5Y-1\nX0\n",
+       "%\nX10Y20\nR3X5Y-1\nX0\nM30\n",
        0,
        {{10, 20, 0}, {15, 19, 0}, {20, 18, 0}, {25, 17, 0}, {0, 17, 0}},
        {}},
-      {"M30 ends the reading", "%\nX1\nM30\nX2\n", 0, {{1, 0, 0}}, {}},
-      {"M00 ends the reading", "%\nX1\nM00\nX2\n", 0, {{1, 0, 0}}, {}},
-      {"T0 unloads", "%\nT1\nX1\nT0\nX2\nT1\nX3\n", 0, {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}}, {}},
+      {"M30 ends the reading", "%\nX1\nM30\nX2\n", 0, {{1, 0, 0}}, {kGuessed}},
+      {"M00 ends the reading", "%\nX1\nM00\nX2\n", 0, {{1, 0, 0}}, {kGuessed}},
+      {"T0 unloads", "%\nT1\nX1\nT0\nX2\nT1\nX3\nM30\n", 0, {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}}, {kGuessed}},
       {"a bad repeat",
-       "%\nX1\nR2XA\n",
+       "%\nX1\nR2XA\nM30\n",
        0,
        {{1, 0, 0}},
-       {"Fehler in Bohr-|Datei, Zeile 3:|**2X**|Syntax-Fehler"},
+       {"Fehler in Bohr-|Datei, Zeile 3:|**2X**|Syntax-Fehler", kGuessed},
        {true}},
   };
   for (const FileCase& c : cases) CheckCase(c);
@@ -504,18 +528,18 @@ TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
 // tool like the others, named 00.
 TEST(DrillReaderCommands, AToolZeroDefinedInTheHeaderDrills) {
   const FileCase cases[] = {
-      {"T0 in the header", "M48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {}},
+      {"T0 in the header", "M48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {kGuessed}},
       {"T00 with feed and speed",
        "M48\nT00F200S65C0.8\nT1C1.0\n%\nT1\nX1\nT0\nX2\nM30\n",
        0,
        {{1, 0, 1}, {2, 0, 2}},
-       {}},
-      {"behind a % line", "%\nM48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {}},
+       {kGuessed}},
+      {"behind a % line", "%\nM48\nT0C0.8\n%\nT0\nX1\nM30\n", 0, {{1, 0, 1}}, {kGuessed}},
       {"another tool defined",
        "M48\nT1C0.8\n%\nT1\nX1\nT0\nX2\nM30\n",
        0,
        {{1, 0, 1}, {2, 0, 0}},
-       {}},
+       {kGuessed}},
   };
   for (const FileCase& c : cases) CheckCase(c);
   Job job;
@@ -533,17 +557,17 @@ TEST(DrillReaderCommands, AToolZeroDefinedInTheHeaderDrills) {
 TEST(DrillReaderCommands, RoutPathsAndSlotsAreSkippedWithOneNotice) {
   const FileCase cases[] = {
       {"rout path",
-       "%\nT1\nX1Y1\nG00X5Y5\nM15\nG01X9Y5\nX9Y9\nM16\nG05\nX2Y2\n",
+       "%\nT1\nX1Y1\nG00X5Y5\nM15\nG01X9Y5\nX9Y9\nM16\nG05\nX2Y2\nM30\n",
        0,
        {{1, 1, 1}, {2, 2, 1}},
-       {"Übersprungen, nicht gebohrt:|3 Zeilen Fräsweg"_cp}},
+       {kGuessed, "Übersprungen, nicht gebohrt:|3 Zeilen Fräsweg"_cp}},
       {"slot",
-       "%\nX1Y2G85X3Y4\nX5Y6\n",
+       "%\nX1Y2G85X3Y4\nX5Y6\nM30\n",
        0,
        {{5, 6, 0}},
-       {"Übersprungen, nicht gebohrt:|1 Zeile Langloch (G85)"_cp}},
+       {kGuessed, "Übersprungen, nicht gebohrt:|1 Zeile Langloch (G85)"_cp}},
       {"both",
-       "%\nM15\nX1Y1\nG05\nX1Y2G85X3Y4\nX5Y6G85X7Y8\n",
+       "%\nM15\nX1Y1\nG05\nX1Y2G85X3Y4\nX5Y6G85X7Y8\nM30\n",
        0,
        {},
        {"Übersprungen, nicht gebohrt:|1 Zeile Fräsweg|2 Zeilen Langloch (G85)"_cp}},
@@ -552,7 +576,7 @@ TEST(DrillReaderCommands, RoutPathsAndSlotsAreSkippedWithOneNotice) {
 }
 
 TEST_F(DrillReaderTest, TheSkipNoticeIsAHintAfterTheWaitNotice) {
-  ASSERT_TRUE(Load("%\nG00X1Y1\n"));
+  ASSERT_TRUE(Load("%\nG00X1Y1\nM30\n"));
   ASSERT_EQ(op.calls.size(), 3u);
   EXPECT_EQ(op.calls[1].what, ScriptedOperator::CallKind::CloseNotice);
   EXPECT_EQ(op.calls[2].kind, BoxKind::Hint);
@@ -566,7 +590,7 @@ TEST_F(DrillReaderTest, ToolsGoingBackAndForthKeepOneSlotEach) {
     for (int t = 1; t <= 14; ++t)
       text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
   }
-  ASSERT_TRUE(Load(text));
+  ASSERT_TRUE(Load(text + "M30\n"));
   EXPECT_TRUE(op.Boxes().empty());
   ASSERT_EQ(job.count, 42);
   for (std::uint16_t k = 1; k <= 14; ++k) {
