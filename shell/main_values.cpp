@@ -38,6 +38,15 @@ void RefreshMainValues(const ProgramState& state, const Job& job, const RuntimeV
   main.yMaxText = ZeroPaddedFixed(job.extents.maxY * m, 3, 2);
 }
 
+void ForgetFailedJob(ProgramState& state, Job& job) {
+  state.noJobLoaded = true;
+  state.jobFile.name = kNoJobName;
+  state.jobFile.extension = kNoJobExtension;
+  job.count = 0;
+  job.doneCount = 0;
+  job.extents = JobExtents{};
+}
+
 void ApplyMainValues(MainValues& main, RuntimeValues& runtime) {
   if (main.vektorenVon == 0 && main.gesamt > 0) main.vektorenVon = 1;
   if (main.vektorenBis < main.vektorenVon) main.vektorenBis = main.vektorenVon;

@@ -13,6 +13,13 @@ namespace kant {
 void RefreshMainValues(const ProgramState& state, const Job& job, const RuntimeValues& runtime,
                        MainValues& main);
 
+// After a load that failed no job is loaded, whatever the reader left in the
+// store: the main screen shows no file name, no count and no extents (the
+// start values of a reading that found no hole would show an inverted clip).
+// The directory of the job file stays, so that the next file selection opens
+// where the failed file lies.
+void ForgetFailedJob(ProgramState& state, Job& job);
+
 // Takes the main screen's values over into the runtime values: scale, work
 // offset and clip window in mil, the vector range, the Z surface.
 void ApplyMainValues(MainValues& main, RuntimeValues& runtime);

@@ -196,8 +196,11 @@ void Program::LoadJob() {
   if (!ui_->SelectFile(state_.jobFile)) return;
   PinIntoCollet();
   const bool loaded = parts_.loadJob && parts_.loadJob(*this);
-  state_.noJobLoaded = !loaded;
-  if (!loaded) return;
+  if (!loaded) {
+    ForgetFailedJob(state_, job_);
+    return;
+  }
+  state_.noJobLoaded = false;
   state_.panelsApplied = false;
   if (parts_.afterLoad) parts_.afterLoad(*this);
   state_.toolsChanged = true;

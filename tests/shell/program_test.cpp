@@ -156,6 +156,56 @@ TEST(Program, AFailedLoadShowsTheReaderBoxAndAnEmptyRange) {
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
+// A file that fails to load after a good one (changed on the disk between
+// two loads): the main screen shows no job, neither the failed file's name nor
+// the good job's count, and no inverted clip.
+TEST(Program, AFailedLoadAfterAGoodOneShowsNoJob) {
+  ProgramHarness h(kDrillingProduct);
+  const std::string file = h.Dir() + "work/PLATINE.NCD";
+  std::filesystem::copy_file(std::string(KANT_SOURCE_DIR) + "/tools/demo/PLATINE.NCD", file);
+  const auto noJob = [](const ProgramHarness& p) {
+    EXPECT_TRUE(p.Shows("--------.---")) << p.Screen();
+    EXPECT_FALSE(p.Shows("PLATINE")) << p.Screen();
+    EXPECT_TRUE(p.Shows("Gesamt 00000")) << p.Screen();
+    EXPECT_TRUE(p.Shows("000.00 <  X  < 000.00")) << p.Screen();
+  };
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("Gesamt 00030", {CharKey('L')},
+            [&file](const ProgramHarness&) {
+              std::ofstream(file, std::ios::trunc) << "M48\r\nT01C0.8\r\n";  // no start mark
+            })
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Startmarke fehlt", {keys::kEnter})
+      .Then("Vektoren", {CharKey('E')}, noJob)
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
+// The routing program the same way: a plot file given up at its faulty
+// command leaves no job on the main screen.
+TEST(Program, AFailedPlotLoadShowsNoJob) {
+  ProgramHarness h(kRoutingProduct);
+  std::ofstream(h.Dir() + "work/SCHLECHT.PLT") << "IN;SP1;PU0,0;PD4000,0;PA1;";
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Syntax-Fehler", {CharKey('A')})
+      .Then("Vektoren", {CharKey('E')},
+            [](const ProgramHarness& p) {
+              EXPECT_TRUE(p.Shows("--------.---")) << p.Screen();
+              EXPECT_FALSE(p.Shows("SCHLECHT")) << p.Screen();
+              EXPECT_TRUE(p.Shows("Gesamt 00000")) << p.Screen();
+              EXPECT_TRUE(p.Shows("000.00 <  X  < 000.00")) << p.Screen();
+            })
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
 TEST(Program, TheHiddenShellKeyHandsTheTerminalOverAndShowsTheMainScreenAgain) {
   ProgramHarness h(kRoutingProduct);
   h.env.environment = [](const char* name) -> const char* {
