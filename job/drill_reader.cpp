@@ -270,10 +270,10 @@ void IntegerFieldDigits(const std::string& line, std::vector<std::string>& out) 
 
 // How the lengths of a file's integers tell which zeros were left out.
 enum class ZeroForm {
-  Untold,          // no integers at all
-  Plain,           // leading zeros left out, or none: read as written
-  TrailingLeft,    // leading zeros kept, trailing ones left out
-  Guessed,         // the lengths cannot tell: read as written
+  Untold,        // no integers at all
+  Plain,         // leading zeros left out, or none: read as written
+  TrailingLeft,  // leading zeros kept, trailing ones left out
+  Guessed,       // the lengths cannot tell: read as written
 };
 
 // Numbers that keep leading zeros and differ in length have lost their
@@ -388,11 +388,11 @@ class DrillReader {
 
   std::uint32_t lineCount_ = 0;
   bool aborted_ = false;
-  bool ended_ = false;            // M30 or M00 read
-  bool overflow_ = false;         // a repeat made more holes than the store holds
-  bool routMode_ = false;         // between G00..G03 or M15 and G05
-  bool unitAsked_ = false;        // the unit box has been answered
-  bool formDecided_ = false;      // DecideZeroForm has looked
+  bool ended_ = false;        // M30 or M00 read
+  bool overflow_ = false;     // a repeat made more holes than the store holds
+  bool routMode_ = false;     // between G00..G03 or M15 and G05
+  bool unitAsked_ = false;    // the unit box has been answered
+  bool formDecided_ = false;  // DecideZeroForm has looked
   ZeroForm zeroForm_ = ZeroForm::Untold;
   bool toolZeroDefined_ = false;  // the header gives T0 a diameter: T0 is a tool
   // The second line is the teach-in file's unit line: its integers are mil,
@@ -849,8 +849,8 @@ void DrillReader::ReportZeroForm() {
                    "Keine Formatangabe:|führende Nullen,|Nullen am Ende|weggelassen:|so gelesen"_cp,
                    "~O~k");
   } else if (zeroForm_ == ZeroForm::Guessed) {
-    op_.MessageBox(BoxKind::Hint, "Keine Formatangabe:|Format geraten:|ohne führende|Nullen gelesen"_cp,
-                   "~O~k");
+    op_.MessageBox(BoxKind::Hint,
+                   "Keine Formatangabe:|Format geraten:|ohne führende|Nullen gelesen"_cp, "~O~k");
   }
 }
 

@@ -1,11 +1,15 @@
 // The drill file reader of the drilling program: Excellon drill files
 // (*.NCD) into the vector store, one record per hole, and the job tool list,
-// one slot per tool of the file. Integer coordinates are taken as written
-// (padded on the right when the header declares LZ), decimal ones are
-// converted from the file's unit (METRIC/M71, INCH/M72, inch when none) into
-// the coordinate unit. A teach-in file (its second line "1/1 mil") has its
-// integers in mil, which are converted into the coordinate unit too. Rout
-// paths and G85 slots are skipped and counted.
+// one slot per tool number of the file (tools from 100 on get a two-character
+// name of their own after loading). Integers whose digits the header states
+// (METRIC,000.000 or a FILE_FORMAT comment) are converted from the file's unit
+// as decimals are; other integers are taken in the coordinate unit, padded on
+// the right when the header declares LZ or, when it declares neither LZ nor
+// TZ, when the numbers' lengths show that trailing zeros were left out.
+// Decimals are converted from the file's unit (METRIC/M71, INCH/M72, inch
+// when none) into the coordinate unit. A teach-in file (its second line
+// "1/1 mil") has its integers in mil, which are converted into the coordinate
+// unit too. Rout paths and G85 slots are skipped and counted.
 #pragma once
 
 #include <string_view>
@@ -20,14 +24,19 @@ namespace kant {
 
 // Reads the drill file file.Path(). Shows the wait notice while it reads and
 // reports every faulty line in a box in which the operator goes on or gives
-// up; asks once whether to go on when integer coordinates are in another unit
-// than the coordinate setting; after loading, a hint box says that a teach-in
-// file was read in mil when the coordinate setting is another unit, and one
-// hint box counts the lines skipped as rout paths or slots. On success the job holds the holes
-// (records 1..count, each tool's holes together in file order, the tools in the order of their
-// first selection; order table the identity), runtime's vector range is 1..count and the done
-// counter 0. False when the file does not open (the job is left as it was), has no start mark, or
-// the operator gives up (then the job count is 0, every slot is free and the vector range is left
+// up; asks once whether to go on when integer coordinates of unstated digits
+// are in another unit than the coordinate setting; after loading, hint boxes
+// say that a teach-in file was read in mil when the coordinate setting is
+// another unit, how integers were read when nothing stated their zeros (unless
+// they plainly left out leading ones), that the file ended without its end
+// mark M30, and count the lines skipped as rout paths or slots and the holes
+// without a tool. A store filled exactly is no fault; a hole more is "Zu viele
+// Bohrungen". On success the job holds the holes (records 1..count, each
+// tool's holes together in file order, the tools in the order of their first
+// selection; order table the identity), runtime's vector range is 1..count
+// and the done counter 0. False when the file does not open (the job is left
+// as it was), has no start mark, or the operator gives up (then the job count
+// is 0, the extents are zero, every slot is free and the vector range is left
 // as it was).
 bool LoadDrillFile(Job& job, const FileSpec& file, const ToolTable& rows, RuntimeValues& runtime,
                    Operator& op);

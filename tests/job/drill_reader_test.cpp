@@ -497,6 +497,171 @@ TEST(DrillReaderNumbers, IntegersInAnotherUnitAreAskedForOnce) {
   for (const FileCase& c : cases) CheckCase(c);
 }
 
+// Integers without a point in the unit and digits that the header states are
+// converted into the coordinate setting as decimals are, without a box.
+TEST(DrillReaderNumbers, IntegersOfStatedDigitsAreConvertedFromTheirUnit) {
+  // 19.018 mm and 2.5 mm are 760.72 and 100 units of 0.025 mm.
+  const FileCase cases[] = {
+      {"METRIC,TZ,000.000", "METRIC,TZ,000.000\n%\nT1\nX19018Y2500\nM30\n", 2, {{761, 100, 1}}, {}},
+      {"METRIC,LZ,000.000",
+       "METRIC,LZ,000.000\n%\nT1\nX019018Y0025\nM30\n",
+       2,
+       {{761, 100, 1}},
+       {}},
+      {"FILE_FORMAT=3:3",
+       ";FILE_FORMAT=3:3\nMETRIC,TZ\n%\nT1\nX19018Y2500\nM30\n",
+       2,
+       {{761, 100, 1}},
+       {}},
+      {"FILE_FORMAT=4:4, LZ",
+       ";FILE_FORMAT=4:4\nMETRIC,LZ\n%\nT1\nX0019018Y00025\nM30\n",
+       2,
+       {{761, 100, 1}},
+       {}},
+      {"metric into 1/10 mil, no box",
+       "M48\nMETRIC,TZ,000.000\n%\nT1\nX25400Y-2540\nM30\n",
+       0,
+       {{10000, -1000, 1}},
+       {}},
+      {"inch into 0.010 mm, no box",
+       ";FILE_FORMAT=2:4\nINCH,TZ\n%\nT1\nX10000Y5\nM30\n",
+       3,
+       {{2540, 1, 1}},
+       {}},
+      {"a repeat's spacing too",
+       "METRIC,TZ,000.000\n%\nT1\nX1000Y1000\nR2X500\nM30\n",
+       2,
+       {{40, 40, 1}, {60, 40, 1}, {80, 40, 1}},
+       {}},
+      {"the zero offset too",
+       "METRIC,TZ,000.000\n%\nT1\nG93X10000Y0\nX1000Y1000\nM30\n",
+       2,
+       {{440, 40, 1}},
+       {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+// Without LZ or TZ the lengths of the file's integers tell which zeros were
+// left out; the reader says how it read them unless they told plainly that
+// only leading zeros were left out.
+TEST(DrillReaderNumbers, TheZerosAreToldFromTheNumbersLengths) {
+  const FileCase cases[] = {
+      {"trailing zeros left out",
+       "%\nT1\nX0127Y01056\nX01Y0254\nM30\n",
+       0,
+       {{12700, 10560, 1}, {10000, 25400, 1}},
+       {kTrailingLeft}},
+      {"longer than six digits",
+       "%\nT1\nX0127Y0105678\nM30\n",
+       0,
+       {{127000, 105678, 1}},
+       {kTrailingLeft}},
+      {"with a unit, no digits",
+       "INCH\n%\nT1\nX0127Y01056\nM30\n",
+       0,
+       {{12700, 10560, 1}},
+       {kTrailingLeft}},
+      {"leading zeros left out",
+       "%\nT1\nX12700Y10560\nX1Y2540\nM30\n",
+       0,
+       {{12700, 10560, 1}, {1, 2540, 1}},
+       {}},
+      {"all zeros kept", "%\nT1\nX012700Y010561\nM30\n", 0, {{12700, 10561, 1}}, {}},
+      {"the lengths cannot tell", "%\nT1\nX127Y1056\nM30\n", 0, {{127, 1056, 1}}, {kGuessed}},
+      {"both kinds of zeros", "%\nT1\nX0127Y10560\nM30\n", 0, {{127, 10560, 1}}, {kGuessed}},
+      {"stated LZ: no notice", "INCH,LZ\n%\nT1\nX0127Y01056\nM30\n", 0, {{12700, 10560, 1}}, {}},
+      {"stated TZ: no notice", "INCH,TZ\n%\nT1\nX127Y1056\nM30\n", 0, {{127, 1056, 1}}, {}},
+      {"zeros in words",
+       ";FORMAT={-:-/ absolute / inch / suppress trailing zeros}\n%\nT1\nX0127Y01056\nM30\n",
+       0,
+       {{12700, 10560, 1}},
+       {}},
+      {"decimals only", "%\nT1\nX1.27Y1.056\nM30\n", 0, {{12700, 10560, 1}}, {}},
+      {"zero only", "%\nT1\nX0Y0\nM30\n", 0, {{0, 0, 1}}, {}},
+      {"numbers after M30 do not count",
+       "%\nT1\nX0127Y01056\nM30\nX01000\n",
+       0,
+       {{12700, 10560, 1}},
+       {kTrailingLeft}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+// A file that ends without M30 (cut off in a copy or a download) loads with a
+// notice; the end mark, a given-up reading, a full store and the teach-in
+// file (which has no end mark) give none.
+TEST(DrillReaderCommands, AMissingEndMarkIsTold) {
+  const FileCase cases[] = {
+      {"no end mark", "%\nT1\nX10Y20\n", 0, {{10, 20, 1}}, {kNoEndMark}},
+      {"cut off in a number", "%\nT1\nX10Y20\nX3", 0, {{10, 20, 1}, {3, 20, 1}}, {kNoEndMark}},
+      {"the end mark", "%\nT1\nX10Y20\nM30", 0, {{10, 20, 1}}, {}},
+      {"M00", "%\nT1\nX10Y20\nM00\n", 0, {{10, 20, 1}}, {}},
+      {"given up",
+       "%\nT1\nX10Y20\nX1..5\n",
+       0,
+       {},
+       {"Fehler in Bohr-|Datei, Zeile 4:|*X1..5*|Syntax-Fehler"},
+       {false},
+       false},
+      {"teach-in file",
+       "VELMARN TXR TEACH-IN FILE\n1/1 mil\n%\nT01\nX10Y20\n",
+       1,
+       {{10, 20, 1}},
+       {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+// Tools are told apart by their whole number; those from 100 on are named
+// after loading, each after its last two digits or the next free name, so
+// that no two tools of a file share a name; tools below 100 keep theirs.
+TEST(DrillReaderCommands, ToolsFromOneHundredOnGetNamesOfTheirOwn) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+    std::vector<std::uint16_t> first;
+  };
+  const Case cases[] = {
+      {"%\nT100\nX10\nT101\nX20\nT105\nX30\nM30\n", {"00", "01", "05"}, {1, 2, 3}},
+      {"%\nT1\nX10\nT101\nX20\nT201\nX30\nM30\n", {"01", "02", "03"}, {1, 2, 3}},
+      {"%\nT102\nX10\nT2\nX20\nM30\n", {"03", "02"}, {1, 2}},
+      {"%\nT101\nX10\nT2\nX20\nM30\n", {"01", "02"}, {1, 2}},
+      {"%\nT101\nX10\nT1\nX20\nT101\nX30\nM30\n", {"02", "01"}, {1, 3}},
+      {"%\nT199\nX10\nT99\nX20\nM30\n", {"00", "99"}, {1, 2}},
+      {"%\nT101\nX10\nT1\nM30\n", {"01", "--"}, {1, 0}},  // T1 drills nothing
+  };
+  for (const Case& c : cases) {
+    Job job;
+    ASSERT_TRUE(job.store.SizeVectorStore(64013));
+    job.store.AllocateVectorStore();
+    ToolTable rows;
+    RuntimeValues runtime;
+    ScriptedOperator op;
+    ASSERT_TRUE(LoadDrillText(job, c.text, rows, runtime, op)) << c.text;
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      EXPECT_EQ(job.tools[k + 1].name, c.names[k]) << c.text << " slot " << k + 1;
+      EXPECT_EQ(job.tools[k + 1].firstIndex, c.first[k]) << c.text << " slot " << k + 1;
+    }
+  }
+  // The tool table link follows the names chosen.
+  Job job;
+  ASSERT_TRUE(job.store.SizeVectorStore(64013));
+  job.store.AllocateVectorStore();
+  ToolTable rows;
+  rows[2].name = "02";
+  rows[2].values.feed = 200;
+  rows[3].name = "03";
+  rows[3].values.feed = 300;
+  RuntimeValues runtime;
+  ScriptedOperator op;
+  ASSERT_TRUE(LoadDrillText(job, "%\nT2\nX10\nT102\nX20\nM30\n", rows, runtime, op));
+  EXPECT_EQ(job.tools[1].tableRow, 2);
+  EXPECT_EQ(job.tools[2].name, "03");
+  EXPECT_EQ(job.tools[2].tableRow, 3);
+  EXPECT_EQ(job.tools[2].values.feed, 300);
+}
+
 TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
   const FileCase cases[] = {
       {"G90, G81 and G05 in front",
@@ -513,7 +678,11 @@ TEST(DrillReaderCommands, PrefixesOffsetsRepeatsAndTheEnd) {
        {}},
       {"M30 ends the reading", "%\nX1\nM30\nX2\n", 0, {{1, 0, 0}}, {kGuessed}},
       {"M00 ends the reading", "%\nX1\nM00\nX2\n", 0, {{1, 0, 0}}, {kGuessed}},
-      {"T0 unloads", "%\nT1\nX1\nT0\nX2\nT1\nX3\nM30\n", 0, {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}}, {kGuessed}},
+      {"T0 unloads",
+       "%\nT1\nX1\nT0\nX2\nT1\nX3\nM30\n",
+       0,
+       {{1, 0, 1}, {3, 0, 1}, {2, 0, 0}},
+       {kGuessed}},
       {"a bad repeat",
        "%\nX1\nR2XA\nM30\n",
        0,
@@ -673,6 +842,20 @@ TEST_F(DrillFixtureFiles, ClockblockLoadsCompletely) {
   EXPECT_EQ(Hole(1).x, 1600);
   EXPECT_EQ(Hole(1).y, 21800);
   EXPECT_EQ(Hole(206).tool, 5);
+}
+
+// Its integers in the 2:4 inch that its header states, converted into
+// 0.025 mm without a box: 0.16 and 2.18 inch are 162.56 and 2214.88 units.
+TEST_F(DrillFixtureFiles, ClockblockIntoMillimetres) {
+  UseCoordinateUnit(2);
+  if (!LoadFixture("clockblock")) GTEST_SKIP() << "fixtures not present";
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(op.Boxes().empty());
+  EXPECT_EQ(job.count, 206);
+  ExpectHole(1, 163, 2215, 1);
+  // 0.105 and 4.025 inch: 106.68 and 4089.4 units.
+  EXPECT_EQ(job.extents.minX, 107.0);
+  EXPECT_EQ(job.extents.maxX, 4089.0);
 }
 
 // The decimal files in the unit of their header: mchck.drl in mm (METRIC),
