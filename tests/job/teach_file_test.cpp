@@ -162,8 +162,10 @@ TEST(TeachFile, TheUnitLineCountsOnlyAsTheSecondLine) {
   const Case cases[] = {
       {"second line", "HEADER\r\n1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 120, 1},
       {"blanks and case", "HEADER\r\n 1/1  MIL\r\n%\r\nT01\r\nX12Y3\r\n", 120, 1},
-      {"third line", "HEADER\r\nOTHER\r\n1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 0},
-      {"first line", "1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 0},
+      // Not a teach-in file: its integers' form is guessed, and it lacks the
+      // end mark that other drill files have.
+      {"third line", "HEADER\r\nOTHER\r\n1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 2},
+      {"first line", "1/1 mil\r\n%\r\nT01\r\nX12Y3\r\n", 12, 2},
   };
   for (const Case& c : cases) {
     Job job;
