@@ -6,9 +6,8 @@
 // clockwise (positive area, Y up), a hole clockwise.
 #pragma once
 
-#include <polyclipping/clipper.hpp>
-
 #include <cmath>
+#include <polyclipping/clipper.hpp>
 
 namespace kant {
 

@@ -1,0 +1,147 @@
+#include "cam/isolation.h"
+
+#include <algorithm>
+
+namespace kant {
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::PolyNode;
+using ClipperLib::PolyTree;
+
+struct Box {
+  cInt minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+Box BoxOf(const Polygons& polygons) {
+  Box b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const Polygon& p : polygons) {
+    for (const IntPoint& q : p) {
+      b.minX = std::min(b.minX, q.X);
+      b.minY = std::min(b.minY, q.Y);
+      b.maxX = std::max(b.maxX, q.X);
+      b.maxY = std::max(b.maxY, q.Y);
+    }
+  }
+  return b;
+}
+
+// Each island of the tree (an outer contour with its holes), islands inside
+// holes too.
+void CollectIslands(const PolyNode& node, std::vector<Polygons>& islands) {
+  for (const PolyNode* child : node.Childs) {
+    if (!child->IsHole()) {
+      Polygons island{child->Contour};
+      for (const PolyNode* hole : child->Childs) island.push_back(hole->Contour);
+      islands.push_back(std::move(island));
+    }
+    CollectIslands(*child, islands);
+  }
+}
+
+Polygons Offset(const Polygons& polygons, double mm) {
+  ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
+  offset.AddPaths(polygons, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  Polygons out;
+  offset.Execute(out, static_cast<double>(ToUnits(mm)));
+  return out;
+}
+
+// The area-weighted middle of a polygon (mm).
+TooClosePlace Middle(const Polygon& p) {
+  double a = 0.0, cx = 0.0, cy = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const IntPoint& u = p[i];
+    const IntPoint& v = p[(i + 1) % p.size()];
+    const double ux = ToMm(u.X), uy = ToMm(u.Y), vx = ToMm(v.X), vy = ToMm(v.Y);
+    const double cross = ux * vy - vx * uy;
+    a += cross;
+    cx += (ux + vx) * cross;
+    cy += (uy + vy) * cross;
+  }
+  if (a == 0.0) return {ToMm(p.front().X), ToMm(p.front().Y)};
+  return {cx / (3.0 * a), cy / (3.0 * a)};
+}
+
+}  // namespace
+
+double PassDistanceMm(const IsolationSettings& s, int pass) {
+  return s.toolMm / 2.0 + (pass - 1) * s.toolMm * (1.0 - s.overlap);
+}
+
+Polygons MergedCopper(const Polygons& copper) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(copper, ClipperLib::ptSubject, true);
+  Polygons out;
+  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return out;
+}
+
+IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& s) {
+  IsolationResult result;
+  PolyTree tree;
+  {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(copper, ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  }
+  std::vector<Polygons> islands;
+  CollectIslands(tree, islands);
+  result.islands = static_cast<std::int32_t>(islands.size());
+  Polygons merged;
+  ClipperLib::PolyTreeToPaths(tree, merged);
+
+  // Clipper's offsets run counter-clockwise around an island (copper on the
+  // left). A clockwise-turning cutter climbs only with the copper on its
+  // right, so every path is turned round.
+  for (int pass = 1; pass <= std::max(s.passes, 1); ++pass) {
+    for (Polygon& path : Offset(merged, PassDistanceMm(s, pass))) {
+      std::reverse(path.begin(), path.end());
+      result.paths.push_back(std::move(path));
+    }
+  }
+
+  // Where two islands' first-pass offsets overlap, the tool does not fit
+  // between them: the merged path goes round both and the copper foil
+  // between them stays.
+  const double radius = s.toolMm / 2.0;
+  std::vector<Polygons> grown;
+  std::vector<Box> boxes;
+  grown.reserve(islands.size());
+  for (const Polygons& island : islands) {
+    grown.push_back(Offset(island, radius));
+    boxes.push_back(BoxOf(grown.back()));
+  }
+  std::vector<std::size_t> byLeft(grown.size());
+  for (std::size_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+  std::sort(byLeft.begin(), byLeft.end(),
+            [&](std::size_t a, std::size_t b) { return boxes[a].minX < boxes[b].minX; });
+  for (std::size_t ai = 0; ai < byLeft.size(); ++ai) {
+    const std::size_t a = byLeft[ai];
+    for (std::size_t bi = ai + 1; bi < byLeft.size(); ++bi) {
+      const std::size_t b = byLeft[bi];
+      if (boxes[b].minX > boxes[a].maxX) break;
+      if (boxes[b].minY > boxes[a].maxY || boxes[b].maxY < boxes[a].minY) continue;
+      ClipperLib::Clipper clipper;
+      clipper.AddPaths(grown[a], ClipperLib::ptSubject, true);
+      clipper.AddPaths(grown[b], ClipperLib::ptClip, true);
+      Polygons overlap;
+      clipper.Execute(ClipperLib::ctIntersection, overlap, ClipperLib::pftNonZero,
+                      ClipperLib::pftNonZero);
+      for (const Polygon& piece : overlap) {
+        if (ClipperLib::Orientation(piece) && ClipperLib::Area(piece) > 0.0) {
+          result.tooClose.push_back(Middle(piece));
+        }
+      }
+    }
+  }
+  std::sort(result.tooClose.begin(), result.tooClose.end(),
+            [](const TooClosePlace& a, const TooClosePlace& b) {
+              return a.xMm != b.xMm ? a.xMm < b.xMm : a.yMm < b.yMm;
+            });
+  return result;
+}
+
+}  // namespace kant

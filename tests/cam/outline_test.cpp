@@ -1,0 +1,92 @@
+#include "cam/outline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cam/isolation.h"
+#include "tests/cam/cam_shapes.h"
+
+namespace kant {
+namespace {
+
+using test::EdgeDistanceMm;
+using test::Rect;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The edge rectangle 0..50 x 0..30 drawn as lines of the given width: the
+// band round the middle line, round outside, sharp inside.
+Polygons DrawnEdge(double width) {
+  Polygons band;
+  ClipperLib::ClipperOffset outer(2.0, static_cast<double>(ToUnits(0.001)));
+  outer.AddPath(Rect(0, 0, 50, 30), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  outer.Execute(band, static_cast<double>(ToUnits(width / 2)));
+  Polygon hole = Rect(width / 2, width / 2, 50 - width / 2, 30 - width / 2);
+  std::reverse(hole.begin(), hole.end());
+  band.push_back(hole);
+  return band;
+}
+
+void ExpectOnToolCircle(const Polygons& paths, double radius) {
+  const Polygons edge{Rect(0, 0, 50, 30)};
+  for (const Polygon& path : paths) {
+    for (const auto& q : path) {
+      const double d = EdgeDistanceMm(ToMm(q.X), ToMm(q.Y), edge);
+      ASSERT_NEAR(d, radius, 0.02) << ToMm(q.X) << " " << ToMm(q.Y);
+      ASSERT_FALSE(test::Inside(ToMm(q.X), ToMm(q.Y), edge));
+    }
+  }
+}
+
+TEST(OutlineTest, DrawnOrFilledEdgeIsCutOutsideByTheToolRadiusClockwise) {
+  for (const Polygons& drawn : {DrawnEdge(0.15), DrawnEdge(0.05), Polygons{Rect(0, 0, 50, 30)}}) {
+    OutlineResult r;
+    ASSERT_TRUE(OutlinePaths(drawn, OutlineSettings{2.0, 0, 1.0}, r));
+    ASSERT_EQ(r.paths.size(), 1u);
+    EXPECT_TRUE(r.closed);
+    EXPECT_FALSE(ClipperLib::Orientation(r.paths[0]));
+    ExpectOnToolCircle(r.paths, 1.0);
+    EXPECT_NEAR(PathLengthMm(r.paths[0], true), 160.0 + 2 * kPi * 1.0, 0.05);
+    EXPECT_NEAR(std::fabs(ClipperLib::Area(r.edge)) / 1e12, 1500.0, 0.5);
+  }
+}
+
+TEST(OutlineTest, TabsLeaveGapsOfTabWidthPlusToolSpreadAlongTheContour) {
+  struct Case {
+    std::int32_t tabs;
+    double width;
+  };
+  for (const Case& c : {Case{1, 1.0}, Case{4, 1.5}, Case{7, 0.5}}) {
+    SCOPED_TRACE(c.tabs);
+    OutlineResult r;
+    ASSERT_TRUE(OutlinePaths(DrawnEdge(0.1), OutlineSettings{2.0, c.tabs, c.width}, r));
+    EXPECT_FALSE(r.closed);
+    ASSERT_EQ(r.paths.size(), static_cast<std::size_t>(c.tabs));
+    ExpectOnToolCircle(r.paths, 1.0);
+    const double total = 160.0 + 2 * kPi;
+    const double gap = c.width + 2.0;
+    for (std::size_t i = 0; i < r.paths.size(); ++i) {
+      const Polygon& piece = r.paths[i];
+      EXPECT_NEAR(PathLengthMm(piece, false), total / c.tabs - gap, 0.05);
+      const auto& end = piece.back();
+      const auto& next = r.paths[(i + 1) % r.paths.size()].front();
+      // Straight across the gap, or a little shorter where it rounds a corner.
+      const double across = std::hypot(ToMm(next.X - end.X), ToMm(next.Y - end.Y));
+      EXPECT_LE(across, gap + 1e-3);
+      EXPECT_GE(across, gap * 0.7);
+    }
+  }
+}
+
+TEST(OutlineTest, EdgeLinesThatDoNotCloseOrNothingAreRefused) {
+  // Three sides of the rectangle drawn, the fourth missing.
+  const Polygons open{Rect(-0.05, -0.05, 50.05, 0.05), Rect(49.95, -0.05, 50.05, 30.05),
+                      Rect(-0.05, 29.95, 50.05, 30.05)};
+  OutlineResult r;
+  EXPECT_FALSE(OutlinePaths(open, OutlineSettings{}, r));
+  EXPECT_FALSE(OutlinePaths(Polygons{}, OutlineSettings{}, r));
+}
+
+}  // namespace
+}  // namespace kant
