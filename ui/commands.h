@@ -46,6 +46,8 @@ inline constexpr std::int16_t cmKonfigOk = 231;
 inline constexpr std::int16_t cmDosShell = 232;
 // The preview window with the job's picture and estimated run time (F3).
 inline constexpr std::int16_t cmVorschau = 233;
+// The "Isolieren" dialog's button that picks the outline file.
+inline constexpr std::int16_t cmUmrissDatei = 234;
 inline constexpr std::int16_t cmEnde = 254;
 
 }  // namespace kant

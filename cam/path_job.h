@@ -1,0 +1,47 @@
+// Isolation and outline paths into the job's records, as the plot reader
+// makes them: a pen-up travel to each path's start, then pen-down points,
+// closed paths back to their start. The isolation is milled with job tool
+// slot 1, the outline with slot 2; the paths of each slot are ordered for
+// short travel.
+#pragma once
+
+#include <cstdint>
+
+#include "cam/polygons.h"
+#include "job/job.h"
+#include "settings/runtime.h"
+#include "settings/tools.h"
+
+namespace kant {
+
+struct BoardPaths {
+  Polygons isolation;  // closed
+  Polygons outline;    // closed, or open pieces between holding tabs
+  bool outlineClosed = true;
+};
+
+inline constexpr std::uint8_t kIsolationSlot = 1;
+inline constexpr std::uint8_t kOutlineSlot = 2;
+
+// Smallest and largest X and Y of the points (mm); all zero without points.
+struct MmExtent {
+  double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+  bool empty = true;
+};
+MmExtent ExtentOf(const Polygons& polygons);
+
+// Mirrors the paths in X about the middle of [minX, maxX] (mm), as the board
+// turned over shows them, and turns each round so that a path keeps the
+// copper or board on the same side of the cutter.
+void MirrorX(Polygons& paths, double minXmm, double maxXmm);
+
+// Replaces the job by the paths, in file units of mmPerFileUnit: records
+// 1..count in milling order, order table the identity, the job tools of slots
+// 1 and 2 (named " 1" and " 2", linked to the tool table rows of those
+// numbers), runtime's vector range 1..count and the done counter 0. `needed`
+// is the number of records the paths take; when that exceeds the store's
+// capacity, the job is left as it was and the result is false.
+bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable& rows, Job& job,
+                  RuntimeValues& runtime, std::int32_t& needed);
+
+}  // namespace kant
