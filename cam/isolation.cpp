@@ -97,7 +97,7 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
   // left). A clockwise-turning cutter climbs only with the copper on its
   // right, so every path is turned round.
   for (int pass = 1; pass <= std::max(s.passes, 1); ++pass) {
-    for (Polygon& path : Offset(merged, PassDistanceMm(s, pass))) {
+    for (Polygon& path : Offset(merged, PassDistanceMm(s, pass) - kGapSlackMm)) {
       std::reverse(path.begin(), path.end());
       result.paths.push_back(std::move(path));
     }
@@ -106,7 +106,7 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
   // Where two islands' first-pass offsets overlap, the tool does not fit
   // between them: the merged path goes round both and the copper foil
   // between them stays.
-  const double radius = s.toolMm / 2.0;
+  const double radius = s.toolMm / 2.0 - kGapSlackMm;
   std::vector<Polygons> grown;
   std::vector<Box> boxes;
   grown.reserve(islands.size());

@@ -46,4 +46,9 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
 // that far inside the arc, at most twice that where a join meets a straight.
 inline constexpr double kArcToleranceMm = 0.002;
 
+// Every pass runs this much closer to the copper than its distance: a gap
+// exactly as wide as the tool (the usual clearance equal to the tool) is
+// milled through, not left standing because the two offsets touch.
+inline constexpr double kGapSlackMm = 0.002;
+
 }  // namespace kant

@@ -24,7 +24,7 @@ void ExpectAtDistance(const Polygon& path, const Polygons& copper, double distan
       const double y = ToMm(a.Y) + t * (ToMm(b.Y) - ToMm(a.Y));
       ASSERT_FALSE(Inside(x, y, copper)) << x << " " << y;
       const double d = EdgeDistanceMm(x, y, copper);
-      ASSERT_GE(d, distance - 2 * kArcToleranceMm - 1e-4) << x << " " << y;
+      ASSERT_GE(d, distance - kGapSlackMm - 2 * kArcToleranceMm - 1e-4) << x << " " << y;
       ASSERT_LE(d, distance + 1e-5) << x << " " << y;
     }
   }
@@ -87,6 +87,8 @@ TEST(IsolationTest, IslandsCloserThanTheToolAreReportedAndNeverCut) {
       {{Rect(0, 0, 5, 5), Rect(5.15, 0, 10, 5)}, 1, 5.075, 2.5, 1},
       // Gap 0.25 mm: the tool passes.
       {{Rect(0, 0, 5, 5), Rect(5.25, 0, 10, 5)}, 0, 0, 0, 2},
+      // Gap exactly the tool: it passes too.
+      {{Rect(0, 0, 5, 5), Rect(5.2, 0, 10, 5)}, 0, 0, 0, 2},
       // A pad in a zone's cut-out, 0.1 mm from the cut-out's lower edge.
       {{Rect(0, 0, 20, 20), Hole(5, 5, 15, 15), Rect(8, 5.1, 12, 8)}, 1, 10, 5.05, 2},
       // Three in a row, both gaps too narrow.
@@ -103,7 +105,8 @@ TEST(IsolationTest, IslandsCloserThanTheToolAreReportedAndNeverCut) {
     EXPECT_EQ(r.paths.size(), c.pass1Paths);
     for (const Polygon& path : r.paths) {
       for (const auto& q : path) {
-        ASSERT_GE(EdgeDistanceMm(ToMm(q.X), ToMm(q.Y), c.copper), 0.1 - kArcToleranceMm - 1e-5);
+        ASSERT_GE(EdgeDistanceMm(ToMm(q.X), ToMm(q.Y), c.copper),
+                  0.1 - kGapSlackMm - kArcToleranceMm - 1e-5);
         ASSERT_FALSE(Inside(ToMm(q.X), ToMm(q.Y), c.copper));
       }
     }
