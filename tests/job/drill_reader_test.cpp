@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -856,6 +857,54 @@ TEST_F(DrillFixtureFiles, ClockblockIntoMillimetres) {
   // 0.105 and 4.025 inch: 106.68 and 4089.4 units.
   EXPECT_EQ(job.extents.minX, 107.0);
   EXPECT_EQ(job.extents.maxX, 4089.0);
+}
+
+// clockblock.drl's body written as a program writes it that states nothing:
+// no header, the zeros of every number left out at one end. Read from the
+// numbers' lengths, both give the holes of the file itself; only the form
+// with its leading zeros kept needs saying.
+TEST_F(DrillFixtureFiles, ClockblockWithoutItsHeaderInBothZeroForms) {
+  if (!LoadFixture("clockblock")) GTEST_SKIP() << "fixtures not present";
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(job.count, 206);
+  std::vector<Vector> holes;
+  for (std::uint16_t i = 1; i <= job.count; ++i) holes.push_back(Hole(i));
+
+  std::ifstream in(std::string(KANT_FIXTURES) + "/clockblock.drl", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct Form {
+    bool trailingLeftOut;
+    std::vector<std::string> boxes;
+  };
+  for (const Form& form : {Form{true, {kTrailingLeft}}, Form{false, {}}}) {
+    std::string body = text.substr(text.find("\n%") + 1);
+    std::string cut;
+    for (std::size_t i = 0; i < body.size();) {
+      if (body[i] != 'X' && body[i] != 'Y') {
+        cut += body[i++];
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < body.size() && body[end] >= '0' && body[end] <= '9') ++end;
+      std::string digits = body.substr(i + 1, end - i - 1);
+      if (form.trailingLeftOut) {
+        digits.erase(digits.find_last_not_of('0') + 1);
+      } else {
+        digits.erase(0, digits.find_first_not_of('0'));
+      }
+      cut += body[i] + (digits.empty() ? std::string("0") : digits);
+      i = end;
+    }
+    op = ScriptedOperator{};
+    ASSERT_TRUE(Load(cut));
+    EXPECT_EQ(op.BoxTexts(), form.boxes);
+    ASSERT_EQ(job.count, 206);
+    for (std::uint16_t i = 1; i <= job.count; ++i) {
+      EXPECT_TRUE(Hole(i).x == holes[i - 1u].x && Hole(i).y == holes[i - 1u].y &&
+                  Hole(i).tool == holes[i - 1u].tool)
+          << "trailing zeros left out: " << form.trailingLeftOut << ", hole " << i;
+    }
+  }
 }
 
 // The decimal files in the unit of their header: mchck.drl in mm (METRIC),
