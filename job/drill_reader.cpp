@@ -389,7 +389,7 @@ class DrillReader {
   std::uint32_t lineCount_ = 0;
   bool aborted_ = false;
   bool ended_ = false;        // M30 or M00 read
-  bool overflow_ = false;     // a repeat made more holes than the store holds
+  bool overflow_ = false;     // a hole (or a repeat's) past the full store
   bool routMode_ = false;     // between G00..G03 or M15 and G05
   bool unitAsked_ = false;    // the unit box has been answered
   bool formDecided_ = false;  // DecideZeroForm has looked
@@ -486,7 +486,7 @@ void DrillReader::NameLargeTools() {
     JobTool& slot = job_.tools[k];
     if (!slot.name.empty()) continue;
     for (int i = 0; i < 100; ++i) {
-      const int n = (toolNumber_[k] + i) % 100;
+      const int n = (toolNumber_[k] % 100 + i) % 100;
       const std::string name{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
       if (taken(name)) continue;
       slot.name = name;

@@ -631,6 +631,7 @@ TEST(DrillReaderCommands, ToolsFromOneHundredOnGetNamesOfTheirOwn) {
       {"%\nT101\nX10\nT1\nX20\nT101\nX30\nM30\n", {"02", "01"}, {1, 3}},
       {"%\nT199\nX10\nT99\nX20\nM30\n", {"00", "99"}, {1, 2}},
       {"%\nT101\nX10\nT1\nM30\n", {"01", "--"}, {1, 0}},  // T1 drills nothing
+      {"%\nT2147483647\nX10\nT47\nX20\nM30\n", {"48", "47"}, {1, 2}},
   };
   for (const Case& c : cases) {
     Job job;
