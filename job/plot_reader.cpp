@@ -1,5 +1,6 @@
 #include "job/plot_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,14 +11,14 @@
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "job/job_file_bytes.h"
+#include "job/tool_merge.h"
 #include "settings/tool_link.h"
 
 namespace kant {
 
 namespace {
 
-constexpr std::size_t kLongToken = 127;         // a longer token is cut
-constexpr unsigned kLastSlot = kToolSlots - 1;  // 14
+constexpr std::size_t kLongToken = 127;  // a longer token is cut
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinXStart = 200000.0;
 constexpr double kMinYStart = 100000.0;
@@ -146,6 +147,14 @@ class PlotReader {
  private:
   enum class Stored { Yes, Full, OutOfRange };
 
+  // A point in file order: its pen (an index into pens_ plus 1, 0 before the
+  // first pen) and whether the move to it cuts.
+  struct Point {
+    std::int32_t x = 0, y = 0;
+    int pen = 0;
+    bool cuts = false;
+  };
+
   // What the mnemonic ending the token calls for from the tokeniser.
   enum class Pending { None, Label, Encoded, Comment, Terminator, Init };
 
@@ -176,6 +185,11 @@ class PlotReader {
   // A displacement in user units to plotter units: scaled, not shifted.
   bool MapDisplacement(double dx, double dy, double& mx, double& my) const;
   Stored StorePoint(double x, double y, bool relative);
+  // Writes the points into the store, gathered per slot (one slot per pen
+  // number, in the order of their first selection) and fills the job tool
+  // list. More than 14 pens share slots if the operator agrees; false when
+  // he does not.
+  bool Layout();
   // The file error box; "~A~bbruch" ends the reading after this command.
   void CommandError(std::string_view message);
 
@@ -187,8 +201,13 @@ class PlotReader {
 
   std::uint32_t counter_ = 1;
   bool aborted_ = false;
+  // Records the points will take: the points, and a travel for each run of
+  // points of one pen that begins with a cut and may come to follow another
+  // point once gathered.
   std::uint16_t n_ = 0;
-  unsigned nextSlot_ = 1;
+  std::vector<Point> points_;
+  std::vector<int> pens_;  // pen numbers in the order of their first selection
+  int pen_ = 0;            // the last pen selected (index into pens_ plus 1), 0 none yet
   bool penDown_ = false;
   bool absolute_ = true;
   bool noPen_ = true;
@@ -202,6 +221,8 @@ class PlotReader {
   char terminator_ = kEtx;  // ends label text
   std::vector<std::pair<std::string, unsigned>> notMilled_;
   std::uint32_t withoutPen_ = 0;
+  bool refused_ = false;
+  bool dropped_ = false;  // a point found the store full
 };
 
 void PlotReader::DefaultScaling() {
@@ -410,21 +431,32 @@ PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
   if (n_ >= capacity) return Stored::Full;
   std::int64_t ix = 0, iy = 0;
   if (!RoundTo32(x, ix) || !RoundTo32(y, iy)) return Stored::OutOfRange;
-  if (relative) {
-    const Vector& last = job_.store.Record(n_);
-    ix += last.x;
-    iy += last.y;
+  if (relative && !points_.empty()) {
+    ix += points_.back().x;
+    iy += points_.back().y;
     if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX)
       return Stored::OutOfRange;
   }
+  const Point p{static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy), pen_,
+                penDown_ && !noPen_};
+  // The first cut of a pen after another pen's points: once the points are
+  // gathered per pen it may follow some other point, and then a travel to
+  // where it starts goes before it.
+  const bool startsRun = points_.empty() || points_.back().pen != p.pen;
+  if (p.cuts && startsRun) {
+    if (n_ + 2 > capacity) {
+      // No room for both: the store counts as full with this point lost.
+      n_ = capacity;
+      dropped_ = true;
+      return Stored::Full;
+    }
+    ++n_;
+  }
   ++n_;
-  std::uint8_t tool = static_cast<std::uint8_t>((nextSlot_ - 1) & vector_bits::kSlotMask);
-  if (penDown_ && !noPen_) tool |= vector_bits::kPenDown;
-  // A cut without a pen (before the first pen, after SP0, a bad pen number
-  // or a pen beyond the fourteenth) has no tool to mill it: it stays a travel.
+  points_.push_back(p);
+  // A cut without a pen (before the first pen, after SP0 or a bad pen
+  // number) has no tool to mill it: it stays a travel.
   if (penDown_ && noPen_) ++withoutPen_;
-  const Vector v{static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy), tool};
-  job_.store.SetRecord(n_, v);
   if (relative) {
     curX_ += x;
     curY_ += y;
@@ -432,6 +464,7 @@ PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
     curX_ = x;
     curY_ = y;
   }
+  const Vector v{p.x, p.y, 0};
 
   // A pen-up move to 0 never lowers a minimum.
   JobExtents& e = job_.extents;
@@ -465,7 +498,9 @@ bool PlotReader::Pairs(const std::string& text, std::size_t& pos) {
     }
     double mx = 0.0, my = 0.0;
     const bool mapped = absolute_ ? Map(x, y, mx, my) : MapDisplacement(x, y, mx, my);
-    if (!mapped || StorePoint(mx, my, !absolute_) != Stored::Yes) {
+    const Stored stored = mapped ? StorePoint(mx, my, !absolute_) : Stored::OutOfRange;
+    if (stored == Stored::Full) return false;
+    if (stored != Stored::Yes) {
       CommandError("Syntax-Fehler");
       return false;
     }
@@ -544,18 +579,84 @@ void PlotReader::SelectPen(std::string_view rest) {
     noPen_ = true;
     return;
   }
-  if (nextSlot_ > kLastSlot) {
-    noPen_ = true;
-    CommandError("Zu viele Tools");
-    return;
+  // The same pen selected again goes on in its slot.
+  const auto known = std::find(pens_.begin(), pens_.end(), pen);
+  if (known == pens_.end()) {
+    pens_.push_back(pen);
+    pen_ = static_cast<int>(pens_.size());
+  } else {
+    pen_ = static_cast<int>(known - pens_.begin()) + 1;
   }
-  JobTool& slot = job_.tools[nextSlot_];
-  slot.name = (pen < 10 ? " " : "") + IntToText(pen);
-  slot.firstIndex = static_cast<std::uint16_t>(n_ + 1);
-  slot.slotNumber = static_cast<std::uint8_t>(nextSlot_);
-  LinkJobTool(slot, rows_);
-  ++nextSlot_;
   noPen_ = false;
+}
+
+bool PlotReader::Layout() {
+  std::vector<int> slotOf = MergeHighestNumbers(pens_);
+  if (SharesSlots(slotOf) && !aborted_) {
+    std::vector<std::string> names;
+    for (int pen : pens_) names.push_back(IntToText(pen));
+    if (!AskToLoadShared(op_, "Mehr als 14 Stifte,", names, slotOf)) {
+      refused_ = true;
+      points_.clear();
+    }
+  }
+  auto slotOfPen = [&](int pen) {
+    return pen == 0 ? 0 : slotOf[static_cast<std::size_t>(pen - 1)];
+  };
+  const int slots = slotOf.empty() ? 0 : *std::max_element(slotOf.begin(), slotOf.end());
+
+  // Runs of points of one pen, in file order, then gathered per slot.
+  struct Run {
+    std::size_t from, to;
+    int slot;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    if (i == 0 || points_[i].pen != points_[i - 1].pen) {
+      runs.push_back(Run{i, i + 1, slotOfPen(points_[i].pen)});
+    } else {
+      runs.back().to = i + 1;
+    }
+  }
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const Run& a, const Run& b) { return a.slot < b.slot; });
+
+  std::uint16_t count = 0;
+  std::int32_t lastX = 0, lastY = 0;  // record 0
+  auto write = [&](std::int32_t x, std::int32_t y, int slot, bool cuts) {
+    std::uint8_t tool = static_cast<std::uint8_t>(slot) & vector_bits::kSlotMask;
+    if (cuts) tool |= vector_bits::kPenDown;
+    job_.store.SetRecord(++count, Vector{x, y, tool});
+    lastX = x;
+    lastY = y;
+  };
+  std::size_t r = 0;
+  for (int slot = 0; slot <= slots; ++slot) {
+    if (slot > 0) {
+      // The slot takes the name of its first pen.
+      JobTool& tool = job_.tools[static_cast<std::size_t>(slot)];
+      const auto first = std::find(slotOf.begin(), slotOf.end(), slot);
+      const int pen = pens_[static_cast<std::size_t>(first - slotOf.begin())];
+      tool.name = (pen < 10 ? " " : "") + IntToText(pen);
+      tool.firstIndex = static_cast<std::uint16_t>(count + 1);
+      tool.slotNumber = static_cast<std::uint8_t>(slot);
+      LinkJobTool(tool, rows_);
+    }
+    for (; r < runs.size() && runs[r].slot == slot; ++r) {
+      const Run& run = runs[r];
+      const Point& start = points_[run.from];
+      if (start.cuts) {
+        // A cut starts where the point before it in the file lies.
+        const Point before = run.from > 0 ? points_[run.from - 1] : Point{};
+        if (before.x != lastX || before.y != lastY) write(before.x, before.y, slot, false);
+      }
+      for (std::size_t i = run.from; i < run.to; ++i) {
+        write(points_[i].x, points_[i].y, slot, points_[i].cuts);
+      }
+    }
+  }
+  n_ = count;
+  return !refused_;
 }
 
 void PlotReader::Arc(char kind, std::string_view rest) {
@@ -762,9 +863,10 @@ bool PlotReader::Read() {
     HandleCommand();
   }
   // Only separators left (";;" or "; " at the end) is nothing dropped.
-  if (n_ == capacity && MoreToRead()) CommandError("Zu viele Vektoren");
+  if (n_ == capacity && (dropped_ || MoreToRead())) CommandError("Zu viele Vektoren");
 
   if (in_.failed()) aborted_ = true;  // the file could not be read on
+  if (!Layout()) aborted_ = true;
   job_.count = n_;
   job_.doneCount = 0;
   runtime_.firstVector = n_ > 0 ? 1 : 0;

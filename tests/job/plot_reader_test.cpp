@@ -412,14 +412,125 @@ TEST_F(PlotReaderTest, PenNumbersOutOfRangeAndTheFifteenthPen) {
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_EQ(job.tools[1].name, "99");
   EXPECT_EQ(job.tools[2].name, " 7");
+}
 
-  std::string pens;
-  for (int p = 1; p <= 14; ++p) pens += "SP" + std::to_string(p) + ";";
-  ASSERT_TRUE(Load(pens + "PD1,1;SP15;PD2,2;"));
-  EXPECT_EQ(op.BoxTexts(),
-            (std::vector<std::string>{Box(17, "SP15", "Zu viele Tools"), WithoutPen(1)}));
-  EXPECT_EQ(job.tools[14].name, "14");
-  EXPECT_EQ(Points(), (std::vector<Point>{{1, 1, 14 | kDown}, {2, 2, 14}}));
+// Every slot's points lie together from its firstIndex on, as the run and the
+// sorts take them; true when no point lies outside its slot's block.
+bool SlotsLieTogether(const Job& job) {
+  std::uint16_t next = 1;
+  for (int k = 0; k < kToolSlots; ++k) {
+    if (k > 0 && job.tools[k].name != kFreeToolName) {
+      if (job.tools[k].firstIndex != next) return false;
+    }
+    while (next <= job.count && (job.store.Record(next).tool & vector_bits::kSlotMask) == k) ++next;
+  }
+  return next == job.count + 1;
+}
+
+TEST_F(PlotReaderTest, APenSelectedAgainGoesOnInItsSlot) {
+  struct Case {
+    const char* file;
+    std::vector<Point> points;
+    std::vector<int> firstIndex;  // slots 1, 2, ...
+  };
+  const Case cases[] = {
+      // Pen 1 again after pen 2: its points join pen 1's, each run beginning
+      // with its pen-up move.
+      {"SP1;PU0,0;PD10,0;SP2;PU0,5;PD10,5;SP1;PU0,10;PD10,10;",
+       {{0, 0, 1},
+        {10, 0, 1 | kDown},
+        {0, 10, 1},
+        {10, 10, 1 | kDown},
+        {0, 5, 2},
+        {10, 5, 2 | kDown}},
+       {1, 5}},
+      // A run that begins with a cut starts where the point before it in the
+      // file lies: a travel there goes first.
+      {"SP1;PU0,0;PD10,0;SP2;PD10,5;SP1;PD0,5;",
+       {{0, 0, 1},
+        {10, 0, 1 | kDown},
+        {10, 5, 1},
+        {0, 5, 1 | kDown},
+        {10, 0, 2},
+        {10, 5, 2 | kDown}},
+       {1, 5}},
+      // Relative moves go on from the point before them in the file; slots
+      // follow the order of first selection (pen 2, then pen 1).
+      {"SP2;PU5,5;SP1;PR;PD1,0;SP2;PD0,1;",
+       {{5, 5, 1}, {6, 5, 1}, {6, 6, 1 | kDown}, {5, 5, 2}, {6, 5, 2 | kDown}},
+       {1, 4}},
+      // The pen-up moves after SP0 stay with the pen before; a pen selected
+      // twice in a row needs no travel.
+      {"SP1;PD1,1;SP0;PU2,2;SP1;SP1;PD3,3;",
+       {{1, 1, 1 | kDown}, {2, 2, 1}, {3, 3, 1 | kDown}},
+       {1}},
+      // A pen without points keeps its slot, empty, before the next one.
+      {"SP3;SP4;PD1,1;SP3;SP0;", {{1, 1, 2 | kDown}}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+    for (std::size_t k = 0; k < c.firstIndex.size(); ++k) {
+      EXPECT_EQ(job.tools[k + 1].firstIndex, c.firstIndex[k]) << c.file << " slot " << k + 1;
+    }
+    EXPECT_EQ(job.tools[c.firstIndex.size() + 1].name, "--") << c.file;
+    EXPECT_TRUE(SlotsLieTogether(job)) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, PensChangingOftenKeepEveryCut) {
+  // An analyser's plot: a grid in pen 1 and a trace in pen 2, changing pens
+  // for every line, far more often than there are slots.
+  std::string file = "IN;";
+  for (int i = 0; i < 40; ++i) {
+    file += "SP1;PU0," + std::to_string(i * 10) + ";PD1000," + std::to_string(i * 10) + ";";
+    file += "SP2;PU" + std::to_string(i * 10) + ",0;PD" + std::to_string(i * 10) + ",500," +
+            std::to_string(i * 10 + 5) + ",500;";
+  }
+  ASSERT_TRUE(Load(file));
+  EXPECT_TRUE(op.Boxes().empty());
+  int cuts[3] = {0, 0, 0};
+  for (const Point& p : Points()) {
+    if ((p.tool & kDown) != 0) ++cuts[p.tool & vector_bits::kSlotMask];
+  }
+  EXPECT_EQ(cuts[1], 40);
+  EXPECT_EQ(cuts[2], 80);
+  EXPECT_EQ(job.count, 40 * 5);
+  EXPECT_EQ(job.tools[1].name, " 1");
+  EXPECT_EQ(job.tools[2].name, " 2");
+  EXPECT_EQ(job.tools[3].name, "--");
+  EXPECT_TRUE(SlotsLieTogether(job));
+}
+
+TEST_F(PlotReaderTest, PastFourteenPensTheHighestShareTheLastSlotIfTheOperatorAgrees) {
+  std::string file;
+  for (int p = 1; p <= 16; ++p) {
+    file += "SP" + std::to_string(p + 10) + ";PU0," + std::to_string(p) + ";PD5," +
+            std::to_string(p) + ";";
+  }
+  const std::string box = "Mehr als 14 Stifte,|je ein Werkzeug:|24+25+26|So laden?"_cp;
+  op = ScriptedOperator{};
+  op.AnswerBox(true);
+  ASSERT_TRUE(LoadPlotText(job, file, rows, runtime, op));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{box});
+  EXPECT_EQ(job.count, 32);
+  int cuts = 0;
+  for (const Point& p : Points()) cuts += (p.tool & kDown) != 0 && (p.tool & 0x0F) != 0;
+  EXPECT_EQ(cuts, 16) << "every cut has a tool";
+  EXPECT_EQ(job.tools[13].name, "23");
+  EXPECT_EQ(job.tools[14].name, "24");
+  EXPECT_EQ(Points()[26], (Point{0, 14, 14})) << "pens 24 to 26 in file order";
+  EXPECT_EQ(Points()[31], (Point{5, 16, 14 | kDown}));
+  EXPECT_TRUE(SlotsLieTogether(job));
+
+  op = ScriptedOperator{};
+  op.AnswerBox(false);
+  EXPECT_FALSE(LoadPlotText(job, file, rows, runtime, op));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{box});
+  EXPECT_EQ(job.count, 0) << "not loaded at all";
+  EXPECT_EQ(runtime.lastVector, 0);
+  EXPECT_EQ(job.extents.maxX, 0.0);
 }
 
 TEST_F(PlotReaderTest, PensLinkToTheLowestMatchingRowAndFreeSlotsKeepTheirSpindle) {
