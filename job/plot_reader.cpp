@@ -218,6 +218,7 @@ class PlotReader {
   double cornerX_ = 1.0, cornerY_ = 1.0;  // the default P2
   double p1x_ = 0.0, p1y_ = 0.0, p2x_ = 1.0, p2y_ = 1.0;
   double winX0_ = 0.0, winX1_ = 1.0, winY0_ = 0.0, winY1_ = 1.0;
+  bool scaling_ = false;    // SC set a window of user units
   char terminator_ = kEtx;  // ends label text
   std::vector<std::pair<std::string, unsigned>> notMilled_;
   std::uint32_t withoutPen_ = 0;
@@ -226,6 +227,7 @@ class PlotReader {
 };
 
 void PlotReader::DefaultScaling() {
+  scaling_ = false;
   p1x_ = p1y_ = 0.0;
   p2x_ = cornerX_;
   p2y_ = cornerY_;
@@ -521,16 +523,20 @@ void PlotReader::InputWindow(std::string_view rest) {
     p2x_ = cornerX_;
     p2y_ = cornerY_;
   } else {
+    const double oldX = p1x_, oldY = p1y_;
     ParseNumber(fields[0], p1x_);
     if (fields.size() > 1) ParseNumber(fields[1], p1y_);
     if (fields.size() <= 2) {
       // P2 keeps its distance from P1.
-      p2x_ += p1x_;
-      p2y_ += p1y_;
+      p2x_ += p1x_ - oldX;
+      p2y_ += p1y_ - oldY;
     }
     if (fields.size() > 2) ParseNumber(fields[2], p2x_);
     if (fields.size() > 3) ParseNumber(fields[3], p2y_);
   }
+  // With scaling on, the window of user units stays and now spans the new
+  // P1 and P2; without, user units are plotter units.
+  if (scaling_) return;
   winX0_ = p1x_;
   winX1_ = p2x_;
   winY0_ = p1y_;
@@ -538,6 +544,7 @@ void PlotReader::InputWindow(std::string_view rest) {
 }
 
 void PlotReader::Scale(std::string_view rest) {
+  scaling_ = !rest.empty();
   if (rest.empty()) {
     // Scaling ends: user units are plotter units again.
     winX0_ = p1x_;

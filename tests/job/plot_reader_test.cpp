@@ -353,7 +353,14 @@ TEST_F(PlotReaderTest, InputWindowAndScalingMapUserUnits) {
       {"SC0,10,0,100;PU5,50;", {{1, 1, 0}}},          // 0.5 rounds away from zero
       {"SC0,10;PU5,0.5;", {{1, 1, 0}}},               // y keeps 0..1
       {"IP50,50;SC0,10,0,10;PU5,5;", {{51, 51, 0}}},  // P2 follows P1: (51, 51)
-      {"IP100,100,200,200;SC0,100,0,100;IP;PU5,5;", {{5, 5, 0}}},
+      // IP after SC keeps the user units and maps them onto the new P1, P2.
+      {"IP100,100,200,200;SC0,100,0,100;IP;PU50,50;", {{1, 1, 0}}},
+      {"SC0,100,0,100;IP1000,1000,2000,2000;PU50,50;", {{1500, 1500, 0}}},
+      {"SC0,100,0,100;IP1000,1000,2000,2000;PR10,10;", {{100, 100, 0}}},
+      {"SC0,100,0,100;IP1000,1000,2000,2000;SC;PU50,50;", {{50, 50, 0}}},
+      {"SC0,100,0,100;IN;IP1000,1000,2000,2000;PU50,50;", {{50, 50, 0}}},
+      // P1 alone: P2 moves with it, keeping its distance.
+      {"IP100,100,300,400;IP50,60;SC0,10,0,10;PU10,10;", {{250, 360, 0}}},
       {"SC,20,,20;PU10,10;", {{1, 1, 0}}},
       {"IP100,100,200,200;SC0,100,0,100;PR10,0;", {{10, 0, 0}}},  // displacements: not shifted
       {"IP0,0,10,10;SC0,1,0,1;PU0,0;CI1,90;",
@@ -741,6 +748,7 @@ TEST_F(PlotReaderTest, ScalingWithoutInputWindowMapsOntoTheClipWindow) {
       {"IP100,100,300,300;SC0,100,0,100;IN;PU5,5;", {{5, 5, 0}}},  // IN resets IP and SC
       {"IP100,100,300,300;IN;SC0,100,0,100;PU50,50;", {{2000, 1000, 0}}},
       {"IP;SC0,100,0,100;PU50,50;", {{2000, 1000, 0}}},  // IP alone: the corners
+      {"SC0,100,0,100;IP100,100,300,300;IP;PU50,50;", {{2000, 1000, 0}}},
       {"IP100,100,300,300;SC0,100,0,100;PA0,0;PR10,5;", {{100, 100, 0}, {120, 110, 0}}},
   };
   for (const Case& c : cases) {
