@@ -54,4 +54,9 @@ int JobFileBytes::Get() {
   return data_[pos_++];
 }
 
+int JobFileBytes::GetData() {
+  if (!Fill()) return failed_ ? kReadError : kEnd;
+  return data_[pos_++];
+}
+
 }  // namespace kant

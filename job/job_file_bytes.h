@@ -35,6 +35,10 @@ class JobFileBytes {
   int Get();
   // The next byte without taking it, or kEnd / kReadError.
   int Peek();
+  // The next byte of data that a file carries inside its text (a printer's
+  // raster rows, say): a Ctrl-Z there is a byte like any other. kEnd at the
+  // end of the file, kReadError after a read error.
+  int GetData();
   // True once a read of the file failed.
   bool failed() const { return failed_; }
 

@@ -43,11 +43,11 @@ bool StartsNumber(char c) { return IsDigit(c) || c == '+' || c == '-' || c == '.
 
 // Drawing commands that put ink on paper in a way that has no milling path
 // here: filled rectangles and wedges, three-point arcs, Bezier curves, filled
-// polygons, encoded polylines, labels and tick marks. They are counted and
+// polygons, labels and tick marks. They are counted and
 // named in one notice after loading.
 bool CannotMill(char a, char b) {
-  static constexpr const char* kMnemonics[] = {"RA", "RR", "EW", "WG", "BZ", "BR", "AT", "RT",
-                                               "FP", "PE", "LB", "PB", "XT", "YT", "UC"};
+  static constexpr const char* kMnemonics[] = {"RA", "RR", "EW", "WG", "BZ", "BR", "AT",
+                                               "RT", "FP", "LB", "PB", "XT", "YT", "UC"};
   for (const char* m : kMnemonics) {
     if (m[0] == a && m[1] == b) return true;
   }
@@ -121,10 +121,117 @@ bool RoundTo32(double v, std::int64_t& out) {
   return true;
 }
 
+// The HP-GL part of a plot file's bytes. Printer drivers wrap HP-GL/2 in
+// PCL, the printers' own language: ESC%#B enters HP-GL/2, ESC%#A goes back to
+// PCL, and a printer reset (ESC E) or the universal exit (ESC%-12345X, with
+// job language lines after it) starts PCL. What is PCL (its escape
+// sequences, text and raster data) is skipped; a file without any of these
+// is HP-GL throughout.
+class HpglBytes {
+ public:
+  explicit HpglBytes(JobFileBytes& in) : in_(in) {}
+
+  // No HP-GL byte left.
+  bool AtEnd() {
+    Fill();
+    return next_ < 0;
+  }
+  // The next HP-GL byte, JobFileBytes::kEnd or kReadError.
+  int Get() {
+    Fill();
+    const int b = next_;
+    if (b >= 0) next_ = kNone;
+    return b;
+  }
+  bool failed() const { return in_.failed(); }
+
+ private:
+  static constexpr int kNone = -100;
+  static constexpr int kEsc = 0x1B;
+
+  void Fill() {
+    while (next_ == kNone) {
+      const int b = in_.Get();
+      if (b < 0) {
+        next_ = b;
+      } else if (b == kEsc && (pcl_ || in_.Peek() == '%' || in_.Peek() == 'E')) {
+        Escape();
+      } else if (!pcl_) {
+        next_ = b;  // an ESC of HP-GL's own device control is dropped as before
+      }
+    }
+  }
+
+  // A number of an escape sequence (sign, digits, decimal point) from b on;
+  // its whole part, 0 without digits. b is then the character after it.
+  std::int64_t Value(int& b) {
+    std::int64_t value = 0;
+    bool negative = false;
+    bool fraction = false;
+    if (b == '+' || b == '-') {
+      negative = b == '-';
+      b = in_.Get();
+    }
+    while ((b >= '0' && b <= '9') || b == '.') {
+      if (b == '.') fraction = true;
+      if (!fraction && value < 1000000000) value = value * 10 + (b - '0');
+      b = in_.Get();
+    }
+    return negative ? -value : value;
+  }
+
+  // Skips count bytes of data carried by an escape sequence.
+  void SkipData(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (in_.GetData() < 0) return;
+    }
+  }
+
+  // The sequence after an ESC.
+  void Escape() {
+    int b = in_.Get();
+    if (b == 'E') {  // printer reset
+      pcl_ = true;
+      return;
+    }
+    if (b == '%') {
+      b = in_.Get();
+      Value(b);
+      if (b == 'B') pcl_ = false;
+      if (b == 'A' || b == 'X') pcl_ = true;
+      return;
+    }
+    // Parameterised sequences: a character 21h..2Fh, a group character,
+    // then values each with a parameter (lower case: more follow) or the
+    // final character (upper case). W (and &p X) carry as many bytes of data
+    // as their value says.
+    if (b < 0x21 || b > 0x2F) return;  // a two-character sequence
+    const int parameterised = b;
+    b = in_.Get();
+    int group = 0;
+    if (b >= 0x60 && b <= 0x7E) {
+      group = b;
+      b = in_.Get();
+    }
+    for (;;) {
+      const std::int64_t value = Value(b);
+      const bool last = b >= 0x40 && b <= 0x5E;
+      if (!last && !(b >= 0x60 && b <= 0x7E)) return;  // not a sequence: dropped
+      const int final = last ? b : b - 0x20;
+      if (final == 'W' || (parameterised == '&' && group == 'p' && final == 'X')) SkipData(value);
+      if (last) return;
+      b = in_.Get();
+    }
+  }
+
+  JobFileBytes& in_;
+  int next_ = kNone;
+  bool pcl_ = false;
+};
+
 class PlotReader {
  public:
-  PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
-             JobFileBytes& in)
+  PlotReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op, HpglBytes& in)
       : job_(job), rows_(rows), runtime_(runtime), op_(op), in_(in) {
     // A plotter's default P1 and P2 are its paper's corners; the paper here is
     // the machine's clip window in plotter units. Without a clip window the
@@ -180,6 +287,10 @@ class PlotReader {
   // EA and ER: the rectangle's outline, four cutting moves back to the start.
   void EdgeRectangle(bool relative, std::string_view rest);
   void CountNotMilled(char a, char b);
+  // Pen n selected (0: no pen).
+  void SelectPenNumber(int pen);
+  // PE: the encoded polyline in encoded_.
+  void EncodedPolyline();
   // User units to plotter units; false for a window of no width or height.
   bool Map(double x, double y, double& mx, double& my) const;
   // A displacement in user units to plotter units: scaled, not shifted.
@@ -197,7 +308,7 @@ class PlotReader {
   const ToolTable& rows_;
   RuntimeValues& runtime_;
   Operator& op_;
-  JobFileBytes& in_;
+  HpglBytes& in_;
 
   std::uint32_t counter_ = 1;
   bool aborted_ = false;
@@ -220,6 +331,7 @@ class PlotReader {
   double winX0_ = 0.0, winX1_ = 1.0, winY0_ = 0.0, winY1_ = 1.0;
   bool scaling_ = false;    // SC set a window of user units
   char terminator_ = kEtx;  // ends label text
+  std::string encoded_;     // the text of the last encoded polyline (PE) read
   std::vector<std::pair<std::string, unsigned>> notMilled_;
   std::uint32_t withoutPen_ = 0;
   bool refused_ = false;
@@ -327,9 +439,20 @@ std::string PlotReader::NextToken() {
         if (what == Pending::Label || what == Pending::Encoded || what == Pending::Comment) break;
         continue;
       }
-      if (what == Pending::Label || what == Pending::Encoded) {
+      if (what == Pending::Label) {
         // The text is never interpreted: it is skipped to its terminator.
-        SkipTo(what == Pending::Label ? terminator_ : ';', c, heldPos);
+        SkipTo(terminator_, c, heldPos);
+        token.push_back(kTaken);
+        break;
+      }
+      if (what == Pending::Encoded) {
+        // The encoded text, bytes of any value, is kept as it is up to its
+        // ';' for the command to decode.
+        encoded_.clear();
+        while (c != ';' && !aborted_) {
+          encoded_.push_back(c);
+          if (!TakeChar(heldPos, c)) break;
+        }
         token.push_back(kTaken);
         break;
       }
@@ -582,6 +705,10 @@ void PlotReader::SelectPen(std::string_view rest) {
       pen = value;
     }
   }
+  SelectPenNumber(pen);
+}
+
+void PlotReader::SelectPenNumber(int pen) {
   if (pen == 0) {
     noPen_ = true;
     return;
@@ -802,6 +929,132 @@ void PlotReader::EdgeRectangle(bool relative, std::string_view rest) {
   penDown_ = wasDown;
 }
 
+namespace pe {
+
+// What a byte of an encoded polyline is. Numbers are written in base 64 (or
+// 32 after the 7-bit flag), the lowest digit first: every digit but the last
+// from 63 on, the last in a range of its own (191..254, or 95..126 in base
+// 32). Flags are not encoded and their eighth bit does not count. Blanks,
+// control characters, DEL, 80h..A0h and FFh carry nothing; in 7-bit mode
+// every eighth bit is dropped first.
+enum class Kind { Skip, Flag, Digit, LastDigit, Bad };
+
+constexpr char kSelectPen = ':';
+constexpr char kPenUp = '<';
+constexpr char kFraction = '>';
+constexpr char kAbsolute = '=';
+constexpr char kSevenBit = '7';
+
+Kind Classify(unsigned char c, bool sevenBit, int& digit, char& flag) {
+  if (sevenBit) c &= 0x7F;
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xFF) return Kind::Skip;
+  const int base = sevenBit ? 32 : 64;
+  const int lastFrom = sevenBit ? 95 : 191;
+  if (c >= lastFrom && c < lastFrom + base) {
+    digit = c - lastFrom;
+    return Kind::LastDigit;
+  }
+  if (c >= 63 && c < 63 + base) {
+    digit = c - 63;
+    return Kind::Digit;
+  }
+  flag = static_cast<char>(c & 0x7F);
+  const bool isFlag = flag == kSelectPen || flag == kPenUp || flag == kFraction ||
+                      flag == kAbsolute || flag == kSevenBit;
+  return isFlag ? Kind::Flag : Kind::Bad;
+}
+
+}  // namespace pe
+
+void PlotReader::EncodedPolyline() {
+  const std::string& text = encoded_;
+  std::size_t i = 0;
+  bool sevenBit = false;
+  // The next number: the value read is twice the number, plus one when it
+  // is negative.
+  auto number = [&](std::int64_t& out) {
+    std::int64_t value = 0, weight = 1;
+    while (i < text.size()) {
+      int digit = 0;
+      char flag = 0;
+      const pe::Kind kind =
+          pe::Classify(static_cast<unsigned char>(text[i]), sevenBit, digit, flag);
+      if (kind == pe::Kind::Skip) {
+        ++i;
+        continue;
+      }
+      if (kind != pe::Kind::Digit && kind != pe::Kind::LastDigit) return false;
+      ++i;
+      value += digit * weight;
+      if (kind == pe::Kind::LastDigit) {
+        out = (value & 1) != 0 ? -(value >> 1) : value >> 1;
+        return true;
+      }
+      weight *= sevenBit ? 32 : 64;
+      if (weight > (std::int64_t{1} << 36)) return false;  // beyond any coordinate
+    }
+    return false;
+  };
+
+  int fractionBits = 0;
+  bool penUp = false, absolute = false;
+  bool bad = false;
+  while (i < text.size() && !aborted_ && !bad) {
+    int digit = 0;
+    char flag = 0;
+    const pe::Kind kind = pe::Classify(static_cast<unsigned char>(text[i]), sevenBit, digit, flag);
+    if (kind == pe::Kind::Skip) {
+      ++i;
+      continue;
+    }
+    if (kind == pe::Kind::Bad) {
+      bad = true;
+      break;
+    }
+    if (kind == pe::Kind::Flag) {
+      ++i;
+      std::int64_t value = 0;
+      if (flag == pe::kSevenBit) sevenBit = true;
+      if (flag == pe::kPenUp) penUp = true;
+      if (flag == pe::kAbsolute) absolute = true;
+      if (flag == pe::kFraction) {
+        bad = !number(value) || value < -26 || value > 26;
+        if (!bad) fractionBits = static_cast<int>(value);
+      }
+      if (flag == pe::kSelectPen) {
+        bad = !number(value);
+        if (!bad && (value < 0 || value > 99)) {
+          CommandError("Tool falsch");
+          value = 0;
+        }
+        if (!bad) SelectPenNumber(static_cast<int>(value));
+      }
+      continue;
+    }
+    std::int64_t x = 0, y = 0;
+    if (!number(x) || !number(y)) {
+      bad = true;
+      break;
+    }
+    // Coordinates in user units, with fractionBits binary places.
+    const double ux = std::ldexp(static_cast<double>(x), -fractionBits);
+    const double uy = std::ldexp(static_cast<double>(y), -fractionBits);
+    double mx = 0.0, my = 0.0;
+    const bool mapped = absolute ? Map(ux, uy, mx, my) : MapDisplacement(ux, uy, mx, my);
+    // A pair without the pen-up flag cuts; the pen stays as the last move
+    // left it. The mode (PA or PR) is the same after PE as before.
+    penDown_ = !penUp;
+    const Stored stored = mapped ? StorePoint(mx, my, !absolute) : Stored::OutOfRange;
+    if (stored == Stored::Full) return;
+    if (stored != Stored::Yes) {
+      bad = true;
+      break;
+    }
+    penUp = absolute = false;
+  }
+  if (bad && !aborted_) CommandError("Syntax-Fehler");
+}
+
 void PlotReader::HandleCommand() {
   std::string text;
   text.reserve(command_.size());
@@ -851,6 +1104,8 @@ void PlotReader::HandleCommand() {
       DefaultScaling();
     } else if (a == 'E' && (b == 'A' || b == 'R')) {
       EdgeRectangle(b == 'R', rest);
+    } else if (a == 'P' && b == 'E') {
+      EncodedPolyline();
     } else if (CannotMill(a, b)) {
       CountNotMilled(a, b);
     }
@@ -892,7 +1147,8 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   if (!opened) {
     op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
   } else {
-    PlotReader reader(job, rows, runtime, op, in);
+    HpglBytes hpgl(in);
+    PlotReader reader(job, rows, runtime, op, hpgl);
     ok = reader.Read();
     notMilled = reader.NotMilled();
     withoutPen = reader.WithoutPen();

@@ -662,19 +662,139 @@ TEST_F(PlotReaderTest, CommentTextIsSkippedToItsClosingQuote) {
 TEST_F(PlotReaderTest, DrawingCommandsThatCannotBeMilledAreNamedInOneNotice) {
   ASSERT_TRUE(
       Load("SP1;PU0,0;RA10,10;RR5,5;RA1,1;EW5,0,90;WG5,0,90;BZ1,1,2,2,3,3;"
-           "BR1,1,2,2,3,3;PE<=A?B;PD4,4;"));
+           "BR1,1,2,2,3,3;PD4,4;"));
   EXPECT_EQ(Points(), (std::vector<Point>{{0, 0, 1}, {4, 4, 1 | kDown}}));
   ASSERT_EQ(op.Boxes().size(), 1u);
   const auto box = op.Boxes()[0];
   EXPECT_EQ(box.kind, BoxKind::Hint);
-  EXPECT_EQ(box.text,
-            "Nicht fräsbare|Befehle übergangen:|RA 2, RR 1, EW 1, WG 1, BZ 1, BR 1, PE 1"_cp);
+  EXPECT_EQ(box.text, "Nicht fräsbare|Befehle übergangen:|RA 2, RR 1, EW 1, WG 1, BZ 1, BR 1"_cp);
   EXPECT_EQ(box.button1, "~O~k");
   EXPECT_EQ(op.calls.back().what, ScriptedOperator::CallKind::Box) << "after the wait notice";
 
   // Commands that draw nothing (line type, pen width) give no notice.
   ASSERT_TRUE(Load("IN;LT;PW0.2;VS10;PU1,1;"));
   EXPECT_TRUE(op.Boxes().empty());
+}
+
+// A number as an encoded polyline writes it: twice its value (plus one when
+// negative) in base 64 or 32, the lowest digit first, the last digit in the
+// range of its own.
+std::string Encode(std::int64_t n, bool sevenBit = false) {
+  std::uint64_t v =
+      n >= 0 ? 2 * static_cast<std::uint64_t>(n) : 2 * static_cast<std::uint64_t>(-n) + 1;
+  const std::uint64_t base = sevenBit ? 32 : 64;
+  std::string out;
+  while (v >= base) {
+    out.push_back(static_cast<char>(63 + v % base));
+    v /= base;
+  }
+  out.push_back(static_cast<char>((sevenBit ? 95 : 191) + v));
+  return out;
+}
+
+std::string Pair(std::int64_t x, std::int64_t y, bool sevenBit = false) {
+  return Encode(x, sevenBit) + Encode(y, sevenBit);
+}
+
+TEST_F(PlotReaderTest, EncodedPolylinesAreReadInEveryForm) {
+  struct Case {
+    std::string file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      // Pen up and absolute for one pair, then relative cuts.
+      {"SP1;PE<=" + Pair(0, 0) + Pair(100, 0) + Pair(0, 100) + ";",
+       {{0, 0, 1}, {100, 0, 1 | kDown}, {100, 100, 1 | kDown}}},
+      // Negative and many-digit numbers (digits that are capital letters).
+      {"SP1;PU1000,1000;PE" + Pair(-300, 5000) + Pair(70000, -1) + ";",
+       {{1000, 1000, 1}, {700, 6000, 1 | kDown}, {70700, 5999, 1 | kDown}}},
+      // Base 32 after the 7-bit flag.
+      {"SP1;PE7<" + Pair(10, 10, true) + Pair(-5, 40, true) + Pair(1000, -1000, true) + ";",
+       {{10, 10, 1}, {5, 50, 1 | kDown}, {1005, -950, 1 | kDown}}},
+      // In 7-bit mode the eighth bit of every byte is dropped.
+      {"SP1;PE7" + std::string("\xBC") + Pair(3, 4, true) + ";", {{3, 4, 1}}},
+      // Two fractional bits: quarters.
+      {"SP1;PE>" + Encode(2) + "=" + Pair(400, 200) + Pair(-3, 2) + ";",
+       {{100, 50, 1 | kDown}, {99, 51, 1 | kDown}}},
+      // Pens selected inside: pen 2 first, then pen 1.
+      {"PE:" + Encode(2) + "<=" + Pair(0, 0) + Pair(5, 5) + ":" + Encode(1) + Pair(0, -5) + ";",
+       {{0, 0, 1}, {5, 5, 1 | kDown}, {5, 0, 2 | kDown}}},
+      // Flags with their eighth bit set, and bytes that carry nothing.
+      {"SP1;PE\xBC\xBD" + Pair(7, 7) + " \r\n\x7F\x90" + Pair(1, 0) + ";",
+       {{7, 7, 1}, {8, 7, 1 | kDown}}},
+      // User units: the scaling maps them, absolute or relative.
+      {"IP0,0,100,100;SC0,10,0,10;SP1;PE=" + Pair(5, 5) + Pair(1, 0) + ";",
+       {{50, 50, 1 | kDown}, {60, 50, 1 | kDown}}},
+      // The mode before stays; the pen stays as the last move left it.
+      {"SP1;PA;PE" + Pair(10, 10) + ";PU20,20;PR;PE<" + Pair(1, 1) + ";PA5,5;",
+       {{10, 10, 1 | kDown}, {20, 20, 1}, {21, 21, 1}, {5, 5, 1}}},
+      {"SP1;PE;PD1,1;", {{1, 1, 1 | kDown}}},  // no parameters: nothing changes
+      // The encoded text never ends the command early nor starts another.
+      {"SP1;PE" + Pair(1000, 2000) + ";pe" + Pair(1, 1) + ";",
+       {{1000, 2000, 1 | kDown}, {1001, 2001, 1 | kDown}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, AFaultyEncodedPolylineKeepsItsPairsBeforeTheFault) {
+  goOn = 1;
+  const struct {
+    std::string file;
+    std::vector<Point> points;
+  } cases[] = {
+      {"SP1;PE<=" + Pair(1, 1) + "A?B;PD2,2;", {{1, 1, 1}, {2, 2, 1 | kDown}}},  // cut off
+      {"SP1;PE=" + Pair(1, 1) + "!" + Pair(2, 2) + ";", {{1, 1, 1 | kDown}}},    // not a flag
+      {"SP1;PE>" + Encode(30) + Pair(1, 1) + ";", {}},                           // 30 bits
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    ASSERT_EQ(op.BoxTexts().size(), 1u) << c.file;
+    EXPECT_NE(op.BoxTexts()[0].find("|Syntax-Fehler"), std::string::npos) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
+}
+
+TEST_F(PlotReaderTest, ThePclAroundHpgl2IsSkipped) {
+  const std::string pjl = "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\r\n";
+  const std::string pcl =
+      "\x1b"
+      "E\x1b&l0O\x1b(s0p12.00h10.0v0s0b3T PD9,9 \x1b*r1A";
+  // Raster rows carry bytes of any value: Ctrl-Z, ESC, letters.
+  const std::string raster =
+      "\x1b*b4W\x1a\x1b"
+      "PD\x1b*b0m3W;ER\x1b*rB";
+  const std::string end =
+      "\x1b"
+      "E\x1b%-12345X@PJL EOJ\r\n";
+  struct Case {
+    std::string file;
+    std::vector<Point> points;
+  };
+  const Case cases[] = {
+      {pjl + pcl + raster + "\x1b%1BIN;SP1;PU0,0;PD10,10;\x1b%0A" + raster + end,
+       {{0, 0, 1}, {10, 10, 1 | kDown}}},
+      // ESC%0B enters HP-GL/2 too; a second part goes on where the first left.
+      {pcl + "\x1b%0BIN;SP1;PU0,0;\x1b%1A" + raster + "\x1b%0BPD5,5;" + end,
+       {{0, 0, 1}, {5, 5, 1 | kDown}}},
+      // A universal exit ends the HP-GL/2 part as well.
+      {pjl +
+           "\x1b"
+           "E\x1b%-1BSP1;PD1,1;" +
+           end + "PD2,2;",
+       {{1, 1, 1 | kDown}}},
+      // Encoded polylines inside.
+      {pjl + pcl + "\x1b%1BIN;SP1;PE<=" + Pair(0, 0) + Pair(10, 20) + ";\x1b%0A" + end,
+       {{0, 0, 1}, {10, 20, 1 | kDown}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load(c.file)) << c.file;
+    EXPECT_TRUE(op.Boxes().empty()) << c.file;
+    EXPECT_EQ(Points(), c.points) << c.file;
+  }
 }
 
 TEST_F(PlotReaderTest, EdgeRectanglesMillTheirOutlineBackToTheStart) {
