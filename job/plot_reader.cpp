@@ -755,7 +755,7 @@ bool PlotReader::Layout() {
   std::stable_sort(runs.begin(), runs.end(),
                    [](const Run& a, const Run& b) { return a.slot < b.slot; });
 
-  std::uint16_t count = 0;
+  std::int32_t count = 0;             // records written
   std::int32_t lastX = 0, lastY = 0;  // record 0
   auto write = [&](std::int32_t x, std::int32_t y, int slot, bool cuts) {
     std::uint8_t tool = static_cast<std::uint8_t>(slot) & vector_bits::kSlotMask;
@@ -772,7 +772,7 @@ bool PlotReader::Layout() {
       const auto first = std::find(slotOf.begin(), slotOf.end(), slot);
       const int pen = pens_[static_cast<std::size_t>(first - slotOf.begin())];
       tool.name = (pen < 10 ? " " : "") + IntToText(pen);
-      tool.firstIndex = static_cast<std::uint16_t>(count + 1);
+      tool.firstIndex = static_cast<decltype(tool.firstIndex)>(count + 1);
       tool.slotNumber = static_cast<std::uint8_t>(slot);
       LinkJobTool(tool, rows_);
     }
