@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "tests/cam/cam_shapes.h"
 
 namespace kant {
@@ -120,6 +124,110 @@ TEST(IsolationTest, OverlappingCopperIsOneIsland) {
   EXPECT_EQ(r.islands, 2);
   EXPECT_EQ(r.paths.size(), 2u);
   EXPECT_TRUE(r.tooClose.empty());
+}
+
+namespace property {
+
+// The connected part (outer contour node) of `tree` that holds q: inside an
+// outer contour and none of its holes; null when q lies in none.
+const ClipperLib::PolyNode* PartHolding(const ClipperLib::PolyNode& node,
+                                        const ClipperLib::IntPoint& q) {
+  for (const ClipperLib::PolyNode* child : node.Childs) {
+    if (ClipperLib::PointInPolygon(q, child->Contour) != 1) continue;
+    if (!child->IsHole()) {
+      bool inHole = false;
+      for (const ClipperLib::PolyNode* hole : child->Childs) {
+        if (ClipperLib::PointInPolygon(q, hole->Contour) != 0) {
+          inHole = true;
+          if (const ClipperLib::PolyNode* inner = PartHolding(*hole, q)) return inner;
+        }
+      }
+      if (!inHole) return child;
+    }
+  }
+  return nullptr;
+}
+
+// A point near a corner, 10 micrometres inside the outer contour.
+ClipperLib::IntPoint PointInside(const Polygon& contour) {
+  for (const ClipperLib::IntPoint& v : contour) {
+    for (int dx : {-10000, 10000}) {
+      for (int dy : {-10000, 10000}) {
+        const ClipperLib::IntPoint q(v.X + dx, v.Y + dy);
+        if (ClipperLib::PointInPolygon(q, contour) == 1) return q;
+      }
+    }
+  }
+  return contour.front();
+}
+
+}  // namespace property
+
+// Random boards of pads: the milled area (every path widened by the tool's
+// radius) takes no copper (but the few micrometres of the slack and of the
+// chords), and every island lies in its own part of the
+// copper foil left standing, unless the islands were reported too close.
+TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
+  std::uint64_t seed = 12345;
+  const auto next = [&seed](double lo, double hi) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(seed >> 11) / static_cast<double>(1ULL << 53);
+  };
+  int separated = 0;
+  for (int board = 0; board < 40; ++board) {
+    SCOPED_TRACE(board);
+    Polygons copper;
+    for (int k = 0; k < 12; ++k) {
+      const double x = next(0, 30), y = next(0, 30), w = next(0.3, 4), h = next(0.3, 4);
+      copper.push_back(Rect(x, y, x + w, y + h));
+    }
+    const IsolationSettings s{next(0.1, 0.6), 1 + static_cast<int>(next(0, 3)), 0.3};
+    const IsolationResult r = IsolationPaths(copper, s);
+    const Polygons merged = MergedCopper(copper);
+
+    Polygons milled;
+    ClipperLib::ClipperOffset widen(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
+    widen.AddPaths(r.paths, ClipperLib::jtRound, ClipperLib::etClosedLine);
+    widen.Execute(milled, static_cast<double>(ToUnits(s.toolMm / 2)));
+    {
+      ClipperLib::Clipper c;
+      c.AddPaths(milled, ClipperLib::ptSubject, true);
+      c.AddPaths(merged, ClipperLib::ptClip, true);
+      Polygons taken;
+      c.Execute(ClipperLib::ctIntersection, taken, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      double area = 0.0;
+      for (const Polygon& p : taken) area += ClipperLib::Area(p) / 1e12;
+      // No deeper than the slack and the sag of the round joins' chords.
+      double edge = 0.0;
+      for (const Polygon& p : merged) {
+        for (std::size_t i = 0; i < p.size(); ++i) {
+          const auto& u = p[i];
+          const auto& v = p[(i + 1) % p.size()];
+          edge += std::hypot(ToMm(v.X - u.X), ToMm(v.Y - u.Y));
+        }
+      }
+      EXPECT_LT(area, edge * (kGapSlackMm + 2 * kArcToleranceMm));
+    }
+    if (!r.tooClose.empty()) continue;
+    ClipperLib::PolyTree left;
+    {
+      ClipperLib::Clipper c;
+      c.AddPath(Rect(-5, -5, 40, 40), ClipperLib::ptSubject, true);
+      c.AddPaths(milled, ClipperLib::ptClip, true);
+      c.Execute(ClipperLib::ctDifference, left, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    std::vector<const ClipperLib::PolyNode*> parts;
+    for (const Polygon& island : merged) {
+      if (!ClipperLib::Orientation(island)) continue;  // a hole
+      const ClipperLib::PolyNode* part = property::PartHolding(left, property::PointInside(island));
+      ASSERT_NE(part, nullptr);
+      for (const ClipperLib::PolyNode* other : parts) ASSERT_NE(other, part);
+      parts.push_back(part);
+    }
+    EXPECT_EQ(static_cast<std::int32_t>(parts.size()), r.islands);
+    ++separated;
+  }
+  EXPECT_GT(separated, 10);
 }
 
 }  // namespace
