@@ -1,0 +1,989 @@
+#include "job/gerber_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/numbers.h"
+
+namespace kant {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMmPerInch = 25.4;
+// How far into a file its format, unit or first aperture must show.
+constexpr std::size_t kRecogniseWithin = 65536;
+// A command is shown in a fault box with at most this many characters.
+constexpr std::size_t kShownCommand = 15;
+// Single-quadrant arcs sweep at most a right angle; this much more is taken as
+// the rounding of the file's coordinates.
+constexpr double kQuadrantSlack = 1e-3;
+// The most vertices an outline primitive or polygon aperture may name: far
+// beyond any file, and a bound for what a faulty count makes.
+constexpr double kMostVertices = 100000.0;
+// The most copies of a step-and-repeat block.
+constexpr int kMostRepeats = 10000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string WithoutSpace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (!IsSpace(c)) out.push_back(c);
+  }
+  return out;
+}
+
+int CountLines(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += c == '\n' ? 1 : 0;
+  return n;
+}
+
+// A decimal number that is the whole text: optional sign, digits with an
+// optional point ("0.5", ".25", "-3.", "12").
+bool ParseDecimal(std::string_view text, double& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::string number(text.substr(i));
+  if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos) return false;
+  if (number.find('.') != number.rfind('.')) return false;
+  if (number.front() == '.') number.insert(number.begin(), '0');
+  if (number.back() == '.') number.push_back('0');
+  if (number == "0.0" && text.substr(i) == ".") return false;
+  double v = 0.0;
+  const auto result =
+      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v))
+    return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + (c - '0');
+  }
+  value = v;
+  return true;
+}
+
+// The arithmetic of aperture macros: + - x / with the usual precedence,
+// parentheses, unary signs, decimal numbers and variables $n (0 until set).
+class MacroExpression {
+ public:
+  MacroExpression(std::string_view text, const std::map<int, double>& variables)
+      : text_(text), variables_(variables) {}
+
+  bool Evaluate(double& value) {
+    double v = 0.0;
+    if (!Sum(v, 0) || pos_ != text_.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+  }
+
+ private:
+  // Nesting deeper than this is not a macro but an attack on the stack.
+  static constexpr int kDeepest = 64;
+
+  bool Sum(double& v, int depth) {
+    if (!Product(v, depth)) return false;
+    while (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) {
+      const char op = text_[pos_++];
+      double w = 0.0;
+      if (!Product(w, depth)) return false;
+      v = op == '+' ? v + w : v - w;
+    }
+    return true;
+  }
+  bool Product(double& v, int depth) {
+    if (!Factor(v, depth)) return false;
+    while (pos_ < text_.size() &&
+           (text_[pos_] == 'x' || text_[pos_] == 'X' || text_[pos_] == '/')) {
+      const char op = text_[pos_++];
+      double w = 0.0;
+      if (!Factor(w, depth)) return false;
+      v = op == '/' ? v / w : v * w;
+    }
+    return true;
+  }
+  bool Factor(double& v, int depth) {
+    if (depth > kDeepest || pos_ >= text_.size()) return false;
+    const char c = text_[pos_];
+    if (c == '+' || c == '-') {
+      ++pos_;
+      if (!Factor(v, depth + 1)) return false;
+      if (c == '-') v = -v;
+      return true;
+    }
+    if (c == '(') {
+      ++pos_;
+      if (!Sum(v, depth + 1) || pos_ >= text_.size() || text_[pos_] != ')') return false;
+      ++pos_;
+      return true;
+    }
+    if (c == '$') {
+      const std::size_t from = ++pos_;
+      while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+      int n = 0;
+      if (!ParseInt(text_.substr(from, pos_ - from), n)) return false;
+      const auto it = variables_.find(n);
+      v = it == variables_.end() ? 0.0 : it->second;
+      return true;
+    }
+    const std::size_t from = pos_;
+    while (pos_ < text_.size() && (IsDigit(text_[pos_]) || text_[pos_] == '.')) ++pos_;
+    return ParseDecimal(text_.substr(from, pos_ - from), v);
+  }
+
+  std::string_view text_;
+  const std::map<int, double>& variables_;
+  std::size_t pos_ = 0;
+};
+
+// The modifiers of a macro primitive after its exposure: how many at least
+// (the rotation at the end may be missing, as older files write it), and
+// which of them are lengths in the file's unit.
+struct PrimitiveForm {
+  int code;
+  bool exposure;  // the first modifier is the exposure
+  std::size_t count;
+  std::vector<std::size_t> lengths;
+};
+
+const PrimitiveForm* FormOf(int code) {
+  static const PrimitiveForm kForms[] = {
+      {1, true, 4, {0, 1, 2}},               // diameter, centre x, y, rotation
+      {2, true, 6, {0, 1, 2, 3, 4}},         // the old number of the vector line
+      {20, true, 6, {0, 1, 2, 3, 4}},        // width, start x, y, end x, y, rotation
+      {21, true, 5, {0, 1, 2, 3}},           // width, height, centre x, y, rotation
+      {22, true, 5, {0, 1, 2, 3}},           // width, height, lower left x, y, rotation
+      {5, true, 5, {1, 2, 3}},               // vertices, centre x, y, diameter, rotation
+      {6, false, 9, {0, 1, 2, 3, 4, 6, 7}},  // centre, outer diameter, ring, gap, rings,
+                                             // cross-hair thickness and length, rotation
+      {7, false, 6, {0, 1, 2, 3, 4}},        // centre x, y, outer and inner diameter, gap, rotation
+  };
+  for (const PrimitiveForm& form : kForms) {
+    if (form.code == code) return &form;
+  }
+  return nullptr;
+}
+
+enum class Interpolation { Linear, Clockwise, CounterClockwise };
+
+class GerberParser {
+ public:
+  GerberParser(std::string_view text, GerberImage& image, const GerberFaultHandler& onFault)
+      : text_(text), image_(image), onFault_(onFault) {}
+
+  bool Read();
+
+ private:
+  // Reports a fault on the command in hand; false once the handler gives up.
+  void Fault(std::string_view message);
+  void Extended(std::string_view block, int line);
+  void Parameter(const std::string& command);
+  void DefineMacro(const std::string& name, std::vector<std::string> body);
+  void DefineAperture(const std::string& command);
+  bool EvaluateMacro(const std::vector<std::string>& body, const std::vector<double>& parameters,
+                     GerberAperture& aperture);
+  void Format(const std::string& command);
+  void StepAndRepeat(const std::string& command);
+  void CloseRepeat();
+  void Data(const std::string& block);
+  bool Coordinate(std::string_view digits, bool isX, double& mm);
+  bool Offset(std::string_view digits, bool isX, double& mm);
+  void Operate(int op, GerberPoint to, double i, double j);
+  GerberSegment Segment(GerberPoint from, GerberPoint to, double i, double j) const;
+  void CloseContour();
+
+  std::string_view text_;
+  GerberImage& image_;
+  const GerberFaultHandler& onFault_;
+
+  bool gaveUp_ = false;
+  bool ended_ = false;
+  int line_ = 1;         // the line of the command in hand
+  std::string command_;  // the command in hand, for the fault box
+
+  bool formatSet_ = false;
+  bool formatMissingTold_ = false;
+  bool trailingZeros_ = false;  // trailing zeros omitted (else leading ones)
+  int xInt_ = 3, xDec_ = 6, yInt_ = 3, yDec_ = 6;
+  double unit_ = kMmPerInch;  // mm per file unit: inch until the file says
+  Interpolation mode_ = Interpolation::Linear;
+  bool multiQuadrant_ = false;
+  bool dark_ = true;
+  int aperture_ = -1;
+  int lastOp_ = 2;
+  GerberPoint at_;
+  bool inRegion_ = false;
+  GerberContour contour_;
+  int contourLine_ = 0;
+  bool repeatOpen_ = false;
+  GerberRepeat repeat_;
+  std::map<std::string, std::vector<std::string>> macros_;
+  std::map<int, int> dcodes_;  // D code -> index into the apertures
+};
+
+void GerberParser::Fault(std::string_view message) {
+  if (gaveUp_) return;
+  GerberFault fault;
+  fault.line = line_;
+  fault.command = command_.substr(0, kShownCommand);
+  fault.message = std::string(message);
+  if (!onFault_ || !onFault_(fault)) gaveUp_ = true;
+}
+
+bool GerberParser::Read() {
+  image_ = GerberImage{};
+  std::size_t pos = 0;
+  while (pos < text_.size() && !gaveUp_ && !ended_) {
+    const char c = text_[pos];
+    if (IsSpace(c) || c == '\x1a' || c == '\0') {
+      if (c == '\x1a') break;  // Ctrl-Z ends a DOS text file
+      if (c == '\n') ++line_;
+      ++pos;
+      continue;
+    }
+    const int line = line_;
+    if (c == '%') {
+      std::size_t end = text_.find('%', pos + 1);
+      const bool closed = end != std::string_view::npos;
+      if (!closed) end = text_.size();
+      const std::string_view block = text_.substr(pos + 1, end - pos - 1);
+      line_ = line;
+      Extended(block, line);
+      if (!closed && !gaveUp_) {
+        line_ = line;
+        command_ = WithoutSpace(block);
+        Fault("Syntax-Fehler");
+      }
+      line_ = line + CountLines(block);
+      pos = end + 1;
+      continue;
+    }
+    // A data block up to its '*'; a comment may hold any character.
+    std::size_t end = pos;
+    const bool comment = text_.substr(pos, 3) == "G04";
+    while (end < text_.size() && text_[end] != '*' && (comment || text_[end] != '%')) ++end;
+    const std::string_view block = text_.substr(pos, end - pos);
+    line_ = line;
+    command_ = WithoutSpace(block);
+    if (end >= text_.size() || text_[end] != '*') {
+      Fault("Syntax-Fehler");
+    } else if (!comment) {
+      Data(command_);
+    }
+    line_ = line + CountLines(block);
+    pos = end < text_.size() && text_[end] == '*' ? end + 1 : end;
+  }
+  if (inRegion_) CloseContour();
+  CloseRepeat();
+  return !gaveUp_;
+}
+
+void GerberParser::Extended(std::string_view block, int line) {
+  // Commands end with '*'; a block may hold several (as some programs write
+  // format, unit and image parameters in one), a macro takes the whole block.
+  std::vector<std::pair<std::string, int>> commands;
+  std::size_t from = 0;
+  int at = line;
+  while (from < block.size()) {
+    std::size_t star = block.find('*', from);
+    const bool last = star == std::string_view::npos;
+    if (last) star = block.size();
+    const std::string_view piece = block.substr(from, star - from);
+    std::size_t lead = 0;
+    while (lead < piece.size() && IsSpace(piece[lead])) ++lead;
+    const std::string command = WithoutSpace(piece);
+    if (!command.empty()) {
+      commands.emplace_back(command, at + CountLines(piece.substr(0, lead)));
+    } else if (last) {
+      break;
+    }
+    at += CountLines(piece);
+    if (last) break;
+    from = star + 1;
+  }
+  if (commands.empty()) return;
+  if (commands.front().first.rfind("AM", 0) == 0) {
+    line_ = commands.front().second;
+    command_ = commands.front().first;
+    std::vector<std::string> body;
+    for (std::size_t k = 1; k < commands.size(); ++k) body.push_back(commands[k].first);
+    DefineMacro(commands.front().first.substr(2), std::move(body));
+    return;
+  }
+  for (const auto& [command, commandLine] : commands) {
+    if (gaveUp_) return;
+    line_ = commandLine;
+    command_ = command;
+    Parameter(command);
+  }
+}
+
+void GerberParser::DefineMacro(const std::string& name, std::vector<std::string> body) {
+  if (name.empty()) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  macros_[name] = std::move(body);
+}
+
+void GerberParser::Parameter(const std::string& command) {
+  const std::string code = command.substr(0, 2);
+  const std::string rest = command.substr(code.size());
+  // The image parameters of older files, accepted where they change nothing.
+  const auto acceptOnly = [&](std::initializer_list<const char*> neutral) {
+    for (const char* n : neutral) {
+      if (rest == n) return;
+    }
+    Fault("Nicht unterstützt"_cp);
+  };
+  if (code == "FS") {
+    Format(command);
+  } else if (code == "MO") {
+    if (rest == "MM") {
+      unit_ = 1.0;
+    } else if (rest == "IN") {
+      unit_ = kMmPerInch;
+    } else {
+      Fault("Syntax-Fehler");
+    }
+  } else if (code == "AD") {
+    DefineAperture(command);
+  } else if (code == "LP") {
+    if (rest == "D") {
+      dark_ = true;
+    } else if (rest == "C") {
+      dark_ = false;
+    } else {
+      Fault("Syntax-Fehler");
+    }
+  } else if (code == "SR") {
+    StepAndRepeat(command);
+  } else if (code == "TF" || code == "TA" || code == "TO" || code == "TD" || code == "LN" ||
+             code == "IN") {
+    // Attributes and names: read and ignored.
+  } else if (code == "IP") {
+    acceptOnly({"POS"});
+  } else if (code == "MI") {
+    acceptOnly({"", "A0", "B0", "A0B0"});
+  } else if (code == "SF") {
+    acceptOnly({"", "A1", "B1", "A1B1", "A1.0B1.0", "A1.00000B1.00000", "A1.0", "B1.0"});
+  } else if (code == "OF") {
+    acceptOnly({"", "A0", "B0", "A0B0", "A0.0B0.0", "A0.00000B0.00000", "A0.0", "B0.0"});
+  } else if (code == "IR") {
+    acceptOnly({"0"});
+  } else if (code == "AS") {
+    acceptOnly({"AXBY"});
+  } else if (code == "LM") {
+    acceptOnly({"N"});
+  } else if (code == "LR") {
+    acceptOnly({"0", "0.0"});
+  } else if (code == "LS") {
+    acceptOnly({"1", "1.0"});
+  } else if (code == "AB" || code == "KO" || code == "IJ" || code == "IO" || code == "PF" ||
+             code == "SM") {
+    Fault("Nicht unterstützt"_cp);
+  } else {
+    Fault("Syntax-Fehler");
+  }
+}
+
+void GerberParser::Format(const std::string& command) {
+  std::size_t p = 2;
+  bool trailing = false;
+  if (p < command.size() && (command[p] == 'L' || command[p] == 'T' || command[p] == 'D')) {
+    trailing = command[p] == 'T';
+    ++p;
+  }
+  if (p < command.size() && (command[p] == 'A' || command[p] == 'I')) {
+    if (command[p] == 'I') {
+      Fault("Nicht unterstützt"_cp);
+      return;
+    }
+    ++p;
+  }
+  int xi = -1, xd = -1, yi = -1, yd = -1;
+  while (p < command.size()) {
+    const char letter = command[p++];
+    std::size_t from = p;
+    while (p < command.size() && IsDigit(command[p])) ++p;
+    const std::string_view digits = std::string_view(command).substr(from, p - from);
+    if ((letter == 'X' || letter == 'Y') && digits.size() == 2) {
+      (letter == 'X' ? xi : yi) = digits[0] - '0';
+      (letter == 'X' ? xd : yd) = digits[1] - '0';
+    } else if (!(letter == 'N' || letter == 'G' || letter == 'D' || letter == 'M') ||
+               digits.empty()) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+  }
+  if (xi < 0 || yi < 0) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  trailingZeros_ = trailing;
+  xInt_ = xi;
+  xDec_ = xd;
+  yInt_ = yi;
+  yDec_ = yd;
+  formatSet_ = true;
+}
+
+void GerberParser::DefineAperture(const std::string& command) {
+  std::size_t p = 3;  // after "ADD"
+  if (command.size() < 4 || command[2] != 'D') {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  std::size_t from = p;
+  while (p < command.size() && IsDigit(command[p])) ++p;
+  int dcode = 0;
+  if (!ParseInt(std::string_view(command).substr(from, p - from), dcode) || dcode < 10) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  const std::size_t comma = command.find(',', p);
+  const std::string name =
+      command.substr(p, comma == std::string::npos ? std::string::npos : comma - p);
+  std::vector<double> values;
+  if (comma != std::string::npos) {
+    std::size_t q = comma + 1;
+    for (;;) {
+      const std::size_t x = command.find('X', q);
+      double v = 0.0;
+      if (!ParseDecimal(std::string_view(command).substr(
+                            q, x == std::string::npos ? std::string::npos : x - q),
+                        v)) {
+        Fault("Syntax-Fehler");
+        return;
+      }
+      values.push_back(v);
+      if (x == std::string::npos) break;
+      q = x + 1;
+    }
+  }
+  GerberAperture a;
+  a.dcode = dcode;
+  const auto length = [&](std::size_t k) { return values[k] * unit_; };
+  bool ok = true;
+  if (name == "C") {
+    ok = (values.size() == 1 || values.size() == 2) && values[0] >= 0.0;
+    if (ok) {
+      a.shape = GerberShape::Circle;
+      a.width = length(0);
+      if (values.size() == 2) a.hole = length(1);
+    }
+  } else if (name == "R" || name == "O") {
+    ok = (values.size() == 2 || values.size() == 3) && values[0] > 0.0 && values[1] > 0.0;
+    if (ok) {
+      a.shape = name == "R" ? GerberShape::Rectangle : GerberShape::Obround;
+      a.width = length(0);
+      a.height = length(1);
+      if (values.size() == 3) a.hole = length(2);
+    }
+  } else if (name == "P") {
+    ok = values.size() >= 2 && values.size() <= 4 && values[0] > 0.0 && values[1] >= 3.0 &&
+         values[1] <= 12.0 && values[1] == std::floor(values[1]);
+    if (ok) {
+      a.shape = GerberShape::Regular;
+      a.width = length(0);
+      a.vertices = static_cast<int>(values[1]);
+      if (values.size() >= 3) a.rotation = values[2];
+      if (values.size() == 4) a.hole = length(3);
+    }
+  } else {
+    const auto macro = macros_.find(name);
+    if (macro == macros_.end()) {
+      Fault("Makro nicht definiert");
+      return;
+    }
+    a.shape = GerberShape::Macro;
+    if (!EvaluateMacro(macro->second, values, a)) return;
+  }
+  if (!ok || a.hole < 0.0) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  if (a.width > kGerberLimitMm || a.height > kGerberLimitMm || a.hole > kGerberLimitMm) {
+    Fault("Wert zu groß"_cp);
+    return;
+  }
+  const auto known = dcodes_.find(dcode);
+  if (known != dcodes_.end()) {
+    image_.apertures[static_cast<std::size_t>(known->second)] = std::move(a);
+  } else {
+    dcodes_[dcode] = static_cast<int>(image_.apertures.size());
+    image_.apertures.push_back(std::move(a));
+  }
+}
+
+bool GerberParser::EvaluateMacro(const std::vector<std::string>& body,
+                                 const std::vector<double>& parameters, GerberAperture& aperture) {
+  std::map<int, double> variables;
+  for (std::size_t k = 0; k < parameters.size(); ++k)
+    variables[static_cast<int>(k) + 1] = parameters[k];
+  for (const std::string& statement : body) {
+    if (statement.empty() || statement[0] == '0') continue;  // a comment
+    if (statement[0] == '$') {
+      const std::size_t eq = statement.find('=');
+      int n = 0;
+      double v = 0.0;
+      if (eq == std::string::npos || !ParseInt(std::string_view(statement).substr(1, eq - 1), n) ||
+          !MacroExpression(std::string_view(statement).substr(eq + 1), variables).Evaluate(v)) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      variables[n] = v;
+      continue;
+    }
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t comma = statement.find(',', from);
+      fields.push_back(std::string_view(statement).substr(
+          from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    int code = 0;
+    const PrimitiveForm* form = nullptr;
+    if (!ParseInt(fields[0], code) || (code != 4 && (form = FormOf(code)) == nullptr)) {
+      Fault("Syntax-Fehler");
+      return false;
+    }
+    std::vector<double> values;
+    for (std::size_t k = 1; k < fields.size(); ++k) {
+      double v = 0.0;
+      if (!MacroExpression(fields[k], variables).Evaluate(v)) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      values.push_back(v);
+    }
+    GerberPrimitive primitive;
+    primitive.code = code == 2 ? 20 : code;
+    std::size_t first = 0;
+    if (code == 4 || form->exposure) {
+      if (values.empty() || (values[0] != 0.0 && values[0] != 1.0)) {
+        Fault(values.empty() ? "Syntax-Fehler" : "Nicht unterstützt"_cp);
+        return false;
+      }
+      primitive.on = values[0] == 1.0;
+      first = 1;
+    }
+    primitive.values.assign(values.begin() + static_cast<std::ptrdiff_t>(first), values.end());
+    std::vector<double>& m = primitive.values;
+    if (code == 4) {
+      // Vertex count, the count + 1 points (the last one closing), rotation.
+      if (m.empty() || m[0] < 1.0 || m[0] > kMostVertices || m[0] != std::floor(m[0])) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      const std::size_t points = static_cast<std::size_t>(m[0]) + 1;
+      if (m.size() == 1 + 2 * points) m.push_back(0.0);
+      if (m.size() != 2 + 2 * points) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      for (std::size_t k = 1; k <= 2 * points; ++k) {
+        m[k] *= unit_;
+        if (std::fabs(m[k]) > kGerberLimitMm) {
+          Fault("Wert zu groß"_cp);
+          return false;
+        }
+      }
+    } else {
+      if (m.size() + 1 == form->count) m.push_back(0.0);  // the rotation left out
+      if (m.size() != form->count) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      for (std::size_t k : form->lengths) m[k] *= unit_;
+      for (std::size_t k : form->lengths) {
+        if (std::fabs(m[k]) > kGerberLimitMm) {
+          Fault("Wert zu groß"_cp);
+          return false;
+        }
+      }
+      if (code == 5 && (m[0] < 3.0 || m[0] > kMostVertices || m[0] != std::floor(m[0]))) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      if (code == 6 && (m[5] < 0.0 || m[5] > kMostVertices)) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+    }
+    aperture.primitives.push_back(std::move(primitive));
+  }
+  return true;
+}
+
+void GerberParser::StepAndRepeat(const std::string& command) {
+  CloseRepeat();
+  GerberRepeat r;
+  std::size_t p = 2;
+  while (p < command.size()) {
+    const char letter = command[p++];
+    const std::size_t from = p;
+    while (p < command.size() && !IsLetter(command[p])) ++p;
+    const std::string_view number = std::string_view(command).substr(from, p - from);
+    double v = 0.0;
+    if (!ParseDecimal(number, v)) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    if (letter == 'X' || letter == 'Y') {
+      if (v < 1.0 || v > kMostRepeats || v != std::floor(v)) {
+        Fault("Syntax-Fehler");
+        return;
+      }
+      (letter == 'X' ? r.nx : r.ny) = static_cast<int>(v);
+    } else if (letter == 'I' || letter == 'J') {
+      if (std::fabs(v * unit_) > kGerberLimitMm) {
+        Fault("Wert zu groß"_cp);
+        return;
+      }
+      (letter == 'I' ? r.dx : r.dy) = v * unit_;
+    } else {
+      Fault("Syntax-Fehler");
+      return;
+    }
+  }
+  if (r.nx * r.ny > kMostRepeats) {
+    Fault("Wert zu groß"_cp);
+    return;
+  }
+  if (r.nx == 1 && r.ny == 1) return;  // the end of a block, or a block of one
+  r.first = image_.objects.size();
+  repeat_ = r;
+  repeatOpen_ = true;
+}
+
+void GerberParser::CloseRepeat() {
+  if (!repeatOpen_) return;
+  repeatOpen_ = false;
+  repeat_.end = image_.objects.size();
+  if (repeat_.end > repeat_.first) image_.repeats.push_back(repeat_);
+}
+
+bool GerberParser::Coordinate(std::string_view digits, bool isX, double& mm) {
+  if (!formatSet_ && !formatMissingTold_) {
+    formatMissingTold_ = true;
+    Fault("Format fehlt");
+  }
+  if (digits.find('.') != std::string_view::npos) {
+    // Some programs write the decimal point; the value is then as written.
+    double v = 0.0;
+    if (!ParseDecimal(digits, v)) return false;
+    mm = v * unit_;
+    return true;
+  }
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) negative = digits[i++] == '-';
+  std::string d(digits.substr(i));
+  if (d.empty() || d.size() > 18 || d.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int whole = isX ? xInt_ : yInt_;
+  const int decimals = isX ? xDec_ : yDec_;
+  if (trailingZeros_ && d.size() < static_cast<std::size_t>(whole + decimals))
+    d.append(static_cast<std::size_t>(whole + decimals) - d.size(), '0');
+  double v = 0.0;
+  for (char c : d) v = v * 10.0 + (c - '0');
+  v /= std::pow(10.0, decimals);
+  mm = (negative ? -v : v) * unit_;
+  return true;
+}
+
+bool GerberParser::Offset(std::string_view digits, bool isX, double& mm) {
+  return Coordinate(digits, isX, mm);
+}
+
+void GerberParser::Data(const std::string& block) {
+  bool hasX = false, hasY = false;
+  double x = at_.x, y = at_.y, i = 0.0, j = 0.0;
+  int op = 0;
+  std::size_t p = 0;
+  while (p < block.size()) {
+    const char letter = block[p++];
+    const std::size_t from = p;
+    if (p < block.size() && (block[p] == '+' || block[p] == '-')) ++p;
+    while (p < block.size() && (IsDigit(block[p]) || block[p] == '.')) ++p;
+    const std::string_view number = std::string_view(block).substr(from, p - from);
+    if (letter == 'G' || letter == 'D' || letter == 'M' || letter == 'N') {
+      int code = 0;
+      if (!ParseInt(number, code)) {
+        Fault("Syntax-Fehler");
+        return;
+      }
+      if (letter == 'N') continue;
+      if (letter == 'M') {
+        if (code <= 2) {
+          ended_ = true;
+          return;
+        }
+        Fault("Syntax-Fehler");
+        return;
+      }
+      if (letter == 'D') {
+        if (code >= 1 && code <= 3) {
+          op = code;
+        } else if (code >= 10) {
+          const auto known = dcodes_.find(code);
+          if (known == dcodes_.end()) {
+            Fault("Blende nicht definiert");
+            aperture_ = -1;
+          } else {
+            aperture_ = known->second;
+          }
+        } else {
+          Fault("Syntax-Fehler");
+          return;
+        }
+        continue;
+      }
+      switch (code) {
+        case 4:
+          return;  // a comment: the rest of the block is its text
+        case 1:
+          mode_ = Interpolation::Linear;
+          break;
+        case 2:
+          mode_ = Interpolation::Clockwise;
+          break;
+        case 3:
+          mode_ = Interpolation::CounterClockwise;
+          break;
+        case 36:
+          if (!inRegion_) {
+            inRegion_ = true;
+            contour_ = GerberContour{at_, {}};
+          }
+          break;
+        case 37:
+          if (inRegion_) CloseContour();
+          inRegion_ = false;
+          break;
+        case 74:
+          multiQuadrant_ = false;
+          break;
+        case 75:
+          multiQuadrant_ = true;
+          break;
+        case 54:
+        case 55:
+        case 90:
+          break;  // aperture select and flash prefixes, absolute coordinates
+        case 70:
+          unit_ = kMmPerInch;
+          break;
+        case 71:
+          unit_ = 1.0;
+          break;
+        default:
+          Fault("Nicht unterstützt"_cp);
+          return;
+      }
+      continue;
+    }
+    bool ok = false;
+    if (letter == 'X') {
+      ok = Coordinate(number, true, x);
+      hasX = true;
+    } else if (letter == 'Y') {
+      ok = Coordinate(number, false, y);
+      hasY = true;
+    } else if (letter == 'I') {
+      ok = Offset(number, true, i);
+    } else if (letter == 'J') {
+      ok = Offset(number, false, j);
+    }
+    if (!ok) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    if (gaveUp_) return;
+    if (std::fabs(x) > kGerberLimitMm || std::fabs(y) > kGerberLimitMm ||
+        std::fabs(i) > kGerberLimitMm || std::fabs(j) > kGerberLimitMm) {
+      Fault("Wert zu groß"_cp);
+      return;
+    }
+  }
+  if (op == 0 && (hasX || hasY)) op = lastOp_;  // the operation of before, as older files write
+  if (op != 0) Operate(op, GerberPoint{x, y}, i, j);
+}
+
+GerberSegment GerberParser::Segment(GerberPoint from, GerberPoint to, double i, double j) const {
+  GerberSegment s;
+  s.to = to;
+  if (mode_ == Interpolation::Linear) return s;
+  s.arc = true;
+  const bool clockwise = mode_ == Interpolation::Clockwise;
+  // The sweep from a to b about c in the direction of the arc, in [0, 2 pi).
+  const auto sweepAbout = [&](GerberPoint c) {
+    const double a0 = std::atan2(from.y - c.y, from.x - c.x);
+    const double a1 = std::atan2(to.y - c.y, to.x - c.x);
+    double sweep = clockwise ? a0 - a1 : a1 - a0;
+    while (sweep < 0.0) sweep += 2.0 * kPi;
+    while (sweep >= 2.0 * kPi) sweep -= 2.0 * kPi;
+    return sweep;
+  };
+  if (multiQuadrant_) {
+    s.centre = GerberPoint{from.x + i, from.y + j};
+    double sweep = from.x == to.x && from.y == to.y ? 2.0 * kPi : sweepAbout(s.centre);
+    if (sweep == 0.0) sweep = 2.0 * kPi;
+    s.sweep = clockwise ? -sweep : sweep;
+    return s;
+  }
+  // Single quadrant: the offsets come without signs; the centre is the one of
+  // the four that makes an arc of at most a right angle whose ends lie best on
+  // one circle.
+  double best = -1.0;
+  for (int k = 0; k < 4; ++k) {
+    const GerberPoint c{from.x + ((k & 1) ? -std::fabs(i) : std::fabs(i)),
+                        from.y + ((k & 2) ? -std::fabs(j) : std::fabs(j))};
+    const double sweep = sweepAbout(c);
+    if (sweep > kPi / 2.0 + kQuadrantSlack) continue;
+    const double mismatch =
+        std::fabs(std::hypot(from.x - c.x, from.y - c.y) - std::hypot(to.x - c.x, to.y - c.y));
+    if (best < 0.0 || mismatch < best) {
+      best = mismatch;
+      s.centre = c;
+      s.sweep = clockwise ? -sweep : sweep;
+    }
+  }
+  if (best < 0.0) {
+    // No centre gives a quarter arc: the nearest reading is a straight line.
+    s.arc = false;
+  }
+  return s;
+}
+
+void GerberParser::Operate(int op, GerberPoint to, double i, double j) {
+  lastOp_ = op;
+  if (op == 1) {
+    const GerberSegment segment = Segment(at_, to, i, j);
+    if (inRegion_) {
+      if (contour_.segments.empty()) contourLine_ = line_;
+      contour_.segments.push_back(segment);
+    } else if (aperture_ < 0) {
+      Fault("Blende nicht definiert");
+    } else {
+      GerberObject o;
+      o.kind = GerberKind::Stroke;
+      o.dark = dark_;
+      o.aperture = aperture_;
+      o.at = at_;
+      o.segment = segment;
+      o.line = line_;
+      image_.objects.push_back(std::move(o));
+    }
+  } else if (op == 2) {
+    if (inRegion_) {
+      CloseContour();
+      contour_.start = to;
+    }
+  } else {
+    if (inRegion_) {
+      Fault("Syntax-Fehler");
+    } else if (aperture_ < 0) {
+      Fault("Blende nicht definiert");
+    } else {
+      GerberObject o;
+      o.kind = GerberKind::Flash;
+      o.dark = dark_;
+      o.aperture = aperture_;
+      o.at = to;
+      o.line = line_;
+      image_.objects.push_back(std::move(o));
+    }
+  }
+  at_ = to;
+}
+
+void GerberParser::CloseContour() {
+  if (!contour_.segments.empty()) {
+    GerberObject o;
+    o.kind = GerberKind::Region;
+    o.dark = dark_;
+    o.contour = std::move(contour_);
+    o.line = contourLine_;
+    image_.objects.push_back(std::move(o));
+  }
+  contour_ = GerberContour{at_, {}};
+}
+
+}  // namespace
+
+bool LooksLikeGerber(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, kRecogniseWithin);
+  for (const char* mark : {"%FS", "%MO", "%AD"}) {
+    std::size_t at = head.find(mark);
+    while (at != std::string_view::npos) {
+      // The command ends with "*%" soon after, as an extended command does.
+      const std::string_view rest = head.substr(at + 1, 120);
+      const std::size_t end = rest.find("*%");
+      if (end != std::string_view::npos && rest.substr(0, end).find('%') == std::string_view::npos)
+        return true;
+      at = head.find(mark, at + 1);
+    }
+  }
+  return false;
+}
+
+bool ReadGerber(std::string_view text, GerberImage& image, const GerberFaultHandler& onFault) {
+  GerberParser parser(text, image, onFault);
+  return parser.Read();
+}
+
+bool LoadGerberText(std::string_view text, GerberImage& image, Operator& op) {
+  op.ShowNotice("Lese Gerber-Datei..."_cp, "Einen Moment bitte");
+  const bool ok = ReadGerber(text, image, [&op](const GerberFault& fault) {
+    const std::string box = "Fehler in Gerber-|Datei, Zeile "_cp + IntToText(fault.line) + ":|*" +
+                            fault.command + "|" + fault.message;
+    return op.MessageBox(BoxKind::Stop, box, "~W~eiter", "~A~bbruch");
+  });
+  op.CloseNotice();
+  return ok;
+}
+
+bool LoadGerberFile(const FileSpec& file, GerberImage& image, Operator& op) {
+  std::string text;
+  std::FILE* f = std::fopen(file.Path().c_str(), "rb");
+  bool read = f != nullptr;
+  if (f != nullptr) {
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    read = std::ferror(f) == 0;
+    std::fclose(f);
+  }
+  if (!read) {
+    image = GerberImage{};
+    op.ShowNotice("Lese Gerber-Datei..."_cp, "Einen Moment bitte");
+    op.MessageBox(BoxKind::Stop, "|Fehler beim Öffnen der Datei"_cp, "~A~bbruch");
+    op.CloseNotice();
+    return false;
+  }
+  return LoadGerberText(text, image, op);
+}
+
+}  // namespace kant

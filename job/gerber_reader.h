@@ -1,0 +1,129 @@
+// The Gerber reader of the routing program: RS-274X files, as PCB programs
+// write their copper and outline layers, into a plain image: the apertures,
+// and in file order the flashes, strokes (lines and arcs) and regions, each
+// with its polarity, and the step-and-repeat blocks over them. Lengths are in
+// millimetres whatever the file's unit, Y up as in the file. Making copper of
+// the image is the CAM layer's work (cam/copper.h).
+//
+// What the reader cannot place (mirroring, scaling, offsets and rotation of
+// the image, incremental coordinates, a negative image, block apertures, ...)
+// is reported with its line, never drawn silently wrong; comments and
+// attributes are read and ignored.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/file_spec.h"
+#include "ui/operator.h"
+
+namespace kant {
+
+// The largest coordinate or length (mm, either sign) the reader passes on;
+// a file that says more is faulty.
+inline constexpr double kGerberLimitMm = 100000.0;
+
+struct GerberPoint {
+  double x = 0.0;  // mm
+  double y = 0.0;  // mm
+};
+
+// One primitive of an aperture macro, its modifiers evaluated for the
+// aperture that uses the macro.
+struct GerberPrimitive {
+  // 1 circle, 20 vector line, 21 centre line, 22 lower-left line, 4 outline,
+  // 5 polygon, 6 moire, 7 thermal.
+  int code = 0;
+  // Exposure on adds to the shape made so far, off cuts from it (moire and
+  // thermal are always on).
+  bool on = true;
+  // The modifiers after the exposure, in the order of the format; lengths
+  // and coordinates in mm, angles in degrees, counts as they are.
+  std::vector<double> values;
+};
+
+enum class GerberShape { Circle, Rectangle, Obround, Regular, Macro };
+
+struct GerberAperture {
+  int dcode = 0;  // its D code (10 and up)
+  GerberShape shape = GerberShape::Circle;
+  double width = 0.0;     // mm; the diameter of a circle, the outer one of a polygon
+  double height = 0.0;    // mm; rectangles and obrounds
+  int vertices = 0;       // polygons: 3..12
+  double rotation = 0.0;  // polygons: degrees, counter-clockwise
+  double hole = 0.0;      // diameter of a round hole in the middle, mm; 0 for none
+  std::vector<GerberPrimitive> primitives;  // macros: in the macro's order
+};
+
+// A line, or an arc about centre through sweep, to the point to.
+struct GerberSegment {
+  GerberPoint to;
+  bool arc = false;
+  GerberPoint centre;
+  // Radians, counter-clockwise positive; 2 pi for a full circle.
+  double sweep = 0.0;
+};
+
+// A closed contour: from start along the segments back to start.
+struct GerberContour {
+  GerberPoint start;
+  std::vector<GerberSegment> segments;
+};
+
+enum class GerberKind { Flash, Stroke, Region };
+
+struct GerberObject {
+  GerberKind kind = GerberKind::Flash;
+  bool dark = true;       // dark adds copper, clear takes it away
+  int aperture = -1;      // flashes and strokes: index into GerberImage::apertures
+  GerberPoint at;         // the flash's place, the stroke's start
+  GerberSegment segment;  // strokes: where the stroke goes
+  GerberContour contour;  // regions: one contour each
+  int line = 0;           // the file line the object comes from
+};
+
+// The objects [first, end) repeated nx by ny times, at steps dx and dy (mm).
+struct GerberRepeat {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  int nx = 1;
+  int ny = 1;
+  double dx = 0.0;
+  double dy = 0.0;
+};
+
+struct GerberImage {
+  std::vector<GerberAperture> apertures;
+  std::vector<GerberObject> objects;  // in file order
+  std::vector<GerberRepeat> repeats;  // in file order, never overlapping
+};
+
+// What the reader could not read or place: the line where the command
+// begins, the command's start as written and the reason.
+struct GerberFault {
+  int line = 0;
+  std::string command;
+  std::string message;  // CP437
+};
+
+// Told each fault; true reads on past the command, false gives up.
+using GerberFaultHandler = std::function<bool(const GerberFault&)>;
+
+// True when bytes are a Gerber file: an extended command of format, unit or
+// aperture ("%FS", "%MO", "%AD") near its start. The name plays no part.
+bool LooksLikeGerber(std::string_view bytes);
+
+// Reads text into image (emptied first). False when onFault gave up; the
+// image then holds what was read until then.
+bool ReadGerber(std::string_view text, GerberImage& image, const GerberFaultHandler& onFault);
+
+// The same with the wait notice, each fault in a box with its line in which
+// the operator goes on or gives up, and "Fehler beim Öffnen der Datei" when
+// the file does not open. False when it did not open or the operator gave up.
+bool LoadGerberText(std::string_view text, GerberImage& image, Operator& op);
+bool LoadGerberFile(const FileSpec& file, GerberImage& image, Operator& op);
+
+}  // namespace kant
