@@ -347,12 +347,22 @@ void GerberParser::DefineMacro(const std::string& name, std::vector<std::string>
 void GerberParser::Parameter(const std::string& command) {
   const std::string code = command.substr(0, 2);
   const std::string rest = command.substr(code.size());
-  // The image parameters of older files, accepted where they change nothing.
-  const auto acceptOnly = [&](std::initializer_list<const char*> neutral) {
-    for (const char* n : neutral) {
-      if (rest == n) return;
+  // The image parameters of older files, accepted where they change nothing:
+  // every value after its axis letter (or the one bare value) is neutral.
+  const auto acceptNeutral = [&](double neutral) {
+    std::size_t p = 0;
+    bool neutralOnly = true;
+    while (p < rest.size() && neutralOnly) {
+      if (rest[p] == 'A' || rest[p] == 'B') ++p;
+      const std::size_t from = p;
+      while (p < rest.size() && rest[p] != 'A' && rest[p] != 'B') ++p;
+      double v = 0.0;
+      neutralOnly = ParseDecimal(std::string_view(rest).substr(from, p - from), v) && v == neutral;
     }
-    Fault("Nicht unterstützt"_cp);
+    if (!neutralOnly) Fault("Nicht unterstützt"_cp);
+  };
+  const auto acceptOnly = [&](std::string_view neutral) {
+    if (rest != neutral) Fault("Nicht unterstützt"_cp);
   };
   if (code == "FS") {
     Format(command);
@@ -380,23 +390,15 @@ void GerberParser::Parameter(const std::string& command) {
              code == "IN") {
     // Attributes and names: read and ignored.
   } else if (code == "IP") {
-    acceptOnly({"POS"});
-  } else if (code == "MI") {
-    acceptOnly({"", "A0", "B0", "A0B0"});
-  } else if (code == "SF") {
-    acceptOnly({"", "A1", "B1", "A1B1", "A1.0B1.0", "A1.00000B1.00000", "A1.0", "B1.0"});
-  } else if (code == "OF") {
-    acceptOnly({"", "A0", "B0", "A0B0", "A0.0B0.0", "A0.00000B0.00000", "A0.0", "B0.0"});
-  } else if (code == "IR") {
-    acceptOnly({"0"});
+    acceptOnly("POS");
+  } else if (code == "MI" || code == "OF" || code == "IR" || code == "LR") {
+    acceptNeutral(0.0);
+  } else if (code == "SF" || code == "LS") {
+    acceptNeutral(1.0);
   } else if (code == "AS") {
-    acceptOnly({"AXBY"});
+    acceptOnly("AXBY");
   } else if (code == "LM") {
-    acceptOnly({"N"});
-  } else if (code == "LR") {
-    acceptOnly({"0", "0.0"});
-  } else if (code == "LS") {
-    acceptOnly({"1", "1.0"});
+    acceptOnly("N");
   } else if (code == "AB" || code == "KO" || code == "IJ" || code == "IO" || code == "PF" ||
              code == "SM") {
     Fault("Nicht unterstützt"_cp);

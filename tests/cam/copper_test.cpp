@@ -100,13 +100,14 @@ TEST(CopperPolygons, MacroPrimitives) {
       {"21,1,2,2,0,0,0*1,0,1,0,0*1,1,0.5,0,0*", 4.0 - kPi * 0.25 + kPi * 0.0625},
       // A ring with four gaps; a gap's sides are straight, the ring's curved.
       {"7,0,0,4,2,0.5,0*", kPi * (4 - 1) - 4 * 0.5026},
-      {"6,0,0,4,0.5,0.5,2,0.1,5,0*",
-       kPi * (4 - 2.25) + kPi * (1 - 0.25) + 2 * 0.5 - 2 * 0.01 - 4 * 0.1 * (0.5 + 0.5) + 0.0},
+      // Two rings of a moire, without and with its cross-hair.
+      {"6,0,0,4,0.5,0.5,2,0,0,0*", kPi * (4 - 2.25) + kPi * (1 - 0.25)},
+      {"6,0,0,4,0.5,0.5,5,0.1,6,0*",
+       kPi * (4 - 2.25) + kPi * (1 - 0.25) + 2 * 0.1 * 6 - 0.01 - 2 * 4 * 0.5 * 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.macro);
     const GerberImage image = Image("%AMM*" + c.macro + "%%ADD10M*%D10*X0Y0D03*");
-    if (c.macro.rfind("6,", 0) == 0) continue;  // moire checked below on its islands
     EXPECT_NEAR(Area(CopperPolygons(image)), c.area, 0.01);
   }
 }

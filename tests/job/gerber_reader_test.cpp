@@ -215,6 +215,7 @@ TEST(GerberReader, CommentsAttributesAndOldFormsAreRead) {
       "%TF.GenerationSoftware,KiCad,Pcbnew,8.0.4*%\n%TF.FileFunction,Copper,L1,Top*%\n"
       "%FSLAX46Y46*%\n%MOMM*%\n%IPPOS*%\n%LNCOPPER*%\n%INNAME*%\n"
       "%IR0*IPPOS*OFA0.00000B0.00000*MIA0B0*SFA1.00000B1.00000*%\n"
+      "%MIB0*%%OF*%%SFB1.0*%%LMN*%%LR0*%%LS1.0*%%ASAXBY*%\n"
       "%TA.AperFunction,SMDPad*%%ADD10C,0.1*%%TD*%\nG90*G54D10*%TO.N,GND*%X0Y0D03*%TD*%M02*\n");
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.faults.empty()) << r.faults[0].command;
