@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "job/job_file_bytes.h"
+#include "job/tool_merge.h"
 #include "settings/tool_link.h"
 
 namespace kant {
@@ -312,6 +315,25 @@ bool DefinesToolZero(std::string_view c) {
   return c.find('C', i) != std::string_view::npos;
 }
 
+// The diameter of each tool the file defines ("T3C0.8", in the header or the
+// body), as written; the first definition of a tool counts.
+std::map<std::int32_t, std::string> ToolSizes(const std::vector<std::string>& lines) {
+  std::map<std::int32_t, std::string> sizes;
+  for (const std::string& raw : lines) {
+    const std::string c = Compact(raw);
+    if (c.size() < 2 || c[0] != 'T' || !IsDigit(c[1])) continue;
+    std::size_t i = 1;
+    std::int32_t number = 0;
+    while (i < c.size() && IsDigit(c[i]) && number < 100000) number = number * 10 + (c[i++] - '0');
+    const std::size_t size = c.find('C', i);
+    if (size == std::string::npos) continue;
+    std::size_t end = size + 1;
+    while (end < c.size() && (IsDigit(c[end]) || c[end] == '.')) ++end;
+    if (end > size + 1) sizes.emplace(number, c.substr(size + 1, end - size - 1));
+  }
+  return sizes;
+}
+
 class DrillReader {
  public:
   DrillReader(Job& job, const ToolTable& rows, RuntimeValues& runtime, Operator& op,
@@ -377,6 +399,9 @@ class DrillReader {
   void StoreHole();
   void SkipLine(bool slot);
   void LineError(std::string_view message);
+  // Past fourteen tools: the nearest sizes share slots if the operator
+  // agrees; false when he does not.
+  bool MergeTools();
   void WriteHoles();
   void FreeUnusedSlots();
 
@@ -413,6 +438,14 @@ class DrillReader {
   int groupCount_ = 0;
   std::int32_t toolNumber_[kToolSlots] = {};
   int slotGroup_[kToolSlots] = {};
+  // Tools selected after the fourteenth: their holes wait in groups of their
+  // own, slot 0, until MergeTools gives them a slot.
+  struct ExtraTool {
+    std::int32_t number;
+    std::string digits;
+    int group;
+  };
+  std::vector<ExtraTool> extraTools_;
   std::vector<Hole> holes_;
   std::uint16_t n_ = 0;
   std::int32_t modalX_ = 0;
@@ -455,10 +488,17 @@ void DrillReader::SelectTool(std::string_view digits, std::int32_t number) {
       return;
     }
   }
+  for (const ExtraTool& t : extraTools_) {
+    if (t.number == number) {
+      currentSlot_ = 0;
+      currentGroup_ = t.group;
+      return;
+    }
+  }
   if (nextSlot_ > kLastSlot) {
+    extraTools_.push_back(ExtraTool{number, std::string(digits), groupCount_++});
     currentSlot_ = 0;
-    currentGroup_ = kNoGroup;
-    LineError("Zu viele Tools");
+    currentGroup_ = extraTools_.back().group;
     return;
   }
   JobTool& slot = job_.tools[nextSlot_];
@@ -747,6 +787,72 @@ void DrillReader::HandleLine(const std::string& raw) {
   HandleFields(rest.size() == c.size() ? line_ : NormaliseLine(rest));
 }
 
+bool DrillReader::MergeTools() {
+  if (extraTools_.empty()) return true;
+  // Every tool in the order of its first selection: the fourteen with a
+  // slot, then the others.
+  struct Tool {
+    std::int32_t number;
+    std::string digits;
+    int group;
+    bool hasSlot;
+    JobTool slot;
+  };
+  std::vector<Tool> tools;
+  for (unsigned k = 1; k < nextSlot_; ++k) {
+    tools.push_back(Tool{toolNumber_[k], "", slotGroup_[k], true, job_.tools[k]});
+  }
+  for (const ExtraTool& t : extraTools_)
+    tools.push_back(Tool{t.number, t.digits, t.group, false, {}});
+  // A tool without a stated size counts as size 0.
+  const std::map<std::int32_t, std::string> sizes = ToolSizes(lines_);
+  std::vector<double> diameters;
+  std::vector<std::string> names;
+  for (const Tool& t : tools) {
+    const auto size = sizes.find(t.number);
+    double d = 0.0;
+    if (size != sizes.end()) d = std::strtod(size->second.c_str(), nullptr);
+    diameters.push_back(d);
+    names.push_back(size != sizes.end() ? size->second : "T" + IntToText(t.number));
+  }
+  const std::vector<int> slotOf = MergeNearestSizes(diameters);
+  if (!aborted_ && !AskToLoadShared(op_, "Mehr als 14 Tools,", names, slotOf)) aborted_ = true;
+
+  // A slot takes its first tool; the holes of its tools become one group,
+  // the group of that tool, in file order.
+  std::vector<std::size_t> first(kToolSlots, tools.size());
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    const auto s = static_cast<std::size_t>(slotOf[i]);
+    if (first[s] == tools.size()) first[s] = i;
+  }
+  std::map<int, std::size_t> toolOfGroup;
+  for (std::size_t i = 0; i < tools.size(); ++i) toolOfGroup[tools[i].group] = i;
+  for (Hole& h : holes_) {
+    const auto tool = toolOfGroup.find(h.group);
+    if (tool == toolOfGroup.end()) continue;  // holes without a tool
+    const int s = slotOf[tool->second];
+    h.slot = static_cast<std::uint8_t>(s);
+    h.group = static_cast<std::uint16_t>(tools[first[static_cast<std::size_t>(s)]].group);
+  }
+  for (unsigned k = 1; k <= kLastSlot; ++k) {
+    const Tool& t = tools[first[k]];
+    JobTool slot = t.slot;
+    if (!t.hasSlot && t.number < 100) {
+      const std::string padded = "00" + t.digits;
+      slot.name = padded.substr(padded.size() - 2);
+      LinkJobTool(slot, rows_);
+    } else if (!t.hasSlot) {
+      slot.name.clear();  // named with the other large numbers
+    }
+    slot.slotNumber = static_cast<std::uint8_t>(k);
+    job_.tools[k] = slot;
+    toolNumber_[k] = t.number;
+    slotGroup_[k] = t.group;
+  }
+  extraTools_.clear();
+  return !aborted_;
+}
+
 void DrillReader::WriteHoles() {
   // Where each group begins in the job, in the order the groups were opened.
   std::vector<std::uint16_t> start(static_cast<std::size_t>(groupCount_) + 1, 0);
@@ -824,6 +930,7 @@ bool DrillReader::Read() {
   // after the last hole (the end mark among them) are still read.
   while (!AtEnd() && !aborted_ && !ended_ && !overflow_) HandleLine(NextLine());
   if (overflow_) LineError("Zu viele Bohrungen");
+  MergeTools();
   WriteHoles();
   // Without a hole, or with none that counts, the extents are zero: the start
   // values would show an inverted clip.
@@ -875,8 +982,8 @@ void DrillReader::ReportTeachUnit() {
 void DrillReader::ReportWithoutTool() {
   if (aborted_) return;
   // Holes before the first tool selection, after T0 and after a line the
-  // reader refused (also a tool beyond the fourteenth) are stored with slot
-  // 0; the runs leave them out, and the operator learns of them here.
+  // reader refused are stored with slot 0; the runs leave them out, and the operator learns of them
+  // here.
   const auto count =
       std::count_if(holes_.begin(), holes_.end(), [](const Hole& h) { return h.slot == 0; });
   if (count == 0) return;

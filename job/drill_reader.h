@@ -1,7 +1,9 @@
 // The drill file reader of the drilling program: Excellon drill files
 // (*.NCD) into the vector store, one record per hole, and the job tool list,
 // one slot per tool number of the file (tools from 100 on get a two-character
-// name of their own after loading). Integers whose digits the header states
+// name of their own after loading). Past 14 tools the nearest sizes share
+// slots when the operator agrees (tool_merge.h); else nothing is loaded.
+// Integers whose digits the header states
 // (METRIC,000.000 or a FILE_FORMAT comment) are converted from the file's unit
 // as decimals are; other integers are taken in the coordinate unit, padded on
 // the right when the header declares LZ or, when it declares neither LZ nor

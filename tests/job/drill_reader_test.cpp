@@ -226,25 +226,43 @@ TEST_F(DrillReaderTest, LinksToTheLowestMatchingRow) {
   EXPECT_EQ(job.tools[2].values.feed, 0);
 }
 
-TEST_F(DrillReaderTest, AFifteenthToolSelectionIsRefusedButItsHoleIsStored) {
-  std::string text = "%\n";
-  for (int t = 1; t <= 14; ++t) text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
-  text += "X99T15\nX100\nM30\n";
+TEST_F(DrillReaderTest, PastFourteenToolsTheNearestSizesShareASlotIfTheOperatorAgrees) {
+  // Fifteen sizes: 1.00 and 1.02 are the nearest two.
+  const char* sizes[] = {"0.60", "0.70", "0.80", "0.90", "1.00", "1.10", "1.20", "1.30",
+                         "1.40", "1.50", "1.60", "1.70", "1.80", "1.90", "1.02"};
+  std::string text = "M48\n";
+  for (int t = 1; t <= 15; ++t) text += "T" + std::to_string(t) + "C" + sizes[t - 1] + "\n";
+  text += "%\n";
+  for (int t = 1; t <= 15; ++t) text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
+  text += "T5\nX55\nM30\n";
+  const std::string box = "Mehr als 14 Tools,|je ein Werkzeug:|1.00+1.02|So laden?";
   GoOn();
   ASSERT_TRUE(Load(text));
-  // The two holes past the fourteenth tool have none: loading says so.
-  EXPECT_EQ(op.BoxTexts(),
-            (std::vector<std::string>{Box(30, "X99T15*", "Zu viele Tools"), WithoutTool(2)}));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{box}) << "no hole without a tool";
   ASSERT_EQ(job.count, 16);
-  EXPECT_EQ(Hole(14).tool, 14);
-  EXPECT_EQ(Hole(15).x, 99);
-  EXPECT_EQ(Hole(15).tool, 0);
-  EXPECT_EQ(Hole(16).tool, 0);
+  // T15's hole joins T5's, in file order.
+  const std::int32_t xs[] = {1, 2, 3, 4, 5, 15, 55, 6};
+  for (std::uint16_t i = 1; i <= 8; ++i) {
+    EXPECT_EQ(Hole(i).x, xs[i - 1]) << i;
+    EXPECT_EQ(Hole(i).tool, i <= 5 ? i : i <= 7 ? 5 : 6) << i;
+  }
+  EXPECT_EQ(Hole(16).tool, 14);
+  EXPECT_EQ(job.tools[5].name, "05");
+  EXPECT_EQ(job.tools[5].firstIndex, 5);
+  EXPECT_EQ(job.tools[6].firstIndex, 8);
+  EXPECT_EQ(job.tools[14].name, "14");
+
+  op = ScriptedOperator{};
+  op.AnswerBox(false);
+  EXPECT_FALSE(Load(text));
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{box});
+  EXPECT_EQ(job.count, 0) << "not loaded at all";
 }
 
-// Holes get slot 0 before the first tool, after T0 (a tool the header does
-// not define) and past the fourteenth tool; one hint after loading counts
-// them all, after the reader's own boxes, as a plain hint.
+// Holes get slot 0 before the first tool and after T0 (a tool the header
+// does not define); one hint after loading counts them all, after the
+// reader's own boxes, as a plain hint. Tools without a size count as the
+// nearest sizes when tools share slots.
 TEST_F(DrillReaderTest, HolesWithoutAToolAreCountedAfterLoading) {
   std::string text = "M48\nT1C0.8\n%\nX5Y5\nT1\nX10Y10\nT0\nX20Y20\nX30Y30\n";
   for (int t = 2; t <= 14; ++t) text += "T" + std::to_string(t) + "\nX" + std::to_string(t) + "\n";
@@ -254,9 +272,9 @@ TEST_F(DrillReaderTest, HolesWithoutAToolAreCountedAfterLoading) {
   ASSERT_EQ(job.count, 18);
   int withoutTool = 0;
   for (std::uint16_t i = 1; i <= job.count; ++i) withoutTool += Hole(i).tool == 0;
-  EXPECT_EQ(withoutTool, 4);
-  EXPECT_EQ(op.BoxTexts(),
-            (std::vector<std::string>{Box(36, "T15*", "Zu viele Tools"), WithoutTool(4)}));
+  EXPECT_EQ(withoutTool, 3);
+  const std::string merged = "Mehr als 14 Tools,|je ein Werkzeug:|T2+T3|So laden?";
+  EXPECT_EQ(op.BoxTexts(), (std::vector<std::string>{merged, WithoutTool(3)}));
   ASSERT_EQ(op.calls.back().what, ScriptedOperator::CallKind::Box);
   EXPECT_EQ(op.calls.back().kind, BoxKind::Hint);
   EXPECT_EQ(op.calls.back().button1, "~O~k");
@@ -266,7 +284,7 @@ TEST_F(DrillReaderTest, HolesWithoutAToolAreCountedAfterLoading) {
   op = ScriptedOperator{};
   op.AnswerBox(false);
   EXPECT_FALSE(Load(text));
-  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{Box(36, "T15*", "Zu viele Tools")});
+  EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{merged});
 }
 
 TEST_F(DrillReaderTest, AFullStoreStopsTheReading) {

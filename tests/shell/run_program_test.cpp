@@ -593,10 +593,11 @@ TEST(WholeRun, StartIsGreyedWithoutAJobAndAJobWithoutHolesMovesNothing) {
   EXPECT_TRUE(h.unit->Holes().empty());
 }
 
-// A drill file with holes that no tool covers: one before the first tool,
-// two after T0 (a tool the header does not define) and one past the
-// fourteenth tool. Loading counts them, the run drills every other hole
-// with its tool, never plunges the pin, and lists them at the end.
+// A drill file with holes that no tool covers: one before the first tool
+// and two after T0 (a tool the header does not define), and fifteen tools:
+// T2 and T3, both without a size, share a slot. Loading counts the holes
+// without a tool, the run drills every other hole with its tool (T15's too),
+// never plunges the pin, and lists them at the end.
 TEST(WholeRun, HolesWithoutAToolAreCountedAtLoadingAndNotDrilled) {
   ProgramHarness h(kDrillingProduct);
   // Coordinates in 1/10 mil, the shipped setting: X1000 is 100 mil.
@@ -605,25 +606,27 @@ TEST(WholeRun, HolesWithoutAToolAreCountedAtLoadingAndNotDrilled) {
   std::vector<Hole> expected = {{1000, 1000, 1}};
   for (int t = 2; t <= 14; ++t) {
     text += "T" + std::to_string(t) + "\r\nX" + std::to_string(10000 * t) + "Y20000\r\n";
-    expected.emplace_back(1000 * t, 2000, t);
+    expected.emplace_back(1000 * t, 2000, t <= 2 ? t : t - 1);
   }
   text += "T15\r\nX40000Y30000\r\nM30\r\n";
+  expected.emplace_back(4000, 3000, 14);
   std::ofstream(h.Dir() + "work/OHNE.NCD") << text;
   std::sort(expected.begin(), expected.end());
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("--------.---", {CharKey('L')})
       .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
-      .Then("Zu viele Tools", {AltLetter('W')})
+      .Then("Mehr als 14 Tools", {AltLetter('L')},
+            [](const ProgramHarness& p) { EXPECT_TRUE(p.Shows("T2+T3")); })
       .Then("Werkzeug, werden", {keys::kEnter},
-            [](const ProgramHarness& p) { EXPECT_TRUE(p.Shows("4 Bohrungen ohne")); })
+            [](const ProgramHarness& p) { EXPECT_TRUE(p.Shows("3 Bohrungen ohne")); })
       .Then("Werkzeugdaten", {keys::kEnter})
       .Then("Gesamt 00018", {CharKey('S')})
       .Then("Werkzeug, nicht", {keys::kEnter},
             [](const ProgramHarness& p) {
-              EXPECT_TRUE(p.Shows("4 Bohrungen ohne"));
+              EXPECT_TRUE(p.Shows("3 Bohrungen ohne"));
               EXPECT_TRUE(p.Shows("gebohrt"));
             })
-      .Then("Fertig 00014", {CharKey('E')})
+      .Then("Fertig 00015", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('J')});
   EXPECT_EQ(h.Run(DrillingParts()), 0);
   ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
