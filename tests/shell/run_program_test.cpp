@@ -24,6 +24,7 @@
 #include "machine/step_bytes.h"
 #include "prep/coordinate_sort.h"
 #include "prep/shortest_path.h"
+#include "settings/iso_settings.h"
 #include "tests/shell/program_harness.h"
 #include "tests/support/scripted_operator.h"
 
@@ -634,6 +635,76 @@ TEST(WholeRun, HolesWithoutAToolAreCountedAtLoadingAndNotDrilled) {
   EXPECT_EQ(Drilled(*h.unit), expected);
   EXPECT_EQ(ErrorsOf(*h.unit), "");
   EXPECT_EQ(h.unit->ColletTool(), 0);  // the test pin, back in the collet at the end
+}
+
+// A board made of two pads joined by a track and a round pad apart, and its
+// outline (50 x 30 mm, drawn with a 0.1 mm line), in mm with four decimals.
+constexpr const char* kBoardCopper =
+    "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.0000*%\n%ADD11R,2.0000X2.0000*%\n"
+    "D11*\nX100000Y100000D03*\nX200000Y100000D03*\n"
+    "D10*\nX100000Y100000D02*\nX200000Y100000D01*\nX150000Y200000D03*\nM02*\n";
+constexpr const char* kBoardOutline =
+    "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.1000*%\nD10*\nX0Y0D02*\nX500000Y0D01*\n"
+    "X500000Y300000D01*\nX0Y300000D01*\nX0Y0D01*\nM02*\n";
+
+// Distance (mm) of a point from the board's copper: the rectangle pads at
+// (10, 10) and (20, 10), the track between them, the round pad at (15, 20).
+double CopperDistance(double x, double y) {
+  const auto box = [](double px, double py, double x0, double y0, double x1, double y1) {
+    const double dx = std::max({x0 - px, 0.0, px - x1});
+    const double dy = std::max({y0 - py, 0.0, py - y1});
+    return std::hypot(dx, dy);
+  };
+  return std::min({box(x, y, 9, 9, 11, 11), box(x, y, 19, 9, 21, 11), box(x, y, 10, 9.5, 20, 10.5),
+                   std::max(std::hypot(x - 15, y - 20) - 0.5, 0.0)});
+}
+
+TEST(WholeRun, MillsABoardFromItsGerberFilesIsolationAndOutlineWithTheirTools) {
+  ProgramHarness h(kRoutingProduct);
+  // Recognised by its content, whatever its name says.
+  WriteBytes(h.Dir() + "work/BOARD.PLT", kBoardCopper);
+  WriteBytes(h.Dir() + "work/EDGE.GBR", kBoardOutline);
+  // The dialog's values as the operator left them: 0.4 mm tool, two passes,
+  // the outline with a 2 mm tool and two tabs.
+  const FileSpec iso{"", h.Dir() + "bin/", "FRASKANT", ".ISO"};
+  ASSERT_TRUE(SaveIsoSettings(iso, IsoValues{0.4, 2, 0.5, 0, 2.0, 2, 1.0, "EDGE.GBR"}));
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Isolieren", {keys::AltLetter('O')})
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("Gesamt", {CharKey('S')})
+      .Then("Fertig", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+
+  // Steps are mils. The isolation (tool 1) stays 0.2 mm from the copper
+  // (within the steps' rounding) and the first pass goes round it at that
+  // distance; the outline (tool 2) runs 1 mm outside the board's edge.
+  const double mmPerStep = 0.0254;
+  double nearest = 1e9;
+  int isolation = 0, outline = 0;
+  for (const SimStretch& s : h.unit->Stretches()) {
+    for (const auto& [sx, sy] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
+      const double x = sx * mmPerStep, y = sy * mmPerStep;
+      if (s.tool == 1) {
+        ++isolation;
+        nearest = std::min(nearest, CopperDistance(x, y));
+      } else {
+        ASSERT_EQ(s.tool, 2);
+        ++outline;
+        const double dx = std::max({-x, 0.0, x - 50}), dy = std::max({-y, 0.0, y - 30});
+        EXPECT_NEAR(std::hypot(dx, dy), 1.0, 0.05) << x << " " << y;
+      }
+    }
+  }
+  EXPECT_GT(isolation, 0);
+  EXPECT_GT(outline, 0);
+  EXPECT_NEAR(nearest, 0.2, 0.04);
+  EXPECT_EQ(h.unit->ColletTool(), 0);
 }
 
 }  // namespace
