@@ -358,7 +358,7 @@ class DrillReader {
   struct Hole {
     std::int32_t x, y;
     std::uint8_t slot;
-    std::uint16_t group;
+    int group;
   };
 
   void ResetJob();
@@ -447,7 +447,7 @@ class DrillReader {
   };
   std::vector<ExtraTool> extraTools_;
   std::vector<Hole> holes_;
-  std::uint16_t n_ = 0;
+  RecordNumber n_ = 0;
   std::int32_t modalX_ = 0;
   std::int32_t modalY_ = 0;
   std::int32_t offsetX_ = 0;  // zero offset of G93
@@ -628,8 +628,7 @@ void DrillReader::StoreHole() {
   const auto x = static_cast<std::int32_t>(std::clamp<std::int64_t>(sx, INT32_MIN, INT32_MAX));
   const auto y = static_cast<std::int32_t>(std::clamp<std::int64_t>(sy, INT32_MIN, INT32_MAX));
   if (currentGroup_ == kNoGroup) currentGroup_ = groupCount_++;
-  holes_.push_back(Hole{x, y, static_cast<std::uint8_t>(currentSlot_),
-                        static_cast<std::uint16_t>(currentGroup_)});
+  holes_.push_back(Hole{x, y, static_cast<std::uint8_t>(currentSlot_), currentGroup_});
   ++n_;
   JobExtents& e = job_.extents;
   if (!anyHole_) {
@@ -855,14 +854,14 @@ bool DrillReader::MergeTools() {
 
 void DrillReader::WriteHoles() {
   // Where each group begins in the job, in the order the groups were opened.
-  std::vector<std::uint16_t> start(static_cast<std::size_t>(groupCount_) + 1, 0);
+  std::vector<RecordNumber> start(static_cast<std::size_t>(groupCount_) + 1, 0);
   for (const Hole& h : holes_) ++start[h.group + 1u];
   start[0] = 1;
   for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
   for (unsigned k = 1; k < nextSlot_; ++k) {
     job_.tools[k].firstIndex = start[static_cast<std::size_t>(slotGroup_[k])];
   }
-  std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
+  std::vector<RecordNumber> next(start.begin(), start.end() - 1);
   for (const Hole& h : holes_) {
     job_.store.SetRecord(next[h.group]++, Vector{h.x, h.y, h.slot});
   }

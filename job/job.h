@@ -17,7 +17,7 @@ struct JobExtents {
 
 struct Job {
   VectorStore store;
-  std::uint16_t count = 0;  // job count: the points are records 1..count
+  RecordNumber count = 0;  // job count: the points are records 1..count
   JobExtents extents;
   JobToolList tools;           // slots 0..14; slot k is tool-byte value k
   std::int32_t doneCount = 0;  // items finished by the last run, modulo 99999
@@ -28,7 +28,7 @@ inline std::int32_t CountWithoutTool(const Job& job, std::int32_t first, std::in
                                      bool routing) {
   std::int32_t n = 0;
   for (std::int32_t i = std::max(first, 1); i <= last && i <= job.count; ++i) {
-    if (WithoutTool(job.store.AtPosition(static_cast<std::uint16_t>(i)), routing)) ++n;
+    if (WithoutTool(job.store.AtPosition(i), routing)) ++n;
   }
   return n;
 }

@@ -315,7 +315,7 @@ class PlotReader {
   // Records the points will take: the points, and a travel for each run of
   // points of one pen that begins with a cut and may come to follow another
   // point once gathered.
-  std::uint16_t n_ = 0;
+  RecordNumber n_ = 0;
   std::vector<Point> points_;
   std::vector<int> pens_;  // pen numbers in the order of their first selection
   int pen_ = 0;            // the last pen selected (index into pens_ plus 1), 0 none yet
@@ -552,7 +552,7 @@ bool PlotReader::MapDisplacement(double dx, double dy, double& mx, double& my) c
 }
 
 PlotReader::Stored PlotReader::StorePoint(double x, double y, bool relative) {
-  const std::uint16_t capacity = job_.store.capacity();
+  const RecordNumber capacity = job_.store.capacity();
   if (n_ >= capacity) return Stored::Full;
   std::int64_t ix = 0, iy = 0;
   if (!RoundTo32(x, ix) || !RoundTo32(y, iy)) return Stored::OutOfRange;
@@ -875,7 +875,7 @@ void PlotReader::Arc(char kind, std::string_view rest) {
     bool was;
     ~PenState() { pen = was; }
   } const keep{penDown_, penDown_};
-  const std::uint16_t cap = job_.store.capacity();
+  const RecordNumber cap = job_.store.capacity();
   auto store = [&](double x, double y) {
     if (StorePoint(x, y, false) != Stored::OutOfRange) return true;
     CommandError("Syntax-Fehler");
@@ -1116,7 +1116,7 @@ void PlotReader::HandleCommand() {
 
 bool PlotReader::Read() {
   ResetJob();
-  const std::uint16_t capacity = job_.store.capacity();
+  const RecordNumber capacity = job_.store.capacity();
   // Text still held back when the file ends is handled too: it holds the
   // file's last commands.
   while ((!in_.AtEnd() || !held_.empty()) && !aborted_ && n_ < capacity) {

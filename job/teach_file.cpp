@@ -5,12 +5,12 @@
 
 namespace kant {
 
-std::vector<std::string> TeachFileLines(const VectorStore& store, std::uint16_t first,
-                                        std::uint16_t next) {
+std::vector<std::string> TeachFileLines(const VectorStore& store, RecordNumber first,
+                                        RecordNumber next) {
   std::vector<std::string> lines{"VELMARN TXR TEACH-IN FILE", "1/1 mil", "%"};
   int lastTool = -1;  // no "T" line written yet
-  for (std::uint32_t i = first; i < next; ++i) {
-    const Vector& r = store.AtPosition(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = first; i < next; ++i) {
+    const Vector& r = store.AtPosition(i);
     if (r.tool != 0 && r.tool != lastTool) {
       lines.push_back("T" + ZeroPaddedFixed(r.tool, 2, 0));
       lastTool = r.tool;

@@ -19,8 +19,8 @@ namespace kant {
 
 // The lines of a teach-in file for the taught positions first .. next - 1 of
 // the store's order (each position's record: x, y in mil, tool = tool number).
-std::vector<std::string> TeachFileLines(const VectorStore& store, std::uint16_t first,
-                                        std::uint16_t next);
+std::vector<std::string> TeachFileLines(const VectorStore& store, RecordNumber first,
+                                        RecordNumber next);
 
 // Writes the lines to path under a temporary name beside it and renames that
 // over path once every line is written and the file closed; a failed write

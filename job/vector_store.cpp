@@ -22,7 +22,9 @@ std::int32_t CapacityForBudget(std::int64_t largestFreeBlock) {
 bool VectorStore::SizeVectorStore(std::int64_t largestFreeBlock) {
   const std::int32_t n = CapacityForBudget(largestFreeBlock);
   if (n < 0) return false;
-  capacity_ = static_cast<std::uint16_t>(n);
+  capacity_ = n;
+  order_.assign(static_cast<std::size_t>(n) + 1, 0);
+  ResetOrder();
   return true;
 }
 
@@ -42,50 +44,51 @@ void VectorStore::ClearVectorStore() {
 }
 
 void VectorStore::ResetOrder() {
-  std::iota(order_.begin(), order_.begin() + capacity_ + 1, std::uint16_t{0});
+  std::iota(order_.begin(), order_.end(), RecordNumber{0});
 }
 
-const Vector& VectorStore::Record(std::uint16_t i) const {
-  return i < records_.size() ? records_[i] : kZeroRecord;
+const Vector& VectorStore::Record(RecordNumber i) const {
+  return i >= 0 && static_cast<std::size_t>(i) < records_.size() ? records_[static_cast<std::size_t>(i)]
+                                                             : kZeroRecord;
 }
 
-bool VectorStore::SetRecord(std::uint16_t i, const Vector& v) {
-  if (i == 0 || i >= records_.size()) return false;
-  records_[i] = v;
+bool VectorStore::SetRecord(RecordNumber i, const Vector& v) {
+  if (i <= 0 || static_cast<std::size_t>(i) >= records_.size()) return false;
+  records_[static_cast<std::size_t>(i)] = v;
   return true;
 }
 
-bool VectorStore::SetToolBits(std::uint16_t i, std::uint8_t bits, bool on) {
-  if (i == 0 || i >= records_.size()) return false;
-  std::uint8_t& tool = records_[i].tool;
+bool VectorStore::SetToolBits(RecordNumber i, std::uint8_t bits, bool on) {
+  if (i <= 0 || static_cast<std::size_t>(i) >= records_.size()) return false;
+  std::uint8_t& tool = records_[static_cast<std::size_t>(i)].tool;
   tool = on ? static_cast<std::uint8_t>(tool | bits) : static_cast<std::uint8_t>(tool & ~bits);
   return true;
 }
 
-std::uint16_t VectorStore::Order(std::uint16_t i) const { return i <= capacity_ ? order_[i] : 0; }
+RecordNumber VectorStore::Order(RecordNumber i) const { return InOrder(i) ? order_[static_cast<std::size_t>(i)] : 0; }
 
-bool VectorStore::SetOrder(std::uint16_t i, std::uint16_t record) {
-  if (i > capacity_ || record > capacity_) return false;
-  order_[i] = record;
+bool VectorStore::SetOrder(RecordNumber i, RecordNumber record) {
+  if (!InOrder(i) || !InOrder(record)) return false;
+  order_[static_cast<std::size_t>(i)] = record;
   return true;
 }
 
-bool VectorStore::SwapOrder(std::uint16_t i, std::uint16_t j) {
-  if (i > capacity_ || j > capacity_) return false;
-  std::swap(order_[i], order_[j]);
+bool VectorStore::SwapOrder(RecordNumber i, RecordNumber j) {
+  if (!InOrder(i) || !InOrder(j)) return false;
+  std::swap(order_[static_cast<std::size_t>(i)], order_[static_cast<std::size_t>(j)]);
   return true;
 }
 
-bool VectorStore::AssignOrder(std::span<const std::uint16_t> entries) {
+bool VectorStore::AssignOrder(std::span<const RecordNumber> entries) {
   if (entries.size() > static_cast<std::size_t>(capacity_) + 1) return false;
-  for (std::uint16_t r : entries) {
-    if (r > capacity_) return false;
+  for (RecordNumber r : entries) {
+    if (!InOrder(r)) return false;
   }
   std::copy(entries.begin(), entries.end(), order_.begin());
   return true;
 }
 
-std::span<const std::uint16_t> VectorStore::OrderTable() const {
+std::span<const RecordNumber> VectorStore::OrderTable() const {
   return {order_.data(), static_cast<std::size_t>(capacity_) + 1};
 }
 

@@ -7,7 +7,6 @@
 // visited i-th; entries always name a record between 0 and capacity.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,20 +15,25 @@
 
 namespace kant {
 
-inline constexpr std::uint16_t kMinCapacity = 4000;
-inline constexpr std::uint16_t kMaxCapacity = 16000;
-inline constexpr std::size_t kOrderEntries = kMaxCapacity + 1;  // 0 .. 16000
+// A record number, and a job position (an index into the order table): 0 to
+// the capacity. Counts of records use the same type.
+using RecordNumber = std::int32_t;
+
+// The largest store is what the five-digit fields of the main screen and the
+// run status window can show.
+inline constexpr RecordNumber kMinCapacity = 4000;
+inline constexpr RecordNumber kMaxCapacity = 99999;
 
 // Bytes kept free for the operator interface's windows, and the cost of one
 // record (9 for the record, 4 for its address) on which the capacity rule rests.
 inline constexpr std::int64_t kReservedBytes = 12000;
 inline constexpr std::int64_t kBytesPerRecord = 13;
 
-// The memory budget of the programs: the 640 KiB of the machine the programs
-// were made for, more than enough for the largest store.
-inline constexpr std::int64_t kDefaultMemoryBudget = 640 * 1024;
+// The memory budget of the programs: 2 MiB, more than enough for the
+// largest store (99 999 records take 1 312 000 bytes by the rule below).
+inline constexpr std::int64_t kDefaultMemoryBudget = 2 * 1024 * 1024;
 
-// The capacity rule: (budget - 12000) div 13 - 1, at most 16000; -1 when it
+// The capacity rule: (budget - 12000) div 13 - 1, at most 99999; -1 when it
 // lies below 4000 (the programs refuse to run then).
 std::int32_t CapacityForBudget(std::int64_t largestFreeBlock);
 
@@ -48,36 +52,38 @@ class VectorStore {
   void ResetOrder();
 
   // Records 1..capacity exist after allocation.
-  std::uint16_t capacity() const { return capacity_; }
+  RecordNumber capacity() const { return capacity_; }
   bool allocated() const { return !records_.empty(); }
 
   // Record i, 0..capacity. A number outside the store reads as a zero record.
-  const Vector& Record(std::uint16_t i) const;
+  const Vector& Record(RecordNumber i) const;
   // Writes record i, 1..capacity; false (nothing written) for record 0 and
   // numbers outside the store.
-  bool SetRecord(std::uint16_t i, const Vector& v);
+  bool SetRecord(RecordNumber i, const Vector& v);
   // Sets (on) or clears the given bits of record i's tool byte; false as
   // SetRecord.
-  bool SetToolBits(std::uint16_t i, std::uint8_t bits, bool on);
+  bool SetToolBits(RecordNumber i, std::uint8_t bits, bool on);
 
   // Order entry i, 0..capacity; 0 outside.
-  std::uint16_t Order(std::uint16_t i) const;
+  RecordNumber Order(RecordNumber i) const;
   // The record visited at job position i (through order entry i).
-  const Vector& AtPosition(std::uint16_t i) const { return Record(Order(i)); }
+  const Vector& AtPosition(RecordNumber i) const { return Record(Order(i)); }
   // Entry i := record; false (unchanged) when i or record lies beyond capacity.
-  bool SetOrder(std::uint16_t i, std::uint16_t record);
+  bool SetOrder(RecordNumber i, RecordNumber record);
   // Exchanges entries i and j; false when either lies beyond capacity.
-  bool SwapOrder(std::uint16_t i, std::uint16_t j);
+  bool SwapOrder(RecordNumber i, RecordNumber j);
   // Entries 0..entries.size()-1 := entries; false (table unchanged) when the
   // list is longer than capacity + 1 or names a record beyond capacity.
-  bool AssignOrder(std::span<const std::uint16_t> entries);
+  bool AssignOrder(std::span<const RecordNumber> entries);
   // Entries 0..capacity, read only.
-  std::span<const std::uint16_t> OrderTable() const;
+  std::span<const RecordNumber> OrderTable() const;
 
  private:
-  std::uint16_t capacity_ = 0;
+  bool InOrder(RecordNumber i) const { return i >= 0 && i <= capacity_; }
+
+  RecordNumber capacity_ = 0;
   std::vector<Vector> records_;  // 0 .. capacity once allocated
-  std::array<std::uint16_t, kOrderEntries> order_{};
+  std::vector<RecordNumber> order_;  // 0 .. capacity
 };
 
 }  // namespace kant

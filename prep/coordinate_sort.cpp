@@ -28,15 +28,15 @@ std::int16_t RowStep(double milPerFileUnit) {
 void GroupByTool(Job& job, bool routing) {
   const int n = std::min<int>(job.count, job.store.capacity());
   const SortKey toolKey = routing ? SortKey::ToolSlot : SortKey::ToolByte;
-  SortByTwoKeys(job.store, 1, n, toolKey, SortKey::RecordNumber);
+  SortByTwoKeys(job.store, 1, n, toolKey, SortKey::Record);
   if (routing) {
     for (int k = 2; k < kToolSlots; ++k)
-      job.tools[k].firstIndex = static_cast<std::uint16_t>(n + 1);
+      job.tools[k].firstIndex = n + 1;
   }
   for (int p = 2; p <= n; ++p) {
     if (KeyAt(job.store, p, toolKey) != KeyAt(job.store, p - 1, toolKey)) {
       const int slot = static_cast<int>(KeyAt(job.store, p, SortKey::ToolSlot));
-      if (slot < kToolSlots) job.tools[slot].firstIndex = static_cast<std::uint16_t>(p);
+      if (slot < kToolSlots) job.tools[slot].firstIndex = p;
     }
   }
 }

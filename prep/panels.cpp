@@ -72,7 +72,7 @@ bool ApplyPanels(const PanelState& state, Job& job, double mmPerFileUnit) {
   if (newCount > job.store.capacity()) return false;
 
   VectorStore& store = job.store;
-  auto recordAt = [&](std::int32_t p) { return store.Order(static_cast<std::uint16_t>(p)); };
+  auto recordAt = [&](std::int32_t p) { return store.Order(p); };
 
   // Rows: each further row is the job shifted by one plate height plus gap.
   const double stepY = (state.values.plateY + state.values.spacingY) / mmPerFileUnit;
@@ -95,7 +95,7 @@ bool ApplyPanels(const PanelState& state, Job& job, double mmPerFileUnit) {
       store.SetRecord(recordAt(k * rows + i), v);
     }
   }
-  job.count = static_cast<std::uint16_t>(newCount);
+  job.count = newCount;
   return true;
 }
 
@@ -112,7 +112,7 @@ bool RunPanels(PanelState& state, Job& job, RuntimeValues& runtime, WorkArea are
     PanelValues& v = state.values;
     v.countX = 1;
     v.countY = 1;
-    state.maxPanels = static_cast<std::uint16_t>(job.store.capacity() / job.count);
+    state.maxPanels = job.store.capacity() / job.count;
     v.plateX = job.extents.maxX * m;
     v.plateY = job.extents.maxY * m;
     state.plateXMin = job.extents.minX * m;

@@ -11,23 +11,23 @@ namespace {
 // Memory that stays free beside the buffers for the rest of the program.
 constexpr std::int64_t kKeptFree = 12000;
 
-const Vector& RecordAt(const Job& job, std::uint16_t record) { return job.store.Record(record); }
+const Vector& RecordAt(const Job& job, RecordNumber record) { return job.store.Record(record); }
 
 // Coordinates of the record at position p of the order table.
 std::int64_t OrderX(const Job& job, int p) {
-  return RecordAt(job, job.store.Order(static_cast<std::uint16_t>(p))).x;
+  return RecordAt(job, job.store.Order(p)).x;
 }
 std::int64_t OrderY(const Job& job, int p) {
-  return RecordAt(job, job.store.Order(static_cast<std::uint16_t>(p))).y;
+  return RecordAt(job, job.store.Order(p)).y;
 }
 
-bool Visited(const Job& job, std::uint16_t record) {
+bool Visited(const Job& job, RecordNumber record) {
   return (RecordAt(job, record).tool & vector_bits::kVisited) != 0;
 }
 
 void ClearVisitedMarks(Job& job) {
   for (int r = 1; r <= job.count; ++r) {
-    job.store.SetToolBits(static_cast<std::uint16_t>(r), vector_bits::kVisited, false);
+    job.store.SetToolBits(r, vector_bits::kVisited, false);
   }
 }
 
@@ -42,7 +42,7 @@ OptimiserStatus BidirectionalOptimiser::Prepare(Job& job, std::int32_t rowStep) 
     // Positions outside every slot range (holes before the first tool
     // selection) keep their entries: the chain starts as the order table.
     chain_.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int p = 1; p <= n; ++p) chain_[p] = job.store.Order(static_cast<std::uint16_t>(p));
+    for (int p = 1; p <= n; ++p) chain_[p] = job.store.Order(p);
     turn_.assign(static_cast<std::size_t>(n) + 1, 0);
     buffersReserved_ = true;
     optimisationOk_ = true;
@@ -71,18 +71,18 @@ bool BidirectionalOptimiser::RowsPhase(Job& job, int lo, int hi) {
   const std::int64_t w = rowStep_;
   int out = lo - 1;
   for (int p = lo; p <= hi; ++p) {
-    job.store.SetToolBits(job.store.Order(static_cast<std::uint16_t>(p)), vector_bits::kVisited,
+    job.store.SetToolBits(job.store.Order(p), vector_bits::kVisited,
                           false);
   }
   auto place = [&](int p) {
     if (out >= hi) return false;  // more placements than holes: the count is lost
-    const std::uint16_t record = job.store.Order(static_cast<std::uint16_t>(p));
+    const RecordNumber record = job.store.Order(p);
     chain_[++out] = record;
     job.store.SetToolBits(record, vector_bits::kVisited, true);
     return true;
   };
   for (int i = lo; i <= hi; ++i) {
-    if (Visited(job, job.store.Order(static_cast<std::uint16_t>(i)))) continue;
+    if (Visited(job, job.store.Order(i))) continue;
     if (!place(i)) return false;
     int cur = i;
     while (cur < hi) {
@@ -103,8 +103,8 @@ bool BidirectionalOptimiser::RowsPhase(Job& job, int lo, int hi) {
   return out == hi;
 }
 
-void BidirectionalOptimiser::AlternatingCopy(const std::vector<std::uint16_t>& from,
-                                             std::vector<std::uint16_t>& to, int first, int last,
+void BidirectionalOptimiser::AlternatingCopy(const std::vector<RecordNumber>& from,
+                                             std::vector<RecordNumber>& to, int first, int last,
                                              bool& reverse) const {
   if (reverse) {
     std::reverse_copy(from.begin() + first, from.begin() + last + 1, to.begin() + first);
@@ -174,9 +174,9 @@ OptimiserStatus BidirectionalOptimiser::Finish(Job& job) {
   OptimiserStatus status = OptimiserStatus::OutOfMemory;
   if (buffersReserved_ && optimisationOk_) {
     const int n = static_cast<int>(chain_.size()) - 1;
-    for (int p = 1; p <= n; ++p) job.store.SetOrder(static_cast<std::uint16_t>(p), chain_[p]);
+    for (int p = 1; p <= n; ++p) job.store.SetOrder(p, chain_[p]);
     for (int p = n + 1; p <= job.store.capacity(); ++p) {
-      job.store.SetOrder(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(p));
+      job.store.SetOrder(p, p);
     }
     status = OptimiserStatus::Ok;
   } else if (buffersReserved_) {

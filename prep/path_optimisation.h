@@ -36,15 +36,15 @@ class BidirectionalOptimiser final : public PathOptimiser {
   bool RowsPhase(Job& job, int lo, int hi);
   bool AlternateRowsPhase(const Job& job, int lo, int hi);
   bool BlocksPhase(const Job& job, int lo, int hi);
-  void AlternatingCopy(const std::vector<std::uint16_t>& from, std::vector<std::uint16_t>& to,
+  void AlternatingCopy(const std::vector<RecordNumber>& from, std::vector<RecordNumber>& to,
                        int first, int last, bool& reverse) const;
 
   std::int64_t largestFreeBlock_;
   std::int64_t rowStep_ = 0;
   bool buffersReserved_ = false;
   bool optimisationOk_ = false;
-  std::vector<std::uint16_t> chain_;  // row chain buffer, by job position
-  std::vector<std::uint16_t> turn_;   // row turn buffer, by job position
+  std::vector<RecordNumber> chain_;  // row chain buffer, by job position
+  std::vector<RecordNumber> turn_;   // row turn buffer, by job position
 };
 
 }  // namespace kant

@@ -4,7 +4,7 @@ namespace kant {
 
 namespace {
 
-std::int64_t KeyOfRecord(const VectorStore& store, std::uint16_t record, SortKey key) {
+std::int64_t KeyOfRecord(const VectorStore& store, RecordNumber record, SortKey key) {
   switch (key) {
     case SortKey::X:
       return store.Record(record).x;
@@ -14,7 +14,7 @@ std::int64_t KeyOfRecord(const VectorStore& store, std::uint16_t record, SortKey
       return store.Record(record).tool;
     case SortKey::ToolSlot:
       return store.Record(record).tool & vector_bits::kSlotMask;
-    case SortKey::RecordNumber:
+    case SortKey::Record:
       return record;
   }
   return 0;
@@ -23,7 +23,7 @@ std::int64_t KeyOfRecord(const VectorStore& store, std::uint16_t record, SortKey
 }  // namespace
 
 std::int64_t KeyAt(const VectorStore& store, int p, SortKey key) {
-  return KeyOfRecord(store, store.Order(static_cast<std::uint16_t>(p)), key);
+  return KeyOfRecord(store, store.Order(p), key);
 }
 
 void SortPositions(VectorStore& store, int lo, int hi, SortKey key) {
@@ -36,7 +36,7 @@ void SortPositions(VectorStore& store, int lo, int hi, SortKey key) {
       while (KeyAt(store, i, key) < pivot) ++i;
       while (KeyAt(store, j, key) > pivot) --j;
       if (i <= j) {
-        store.SwapOrder(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j));
+        store.SwapOrder(i, j);
         ++i;
         --j;
       }

@@ -11,11 +11,11 @@ namespace kant {
 
 // What a position is ordered by.
 enum class SortKey {
-  X,             // signed 32-bit
-  Y,             // signed 32-bit
-  ToolByte,      // the whole tool byte, unsigned (drilling program)
-  ToolSlot,      // the slot bits 0-3 only (routing program: pen down does not split a slot)
-  RecordNumber,  // the record's own number: the order in which records were made
+  X,         // signed 32-bit
+  Y,         // signed 32-bit
+  ToolByte,  // the whole tool byte, unsigned (drilling program)
+  ToolSlot,  // the slot bits 0-3 only (routing program: pen down does not split a slot)
+  Record,    // the record's own number: the order in which records were made
 };
 
 // The key of the record at order position p.

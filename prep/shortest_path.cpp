@@ -16,12 +16,12 @@ void ShortestPathOptimiser::OptimiseRange(Job& job, int lo, int hi) {
   if (lo < 1 || hi <= lo || hi > job.count) return;
   struct Hole {
     std::int64_t x, y;
-    std::uint16_t record;
+    RecordNumber record;
   };
   std::vector<Hole> holes;
   holes.reserve(static_cast<std::size_t>(hi - lo + 1));
   for (int p = lo; p <= hi; ++p) {
-    const std::uint16_t record = job.store.Order(static_cast<std::uint16_t>(p));
+    const RecordNumber record = job.store.Order(p);
     const Vector& v = job.store.Record(record);
     holes.push_back({v.x, v.y, record});
   }
@@ -41,10 +41,10 @@ void ShortestPathOptimiser::OptimiseRange(Job& job, int lo, int hi) {
 
   PlanePoint start{0, 0};
   if (lo > 1) {
-    const Vector& before = job.store.AtPosition(static_cast<std::uint16_t>(lo - 1));
+    const Vector& before = job.store.AtPosition(lo - 1);
     start = {before.x, before.y};
   }
-  std::vector<std::uint16_t> entries;
+  std::vector<RecordNumber> entries;
   entries.reserve(holes.size());
   for (int place : ShortOpenPath(places, start)) {
     for (std::size_t h = firstHole[place]; h < firstHole[place + 1]; ++h) {
@@ -53,7 +53,7 @@ void ShortestPathOptimiser::OptimiseRange(Job& job, int lo, int hi) {
   }
   if (entries.size() != holes.size()) return;  // the range keeps its order rather than lose a hole
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    job.store.SetOrder(static_cast<std::uint16_t>(lo + static_cast<int>(i)), entries[i]);
+    job.store.SetOrder(lo + static_cast<int>(i), entries[i]);
   }
 }
 

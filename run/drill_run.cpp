@@ -37,7 +37,7 @@ class DrillRunner {
   Motion& motion() { return c_.machine.motion; }
   int Slot() const { return kind_ & kSlotMask; }
   bool HasTool(std::int32_t position) const {
-    return !WithoutTool(c_.job.store.AtPosition(static_cast<std::uint16_t>(position)), false);
+    return !WithoutTool(c_.job.store.AtPosition(position), false);
   }
 
   // A range of holes without a tool only: the run does not start, and the
@@ -137,12 +137,12 @@ class DrillRunner {
     // The loop counted past a hole it abandoned; a failed tool change did not.
     if (!completed && !toolChangeFailed_) resume = i_ - 1;
     if (resume < first_ || resume > last_) resume = first_;
-    c_.runtime.firstVector = static_cast<std::uint16_t>(resume);
+    c_.runtime.firstVector = resume;
   }
 
   void Prepare(std::int32_t position) {
     const VectorStore& store = c_.job.store;
-    const Vector& record = store.AtPosition(static_cast<std::uint16_t>(position));
+    const Vector& record = store.AtPosition(position);
     double length = 0.0;
     motion().PrepareVector(record, kind_, x_, y_, length);
   }

@@ -15,7 +15,7 @@ using vector_bits::kSlotMask;
 // Job positions 1..count in job order; false for a job without points.
 template <class Fn>
 void ForEachPosition(const Job& job, Fn fn) {
-  for (std::uint16_t i = 1; i <= job.count && i != 0; ++i) fn(i, job.store.AtPosition(i));
+  for (RecordNumber i = 1; i <= job.count; ++i) fn(i, job.store.AtPosition(i));
 }
 
 // Pixels from machine mil: the box of the job centred in the picture.
@@ -84,7 +84,7 @@ JobFigures FigureJob(const Job& job, const RuntimeValues& runtime, bool routing)
   JobFigures f;
   MilPoint previous;
   bool anyPrevious = false;  // drilling: a hole with a tool before this one
-  ForEachPosition(job, [&](std::uint16_t i, const Vector& v) {
+  ForEachPosition(job, [&](RecordNumber i, const Vector& v) {
     const MilPoint p = PointOnMachine(v, runtime);
     if (f.empty) {
       f.min = f.max = p;
@@ -129,7 +129,7 @@ JobPicture DrawJob(const Job& job, const RuntimeValues& runtime, bool routing, i
 
   MilPoint previous;
   bool previousOutside = false;
-  ForEachPosition(job, [&](std::uint16_t i, const Vector& v) {
+  ForEachPosition(job, [&](RecordNumber i, const Vector& v) {
     const MilPoint p = PointOnMachine(v, runtime);
     const bool outside = OutsideClip(p, runtime);
     const int slot = WithoutTool(v, routing) ? kPixelWithoutTool : v.tool & kSlotMask;

@@ -36,7 +36,7 @@ bool NothingToRun(const Job& job, const RuntimeValues& rt) {
     return true;
   }
   for (std::int32_t i = rt.firstVector; i <= rt.lastVector; ++i) {
-    const Vector& v = job.store.AtPosition(static_cast<std::uint16_t>(i));
+    const Vector& v = job.store.AtPosition(i);
     if ((v.tool & vector_bits::kSlotMask) != 0) return false;
   }
   return true;

@@ -23,7 +23,7 @@ constexpr int kLastTool = kToolSlots - 1;
 
 int ToolAt(const Job& job, std::int32_t position) {
   const VectorStore& store = job.store;
-  return store.AtPosition(static_cast<std::uint16_t>(position)).tool & kSlotMask;
+  return store.AtPosition(position).tool & kSlotMask;
 }
 
 class RouteRunner {
@@ -173,7 +173,7 @@ class RouteRunner {
       if (c_.bell) c_.bell();
     }
     if (resume < first_ || resume > last_) resume = first_;
-    rt().firstVector = static_cast<std::uint16_t>(resume);
+    rt().firstVector = resume;
 
     ShowStatus("Spindel Stop", Current());
     StopSpindle(c_);
@@ -192,7 +192,7 @@ class RouteRunner {
 
   void Prepare(std::int32_t position) {
     const VectorStore& store = c_.job.store;
-    const Vector& record = store.AtPosition(static_cast<std::uint16_t>(position));
+    const Vector& record = store.AtPosition(position);
     motion().PrepareVector(record, kind_, x_, y_, lengthMm_);
   }
 

@@ -55,8 +55,8 @@ bool ReturnToPinByChanger(RunContext& c) {
 }  // namespace
 
 bool RunRangeEmpty(RunContext& c) {
-  const std::uint16_t first = c.runtime.firstVector;
-  const std::uint16_t last = c.runtime.lastVector;
+  const RecordNumber first = c.runtime.firstVector;
+  const RecordNumber last = c.runtime.lastVector;
   if (c.job.count > 0 && first >= 1 && first <= last && last <= c.job.count) return false;
   c.ui.MessageBox(BoxKind::Hint, "Nichts zu tun:|keine Koordinaten|im Bereich von - bis", "~O~k");
   return true;

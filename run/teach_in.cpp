@@ -60,23 +60,23 @@ bool TeachInSession::Command(std::int16_t command, JogState& jog, PositioningVal
   }
 }
 
-Vector TeachInSession::Taught(std::uint16_t position) const {
+Vector TeachInSession::Taught(RecordNumber position) const {
   return job_.store.AtPosition(position);
 }
 
-void TeachInSession::SetTaught(std::uint16_t position, const Vector& v) {
+void TeachInSession::SetTaught(RecordNumber position, const Vector& v) {
   job_.store.SetRecord(job_.store.Order(position), v);
 }
 
 void TeachInSession::StartTeach(JogState& jog, PositioningValues& values,
                                 PositioningDialog& dialog) {
-  const std::uint16_t capacity = job_.store.capacity();
+  const RecordNumber capacity = job_.store.capacity();
   if (job_.count >= capacity + 1) {
     op_.MessageBox(BoxKind::Stop, "Nicht genug Speicherplatz für Vektoren"_cp, "~A~bbruch");
     ui_.Tui().DisableCommand(static_cast<std::uint16_t>(cmTeach));
     return;
   }
-  state_.first = state_.next = state_.current = static_cast<std::uint16_t>(job_.count + 1);
+  state_.first = state_.next = state_.current = job_.count + 1;
   state_.last = capacity;
   state_.active = true;
 
@@ -111,7 +111,7 @@ void TeachInSession::TeachPosition(const JogState& jog, PositioningValues& value
   values.teachY = jog.y;
   ++state_.next;
   ++values.teachN;
-  state_.current = static_cast<std::uint16_t>(state_.next - 1);
+  state_.current = state_.next - 1;
 }
 
 bool TeachInSession::VisitCurrent(JogState& jog, PositioningValues& values) {

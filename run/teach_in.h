@@ -22,10 +22,10 @@ class OperatorApplication;
 // that holds taught position i (x, y in mil from the teach origin, tool = T).
 struct TeachState {
   bool active = false;        // set by the first "~T~each"
-  std::uint16_t first = 0;    // the first teach position: job count + 1
-  std::uint16_t next = 0;     // the next free position
-  std::uint16_t current = 0;  // the position shown in the teach list
-  std::uint16_t last = 0;     // the last usable position: the store's capacity
+  RecordNumber first = 0;    // the first teach position: job count + 1
+  RecordNumber next = 0;     // the next free position
+  RecordNumber current = 0;  // the position shown in the teach list
+  RecordNumber last = 0;     // the last usable position: the store's capacity
 };
 
 // Teach-in for one Offset command.
@@ -59,8 +59,8 @@ class TeachInSession final : public TeachIn {
   // Moves to the record at the current position and shows it in the list.
   bool VisitCurrent(JogState& jog, PositioningValues& values);
   // The record of teach position i, and writing it.
-  Vector Taught(std::uint16_t position) const;
-  void SetTaught(std::uint16_t position, const Vector& v);
+  Vector Taught(RecordNumber position) const;
+  void SetTaught(RecordNumber position, const Vector& v);
 
   OperatorApplication& ui_;
   Operator& op_;

@@ -43,7 +43,7 @@ struct RuntimeValues {
   double scaleX = 1.0, scaleY = 1.0;
   double offsetXMil = 0.0, offsetYMil = 0.0;
   double clipXMil = 0.0, clipYMil = 0.0;
-  std::uint16_t firstVector = 0, lastVector = 0;
+  std::int32_t firstVector = 0, lastVector = 0;
   double zSurfaceMm = 0.0;  // platte + unterlage - 0.5
 
   // The current tool's work values (ApplyToolData, the tool change dialog):

@@ -57,8 +57,8 @@ void ApplyMainValues(MainValues& main, RuntimeValues& runtime) {
   runtime.clipXMil = MmToMil(main.clipX);
   runtime.clipYMil = MmToMil(main.clipY);
   // The range is kept in 16 bits, as the store's record numbers are.
-  runtime.firstVector = static_cast<std::uint16_t>(std::clamp(main.vektorenVon, 0, 65535));
-  runtime.lastVector = static_cast<std::uint16_t>(std::clamp(main.vektorenBis, 0, 65535));
+  runtime.firstVector = std::clamp(main.vektorenVon, 0, kMaxCapacity);
+  runtime.lastVector = std::clamp(main.vektorenBis, 0, kMaxCapacity);
   runtime.zSurfaceMm = main.platte + main.unterlage - 0.5;
 }
 

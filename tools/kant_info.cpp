@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   std::array<unsigned, kToolSlots> perSlot{};
   unsigned cutting = 0;
   unsigned withoutTool = 0;
-  for (unsigned i = 1; i <= job.count; ++i) {
-    const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = 1; i <= job.count; ++i) {
+    const Vector& v = job.store.Record(i);
     ++perSlot[v.tool & vector_bits::kSlotMask];
     if ((v.tool & vector_bits::kPenDown) != 0) ++cutting;
     if (WithoutTool(v, routing)) ++withoutTool;

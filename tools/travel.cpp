@@ -71,23 +71,23 @@ void MakeRandomJob(Job& job, int n, const Unit& unit) {
     const auto x = static_cast<std::int32_t>(std::lround((next() % 400) * grid));
     const auto y = static_cast<std::int32_t>(std::lround((next() % 320) * grid));
     const auto slot = static_cast<std::uint8_t>(1 + i * kTools / n);
-    job.store.SetRecord(static_cast<std::uint16_t>(i + 1), kant::Vector{x, y, slot});
+    job.store.SetRecord(i + 1, kant::Vector{x, y, slot});
     kant::JobTool& tool = job.tools[slot];
     if (tool.name == kant::kFreeToolName) {
       tool.name = "0" + std::to_string(slot);
-      tool.firstIndex = static_cast<std::uint16_t>(i + 1);
+      tool.firstIndex = static_cast<kant::RecordNumber>(i + 1);
       tool.slotNumber = slot;
     }
   }
-  job.count = static_cast<std::uint16_t>(n);
+  job.count = static_cast<kant::RecordNumber>(n);
 }
 
 // Straight-line travel from hole to hole in job order, in file units.
 double Travel(const Job& job) {
   double sum = 0.0;
   for (int p = 2; p <= job.count; ++p) {
-    const kant::Vector& a = job.store.AtPosition(static_cast<std::uint16_t>(p - 1));
-    const kant::Vector& b = job.store.AtPosition(static_cast<std::uint16_t>(p));
+    const kant::Vector& a = job.store.AtPosition(p - 1);
+    const kant::Vector& b = job.store.AtPosition(p);
     sum += std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
   }
   return sum;
@@ -100,7 +100,7 @@ double SpanningTreeWeight(const Job& job, int first, int last) {
   std::vector<double> x(n), y(n), reach(n, HUGE_VAL);
   std::vector<char> inTree(n, 0);
   for (int i = 0; i < n; ++i) {
-    const kant::Vector& v = job.store.AtPosition(static_cast<std::uint16_t>(first + i));
+    const kant::Vector& v = job.store.AtPosition(first + i);
     x[i] = v.x;
     y[i] = v.y;
   }

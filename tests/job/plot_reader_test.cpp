@@ -40,7 +40,7 @@ class PlotReaderTest : public ::testing::Test {
 
   std::vector<Point> Points() const {
     std::vector<Point> points;
-    for (std::uint16_t i = 1; i <= job.count; ++i) {
+    for (RecordNumber i = 1; i <= job.count; ++i) {
       const Vector& v = job.store.Record(i);
       points.push_back({v.x, v.y, v.tool});
     }

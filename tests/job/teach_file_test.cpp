@@ -26,15 +26,15 @@ struct Taught {
 
 // A store holding a job of `jobCount` zero records and the taught positions behind it.
 struct TaughtStore {
-  explicit TaughtStore(const std::vector<Taught>& taught, std::uint16_t jobCount = 3) {
+  explicit TaughtStore(const std::vector<Taught>& taught, RecordNumber jobCount = 3) {
     store.SizeVectorStore(64013);
     store.AllocateVectorStore();
-    first = static_cast<std::uint16_t>(jobCount + 1);
+    first = jobCount + 1;
     next = first;
     for (const Taught& t : taught) store.SetRecord(next++, Vector{t.x, t.y, t.tool});
   }
   VectorStore store;
-  std::uint16_t first = 0, next = 0;
+  RecordNumber first = 0, next = 0;
 };
 
 const std::vector<std::string> kHeader = {"VELMARN TXR TEACH-IN FILE", "1/1 mil", "%"};
@@ -67,7 +67,7 @@ TEST(TeachFileLines, ToolLinesWhenTheToolChangesAndNeverForToolZero) {
 
 TEST(TeachFileLines, FollowsTheOrderTable) {
   TaughtStore s({{1, 1, 1}, {2, 2, 1}});
-  ASSERT_TRUE(s.store.SwapOrder(s.first, static_cast<std::uint16_t>(s.first + 1)));
+  ASSERT_TRUE(s.store.SwapOrder(s.first, s.first + 1));
   EXPECT_EQ(TeachFileLines(s.store, s.first, s.next), WithHeader({"T01", "X2Y2", "X1Y1"}));
 }
 
@@ -133,7 +133,7 @@ TEST(TeachFile, TheDrillFileReaderTakesItInMilWhateverTheCoordinateSetting) {
     const std::size_t order[] = {0, 2, 3, 1};
     const std::uint8_t slots[] = {1, 1, 1, 2};
     for (std::size_t i = 0; i < taught.size(); ++i) {
-      const Vector& r = job.store.Record(static_cast<std::uint16_t>(i + 1));
+      const Vector& r = job.store.Record(i + 1);
       EXPECT_EQ(r.x, Nearest(taught[order[i]].x * c.scale)) << c.setting << ", " << i;
       EXPECT_EQ(r.y, Nearest(taught[order[i]].y * c.scale)) << c.setting << ", " << i;
       EXPECT_EQ(r.tool, slots[i]) << i;

@@ -99,7 +99,7 @@ TEST(SortHoles, EverySlotRangeOnItsOwnAndEarlyHolesStayInFront) {
     EXPECT_EQ(Ordered(*job), expected) << "order " << c.order;
     // No hole left its slot's range: the tools keep the file's order.
     for (int p = 3; p <= 10; ++p) {
-      const int slot = job->store.Record(job->store.Order(static_cast<std::uint16_t>(p))).tool;
+      const int slot = job->store.Record(job->store.Order(p)).tool;
       EXPECT_EQ(slot, p <= 5 ? 1 : p <= 8 ? 3 : 4) << "position " << p;
     }
     EXPECT_TRUE(op.Boxes().empty());
@@ -144,7 +144,7 @@ TEST(SortHoles, AfterPanelsGroupsByToolInRecordOrder) {
   job->store.SwapOrder(2, 4);
   ScriptedOperator op;
   SortHoles(*job, 2, kMil, true, op, {});
-  EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 3, 4, 6, 2, 5}));
+  EXPECT_EQ(OrderEntries(*job), (std::vector<RecordNumber>{1, 3, 4, 6, 2, 5}));
   EXPECT_EQ(job->tools[1].firstIndex, 1);  // the first group keeps its value
   EXPECT_EQ(job->tools[2].firstIndex, 5);
   ASSERT_EQ(Notices(op).size(), 1u);
@@ -164,11 +164,11 @@ TEST(SortVectorsByTool, KeepsPenUpAndPenDownOfASlotTogether) {
                      {1, 3});
   ScriptedOperator op;
   SortVectorsByTool(*job, false, op);  // nothing before panels
-  EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(OrderEntries(*job), (std::vector<RecordNumber>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_TRUE(Notices(op).empty());
 
   SortVectorsByTool(*job, true, op);
-  EXPECT_EQ(OrderEntries(*job), (std::vector<std::uint16_t>{1, 2, 5, 6, 3, 4, 7}));
+  EXPECT_EQ(OrderEntries(*job), (std::vector<RecordNumber>{1, 2, 5, 6, 3, 4, 7}));
   EXPECT_EQ(job->tools[1].firstIndex, 1);
   EXPECT_EQ(job->tools[2].firstIndex, 5);
   for (int k = 3; k < kToolSlots; ++k) EXPECT_EQ(job->tools[k].firstIndex, 8) << "slot " << k;
@@ -191,8 +191,8 @@ TEST(PositionSort, SortsAwkwardInputsOfTheLargestJob) {
     EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << "shape " << shape;
     auto entries = OrderEntries(*job);
     std::sort(entries.begin(), entries.end());
-    std::vector<std::uint16_t> all(n);
-    std::iota(all.begin(), all.end(), std::uint16_t{1});
+    std::vector<RecordNumber> all(n);
+    std::iota(all.begin(), all.end(), RecordNumber{1});
     EXPECT_EQ(entries, all) << "shape " << shape;
   }
 }
@@ -200,10 +200,10 @@ TEST(PositionSort, SortsAwkwardInputsOfTheLargestJob) {
 TEST(SortHoles, SixteenThousandHolesInFourSlots) {
   const int n = 16000;
   const auto holes = prep_test::RandomHoles(n, 7, 4);
-  std::vector<std::uint16_t> firsts;
+  std::vector<RecordNumber> firsts;
   for (int i = 0; i < n; ++i) {
     if (i == 0 || holes[i].tool != holes[i - 1].tool)
-      firsts.push_back(static_cast<std::uint16_t>(i + 1));
+      firsts.push_back(i + 1);
   }
   for (std::uint16_t order = 1; order <= 4; ++order) {
     auto job = MakeJob(holes, firsts);

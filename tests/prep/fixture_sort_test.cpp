@@ -31,7 +31,7 @@ TEST(FixtureSort, ClockblockInEveryOrder) {
     ASSERT_GT(job->count, 100);
     std::vector<std::uint8_t> fileTools;
     for (int r = 1; r <= job->count; ++r) {
-      fileTools.push_back(job->store.Record(static_cast<std::uint16_t>(r)).tool);
+      fileTools.push_back(job->store.Record(r).tool);
     }
 
     ScriptedOperator sortOp;

@@ -67,7 +67,7 @@ TEST(PathOptimisation, HolesBeforeTheFirstToolAndEmptySlotsKeepTheirPlace) {
 TEST(PathOptimisation, MemoryShortGivesXFirstAfterTheMessage) {
   using kant::operator""_cp;
   const auto holes = prep_test::RandomHoles(3000, 11, 3);
-  std::vector<std::uint16_t> firsts{1, 1001, 2001};
+  std::vector<RecordNumber> firsts{1, 1001, 2001};
   const std::int64_t needed = (3000 + 1) * 4 + 12000;
 
   auto xFirst = MakeJob(holes, firsts);

@@ -40,12 +40,12 @@ inline std::int64_t BudgetFor(int capacity) {
 // A job whose records 1..n are the holes in file order; slots name the taken
 // tool slots 1, 2, ... with their first positions.
 inline std::unique_ptr<Job> MakeJob(const std::vector<Hole>& holes,
-                                    const std::vector<std::uint16_t>& firstIndices = {},
+                                    const std::vector<RecordNumber>& firstIndices = {},
                                     int capacity = 16000) {
   auto job = std::make_unique<Job>();
   job->store.SizeVectorStore(BudgetFor(capacity));
   job->store.AllocateVectorStore();
-  std::uint16_t r = 0;
+  RecordNumber r = 0;
   job->extents = {2000000.0, 2000000.0, 0.0, 0.0};
   for (const Hole& h : holes) {
     job->store.SetRecord(++r, Vector{h.x, h.y, h.tool});
@@ -68,23 +68,23 @@ inline std::unique_ptr<Job> MakeJob(const std::vector<Hole>& holes,
 inline std::vector<std::pair<std::int32_t, std::int32_t>> Ordered(const Job& job) {
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
   for (int p = 1; p <= job.count; ++p) {
-    const Vector& v = job.store.Record(job.store.Order(static_cast<std::uint16_t>(p)));
+    const Vector& v = job.store.Record(job.store.Order(p));
     out.emplace_back(v.x, v.y);
   }
   return out;
 }
 
 // Order entries 1..count.
-inline std::vector<std::uint16_t> OrderEntries(const Job& job) {
-  std::vector<std::uint16_t> out;
+inline std::vector<RecordNumber> OrderEntries(const Job& job) {
+  std::vector<RecordNumber> out;
   for (int p = 1; p <= job.count; ++p)
-    out.push_back(job.store.Order(static_cast<std::uint16_t>(p)));
+    out.push_back(job.store.Order(p));
   return out;
 }
 
 inline bool AnyVisitedMark(const Job& job) {
   for (int r = 0; r <= job.store.capacity(); ++r) {
-    if (job.store.Record(static_cast<std::uint16_t>(r)).tool & vector_bits::kVisited) return true;
+    if (job.store.Record(r).tool & vector_bits::kVisited) return true;
   }
   return false;
 }

@@ -32,7 +32,7 @@ void SortShortest(Job& job, ScriptedOperator& op) {
   SortHoles(job, kShortest, kMil, false, op, {&bidirectional, &shortest});
 }
 
-XY SortedShortest(const std::vector<Hole>& holes, const std::vector<std::uint16_t>& firsts) {
+XY SortedShortest(const std::vector<Hole>& holes, const std::vector<RecordNumber>& firsts) {
   auto job = MakeJob(holes, firsts);
   ScriptedOperator op;
   SortShortest(*job, op);
@@ -105,7 +105,7 @@ TEST(ShortestPath, ToolsNeverMixAndEachRangeIsAPermutation) {
   // Three tools over the same board, and holes before the first selection.
   std::vector<Hole> holes = RandomHoles(600, 11, 3);
   holes.insert(holes.begin(), {{100, 100, 0}, {200, 50, 0}});
-  const std::vector<std::uint16_t> firsts{3, 203, 403};
+  const std::vector<RecordNumber> firsts{3, 203, 403};
   auto job = MakeJob(holes, firsts);
   ScriptedOperator op;
   SortShortest(*job, op);
@@ -115,7 +115,7 @@ TEST(ShortestPath, ToolsNeverMixAndEachRangeIsAPermutation) {
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     const int lo = firsts[k];
     const int hi = k + 1 < firsts.size() ? firsts[k + 1] - 1 : job->count;
-    std::vector<std::uint16_t> range(entries.begin() + lo - 1, entries.begin() + hi);
+    std::vector<RecordNumber> range(entries.begin() + lo - 1, entries.begin() + hi);
     std::sort(range.begin(), range.end());
     for (int p = lo; p <= hi; ++p) EXPECT_EQ(range[p - lo], p) << "tool " << k + 1;
   }
@@ -152,7 +152,7 @@ TEST(ShortestPath, HolesAtOnePlaceStayTogetherInRecordOrder) {
 
 TEST(ShortestPath, SameInputSameOrder) {
   const std::vector<Hole> holes = RandomHoles(1500, 5, 2);
-  const std::vector<std::uint16_t> firsts{1, 751};
+  const std::vector<RecordNumber> firsts{1, 751};
   auto first = MakeJob(holes, firsts);
   auto second = MakeJob(holes, firsts);
   second->store.SwapOrder(3, 900);  // left over from an earlier sort

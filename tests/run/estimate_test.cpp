@@ -36,7 +36,7 @@ std::vector<RigHole> Holes() {
 // The rig's points as a routing job: every point after a tool's first one
 // ends a milled vector; each tool mills in two passes.
 void MakeRouting(RunRig& rig) {
-  for (std::uint16_t i = 1; i <= rig.job.count; ++i) {
+  for (RecordNumber i = 1; i <= rig.job.count; ++i) {
     const int slot = rig.job.store.Record(i).tool & vector_bits::kSlotMask;
     if (rig.job.tools[static_cast<std::size_t>(slot)].firstIndex != i) {
       rig.job.store.SetToolBits(i, vector_bits::kPenDown, true);
@@ -101,7 +101,7 @@ TEST(RunEstimate, AgreesWithTheRunInFastTimeWithinOnePercent) {
     const EstimateLineMaker counting = [&settings](const ConfigValues&, Clock& clock) {
       return MakeOwnUnitLine(settings, clock);
     };
-    const std::uint16_t firstBefore = rig.runtime.firstVector;
+    const RecordNumber firstBefore = rig.runtime.firstVector;
     const std::size_t bytesBefore = rig.unit.Bytes().size();
     const RunEstimate estimate =
         EstimateRun(c.run,

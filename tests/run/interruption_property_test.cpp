@@ -87,7 +87,7 @@ const std::vector<JobPoint>& Points(const RunKind& kind) { return kind.routing ?
 struct KindRig {
   KindRig(const RunKind& kind, const SimSettings& sim) : rig(kind.product, sim, Holes(kind)) {
     if (!kind.routing) return;
-    std::uint16_t r = 0;
+    RecordNumber r = 0;
     for (const JobPoint& p : kPaths) {
       const auto bits = static_cast<std::uint8_t>(p.tool | (p.down ? kPenDown : 0));
       rig.job.store.SetRecord(++r, Vector{p.x, p.y, bits});

@@ -428,7 +428,7 @@ std::vector<std::string> TeachList(OffsetRig& r) {
 
 Vector TaughtRecord(const OffsetRig& r, int k) {
   const VectorStore& s = r.job.store;
-  return s.Record(s.Order(static_cast<std::uint16_t>(r.job.count + k)));
+  return s.Record(s.Order(r.job.count + k));
 }
 
 TEST(TeachIn, TeachSetsTheOriginShowsTheListAndStoresBehindTheJob) {

@@ -110,7 +110,7 @@ TEST(JobPicture, DrillingTravelFollowsTheHoleOrder) {
   Job job = MakeJob({{0, 0, 1}, {100, 0, 1}, {0, 100, 2}});
   const RuntimeValues rt = Settings();
   EXPECT_NEAR(FigureJob(job, rt, false).travelMm, (100 + 141.4213562) * 0.0254, 1e-6);
-  const std::uint16_t order[] = {0, 2, 1, 3};  // (100,0), (0,0), (0,100)
+  const RecordNumber order[] = {0, 2, 1, 3};  // (100,0), (0,0), (0,100)
   ASSERT_TRUE(job.store.AssignOrder(order));
   EXPECT_NEAR(FigureJob(job, rt, false).travelMm, 200 * 0.0254, 1e-9);
   EXPECT_EQ(FigureJob(job, rt, false).items[1], 2);

@@ -50,7 +50,7 @@ void Fill(Job& job, const std::vector<Point>& points, const std::vector<ToolSpec
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Point& p = points[k];
     const auto bits = static_cast<std::uint8_t>(p.tool | (p.down ? kPenDown : 0));
-    job.store.SetRecord(static_cast<std::uint16_t>(k + 1), Vector{p.x, p.y, bits});
+    job.store.SetRecord(k + 1, Vector{p.x, p.y, bits});
     JobTool& slot = job.tools[static_cast<std::size_t>(p.tool)];
     if (slot.firstIndex == 0) slot.firstIndex = static_cast<std::uint16_t>(k + 1);
   }

@@ -23,7 +23,7 @@ std::string CurrentDir() {
 TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
   ProgramHarness h(kDrillingProduct);
   const std::string start = CurrentDir();
-  h.Then("Max. Bohrungen: 16000", {keys::kEnter})
+  h.Then("Max. Bohrungen: 99999", {keys::kEnter})
       .Then("Bohrkant V4.6 ATC", {CharKey('E')})
       .Then("Programm beenden?", {CharKey('N')})  // "~N~ein": back to the main screen
       .Then("Vektoren", {CharKey('E')})
@@ -44,7 +44,7 @@ TEST(Program, StartsShowsItsScreensAndEndsWithCodeZeroInItsStartDirectory) {
 TEST(Program, GivingUpAMissingConfigurationEndsWithCodeOne) {
   ProgramHarness h(kRoutingProduct);
   std::filesystem::remove(h.Dir() + "bin/FRASKANT.RCF");
-  h.Then("Max. Vektoren: 16000", {keys::kEnter}).Then("Konfigurationsdatei", {CharKey('A')});
+  h.Then("Max. Vektoren: 99999", {keys::kEnter}).Then("Konfigurationsdatei", {CharKey('A')});
   EXPECT_EQ(h.Run(RoutingParts()), 1);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
 }

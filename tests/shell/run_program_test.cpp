@@ -450,7 +450,7 @@ TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
   SortHoles(*job, 4, 0.1, false, op, {nullptr, &shortest});
   std::vector<std::pair<int, int>> expected, drilled;
   for (int p = 1; p <= job->count; ++p) {
-    const Vector& v = job->store.AtPosition(static_cast<std::uint16_t>(p));
+    const Vector& v = job->store.AtPosition(p);
     expected.emplace_back(std::lround(v.x / 10.0), std::lround(v.y / 10.0));
   }
   for (const SimHole& hole : h.unit->Holes()) drilled.emplace_back(hole.x, hole.y);

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckLoadedJob(job);
   CheckBoxTexts(op);
   // Holes are written by the reader only up to the job count.
-  for (std::uint32_t i = job.count + 1u; i <= job.store.capacity(); ++i) {
-    const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = job.count + 1; i <= job.store.capacity(); ++i) {
+    const Vector& v = job.store.Record(i);
     if (v.x != 0 || v.y != 0 || v.tool != 0) __builtin_trap();
   }
   return 0;

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadPlotText(job, text, rows, runtime, op);
   CheckLoadedJob(job);
   CheckBoxTexts(op);
-  for (std::uint32_t i = job.count + 1u; i <= job.store.capacity(); ++i) {
-    const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = job.count + 1; i <= job.store.capacity(); ++i) {
+    const Vector& v = job.store.Record(i);
     if (v.x != 0 || v.y != 0 || v.tool != 0) __builtin_trap();
   }
   if (runtime.lastVector != job.count) __builtin_trap();

@@ -14,8 +14,7 @@ inline void CheckLoadedJob(const Job& job) {
   if (job.count > store.capacity()) __builtin_trap();
   const Vector& zero = store.Record(0);
   if (zero.x != 0 || zero.y != 0 || zero.tool != 0) __builtin_trap();
-  for (std::uint32_t i = 0; i <= store.capacity(); ++i) {
-    const auto r = static_cast<std::uint16_t>(i);
+  for (RecordNumber r = 0; r <= store.capacity(); ++r) {
     if (store.Order(r) != r) __builtin_trap();
     const Vector& v = store.Record(r);
     if ((v.tool & vector_bits::kSlotMask) >= kToolSlots) __builtin_trap();

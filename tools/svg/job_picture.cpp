@@ -56,8 +56,8 @@ void DrawHoles(svg::Picture& pic, const Job& job, const RuntimeValues& rt,
                const std::map<int, double>& diameters) {
   std::map<int, std::vector<Placed>> byTool;
   std::vector<Placed> clipped;
-  for (unsigned i = 1; i <= job.count; ++i) {
-    const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = 1; i <= job.count; ++i) {
+    const Vector& v = job.store.Record(i);
     const Placed p = Place(v, rt);
     (p.clipped ? clipped : byTool[ToolNumber(job, v.tool)]).push_back(p);
   }
@@ -97,8 +97,8 @@ void DrawVectors(svg::Picture& pic, const Job& job, const RuntimeValues& rt) {
   double travelMm = 0.0;
   std::map<int, double> cutMm;
   Placed from = Place(job.store.Record(0), rt);
-  for (unsigned i = 1; i <= job.count; ++i) {
-    const Vector& v = job.store.Record(static_cast<std::uint16_t>(i));
+  for (RecordNumber i = 1; i <= job.count; ++i) {
+    const Vector& v = job.store.Record(i);
     const Placed to = Place(v, rt);
     const double length = std::hypot(to.x - from.x, to.y - from.y);
     const bool cutting = (v.tool & vector_bits::kPenDown) != 0;
@@ -177,8 +177,8 @@ std::map<int, double> DrillToolDiameters(std::string_view fileText) {
 std::string JobSvg(const Job& job, const RuntimeValues& runtime, const Product& product,
                    const std::map<int, double>& diametersMm, const std::string& title) {
   svg::Extent points;
-  for (unsigned i = 1; i <= job.count; ++i) {
-    const Placed p = Place(job.store.Record(static_cast<std::uint16_t>(i)), runtime);
+  for (RecordNumber i = 1; i <= job.count; ++i) {
+    const Placed p = Place(job.store.Record(i), runtime);
     points.Add(p.x, p.y);
   }
   // A plot job's first move starts at record 0, the work offset.
