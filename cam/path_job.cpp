@@ -131,7 +131,7 @@ bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable
         std::fabs(static_cast<double>(v.y)) >= kLimit)
       return false;
   }
-  if (records.size() > job.store.capacity()) return false;
+  if (records.size() > static_cast<std::size_t>(job.store.capacity())) return false;
 
   job.store.ClearVectorStore();
   for (JobTool& slot : job.tools) {
