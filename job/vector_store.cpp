@@ -43,13 +43,12 @@ void VectorStore::ClearVectorStore() {
   ResetOrder();
 }
 
-void VectorStore::ResetOrder() {
-  std::iota(order_.begin(), order_.end(), RecordNumber{0});
-}
+void VectorStore::ResetOrder() { std::iota(order_.begin(), order_.end(), RecordNumber{0}); }
 
 const Vector& VectorStore::Record(RecordNumber i) const {
-  return i >= 0 && static_cast<std::size_t>(i) < records_.size() ? records_[static_cast<std::size_t>(i)]
-                                                             : kZeroRecord;
+  return i >= 0 && static_cast<std::size_t>(i) < records_.size()
+             ? records_[static_cast<std::size_t>(i)]
+             : kZeroRecord;
 }
 
 bool VectorStore::SetRecord(RecordNumber i, const Vector& v) {
@@ -65,7 +64,9 @@ bool VectorStore::SetToolBits(RecordNumber i, std::uint8_t bits, bool on) {
   return true;
 }
 
-RecordNumber VectorStore::Order(RecordNumber i) const { return InOrder(i) ? order_[static_cast<std::size_t>(i)] : 0; }
+RecordNumber VectorStore::Order(RecordNumber i) const {
+  return InOrder(i) ? order_[static_cast<std::size_t>(i)] : 0;
+}
 
 bool VectorStore::SetOrder(RecordNumber i, RecordNumber record) {
   if (!InOrder(i) || !InOrder(record)) return false;

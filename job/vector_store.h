@@ -82,7 +82,7 @@ class VectorStore {
   bool InOrder(RecordNumber i) const { return i >= 0 && i <= capacity_; }
 
   RecordNumber capacity_ = 0;
-  std::vector<Vector> records_;  // 0 .. capacity once allocated
+  std::vector<Vector> records_;      // 0 .. capacity once allocated
   std::vector<RecordNumber> order_;  // 0 .. capacity
 };
 

@@ -30,8 +30,7 @@ void GroupByTool(Job& job, bool routing) {
   const SortKey toolKey = routing ? SortKey::ToolSlot : SortKey::ToolByte;
   SortByTwoKeys(job.store, 1, n, toolKey, SortKey::Record);
   if (routing) {
-    for (int k = 2; k < kToolSlots; ++k)
-      job.tools[k].firstIndex = n + 1;
+    for (int k = 2; k < kToolSlots; ++k) job.tools[k].firstIndex = n + 1;
   }
   for (int p = 2; p <= n; ++p) {
     if (KeyAt(job.store, p, toolKey) != KeyAt(job.store, p - 1, toolKey)) {

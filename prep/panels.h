@@ -27,10 +27,10 @@ struct PanelValues {
 // bounds of the plate fields, and the panel total of the last computation.
 struct PanelState {
   PanelValues values;
-  std::int32_t maxPanels = 0;   // capacity div the job's count
-  double plateXMin = 0.0;       // the job's smallest X, mm
-  double plateYMin = 0.0;       // the job's smallest Y, mm
-  std::int32_t total = 0;       // countX x countY of the last computation
+  std::int32_t maxPanels = 0;  // capacity div the job's count
+  double plateXMin = 0.0;      // the job's smallest X, mm
+  double plateYMin = 0.0;      // the job's smallest Y, mm
+  std::int32_t total = 0;      // countX x countY of the last computation
 };
 
 // The limits of the panels dialog's fields at the moment it is built.

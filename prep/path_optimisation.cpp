@@ -14,12 +14,8 @@ constexpr std::int64_t kKeptFree = 12000;
 const Vector& RecordAt(const Job& job, RecordNumber record) { return job.store.Record(record); }
 
 // Coordinates of the record at position p of the order table.
-std::int64_t OrderX(const Job& job, int p) {
-  return RecordAt(job, job.store.Order(p)).x;
-}
-std::int64_t OrderY(const Job& job, int p) {
-  return RecordAt(job, job.store.Order(p)).y;
-}
+std::int64_t OrderX(const Job& job, int p) { return RecordAt(job, job.store.Order(p)).x; }
+std::int64_t OrderY(const Job& job, int p) { return RecordAt(job, job.store.Order(p)).y; }
 
 bool Visited(const Job& job, RecordNumber record) {
   return (RecordAt(job, record).tool & vector_bits::kVisited) != 0;
@@ -71,8 +67,7 @@ bool BidirectionalOptimiser::RowsPhase(Job& job, int lo, int hi) {
   const std::int64_t w = rowStep_;
   int out = lo - 1;
   for (int p = lo; p <= hi; ++p) {
-    job.store.SetToolBits(job.store.Order(p), vector_bits::kVisited,
-                          false);
+    job.store.SetToolBits(job.store.Order(p), vector_bits::kVisited, false);
   }
   auto place = [&](int p) {
     if (out >= hi) return false;  // more placements than holes: the count is lost

@@ -21,7 +21,7 @@ class OperatorApplication;
 // Positions are entries of the store's order table; entry i names the record
 // that holds taught position i (x, y in mil from the teach origin, tool = T).
 struct TeachState {
-  bool active = false;        // set by the first "~T~each"
+  bool active = false;       // set by the first "~T~each"
   RecordNumber first = 0;    // the first teach position: job count + 1
   RecordNumber next = 0;     // the next free position
   RecordNumber current = 0;  // the position shown in the teach list

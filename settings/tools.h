@@ -33,8 +33,8 @@ struct ToolTableRow {
 
 struct JobTool {
   std::string name = kFreeToolName;
-  std::int32_t firstIndex = 0;   // job position of the first point of this slot
-  double path = 0.0;             // mm, when no row is linked
+  std::int32_t firstIndex = 0;  // job position of the first point of this slot
+  double path = 0.0;            // mm, when no row is linked
   ToolValues values;
   std::uint8_t tableRow = 0;  // linked row 1..14, 0 none
   std::uint8_t slotNumber = 0;

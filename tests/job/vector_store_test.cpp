@@ -15,10 +15,17 @@ TEST(VectorStore, CapacityFollowsTheMemoryBudget) {
     RecordNumber capacity;
   };
   const Case cases[] = {
-      {64012, false, 0},      {64013, true, 4000},      {150000, true, 10614},
-      {220013, true, 16000},  {300000, true, 22152},    {1311999, true, 99998},
-      {1312000, true, 99999}, {5000000, true, 99999},   {0, false, 0},
-      {-5, false, 0},         {std::int64_t{1} << 40, true, 99999},
+      {64012, false, 0},
+      {64013, true, 4000},
+      {150000, true, 10614},
+      {220013, true, 16000},
+      {300000, true, 22152},
+      {1311999, true, 99998},
+      {1312000, true, 99999},
+      {5000000, true, 99999},
+      {0, false, 0},
+      {-5, false, 0},
+      {std::int64_t{1} << 40, true, 99999},
   };
   for (const Case& c : cases) {
     VectorStore store;

@@ -202,8 +202,7 @@ TEST(SortHoles, SixteenThousandHolesInFourSlots) {
   const auto holes = prep_test::RandomHoles(n, 7, 4);
   std::vector<RecordNumber> firsts;
   for (int i = 0; i < n; ++i) {
-    if (i == 0 || holes[i].tool != holes[i - 1].tool)
-      firsts.push_back(i + 1);
+    if (i == 0 || holes[i].tool != holes[i - 1].tool) firsts.push_back(i + 1);
   }
   for (std::uint16_t order = 1; order <= 4; ++order) {
     auto job = MakeJob(holes, firsts);

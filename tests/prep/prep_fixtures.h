@@ -77,8 +77,7 @@ inline std::vector<std::pair<std::int32_t, std::int32_t>> Ordered(const Job& job
 // Order entries 1..count.
 inline std::vector<RecordNumber> OrderEntries(const Job& job) {
   std::vector<RecordNumber> out;
-  for (int p = 1; p <= job.count; ++p)
-    out.push_back(job.store.Order(p));
+  for (int p = 1; p <= job.count; ++p) out.push_back(job.store.Order(p));
   return out;
 }
 
