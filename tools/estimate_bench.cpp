@@ -8,7 +8,8 @@
 //                                clockblock.drl of the shared fixtures; a
 //                                generated job of 206 holes when it is absent
 //
-// Prints name: value lines: estimate_16000_holes_ms and estimate_206_holes_ms
+// Prints name: value lines: estimate_99999_holes_ms, estimate_16000_holes_ms
+// and estimate_206_holes_ms
 // (wall time of one estimate, best of three), and for each job the estimated
 // run time (estimated_run_..._s), the tool changes and whether the run
 // completed.
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   std::ostringstream small;
   small << file.rdbuf();
   const std::string smallText = file ? small.str() : kant::GeneratedDrillFile(206);
+  kant::Measure("99999", kant::GeneratedDrillFile(99999));
   kant::Measure("16000", kant::GeneratedDrillFile(16000));
   kant::Measure("206", smallText);
   return 0;
