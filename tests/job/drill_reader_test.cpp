@@ -29,9 +29,9 @@ class DrillReaderTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) op.AnswerBox(true);
   }
 
-  Vector Hole(std::uint16_t i) const { return job.store.Record(i); }
+  Vector Hole(RecordNumber i) const { return job.store.Record(i); }
 
-  void ExpectHole(std::uint16_t i, std::int32_t x, std::int32_t y, std::uint8_t tool) const {
+  void ExpectHole(RecordNumber i, std::int32_t x, std::int32_t y, std::uint8_t tool) const {
     const Vector& v = job.store.Record(i);
     EXPECT_EQ(v.x, x) << "hole " << i;
     EXPECT_EQ(v.y, y) << "hole " << i;
@@ -285,6 +285,33 @@ TEST_F(DrillReaderTest, HolesWithoutAToolAreCountedAfterLoading) {
   op.AnswerBox(false);
   EXPECT_FALSE(Load(text));
   EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{merged});
+}
+
+TEST_F(DrillReaderTest, TheLargestStoreTakesAJobOfNinetyNineThousandHoles) {
+  // Two tools taking turns hole by hole: every hole opens a group of its own,
+  // so the group numbers pass 16 bits as well as the record numbers.
+  Job large;
+  ASSERT_TRUE(large.store.SizeVectorStore());
+  large.store.AllocateVectorStore();
+  ASSERT_EQ(large.store.capacity(), kMaxCapacity);
+  std::string text = "M48\nINCH,TZ\nT1C0.030\nT2C0.040\n%\n";
+  for (int i = 1; i <= kMaxCapacity; ++i) {
+    text += "T" + std::to_string(1 + i % 2) + "\nX" + std::to_string(i) + "Y" +
+            std::to_string(i % 1000) + "\n";
+  }
+  text += "M30\n";
+  ASSERT_TRUE(LoadDrillText(large, text, rows, runtime, op));
+  EXPECT_TRUE(op.Boxes().empty());
+  ASSERT_EQ(large.count, kMaxCapacity);
+  // Tool 2 (odd holes) was selected first and comes first.
+  EXPECT_EQ(large.tools[1].firstIndex, 1);
+  EXPECT_EQ(large.tools[2].firstIndex, 50001);
+  const Vector& last = large.store.AtPosition(kMaxCapacity);
+  EXPECT_EQ(last.tool & vector_bits::kSlotMask, 2);
+  EXPECT_EQ(last.x, 99998);
+  const Vector& beyond16 = large.store.AtPosition(50001 + 32767);  // hole 65536
+  EXPECT_EQ(beyond16.x, 65536);
+  EXPECT_EQ(beyond16.y, 536);
 }
 
 TEST_F(DrillReaderTest, AFullStoreStopsTheReading) {
