@@ -23,7 +23,7 @@ inline void CheckLoadedJob(const Job& job) {
   }
   for (const JobTool& slot : job.tools) {
     if (slot.name.size() != 2) __builtin_trap();
-    if (slot.firstIndex > store.capacity() + 1u) __builtin_trap();
+    if (slot.firstIndex < 0 || slot.firstIndex > store.capacity() + 1) __builtin_trap();
   }
 }
 
