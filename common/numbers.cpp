@@ -143,6 +143,12 @@ std::string MilToMmText6(double mil) { return ZeroPaddedFixed(MilToMm(mil), 3, 2
 std::string MilToMmText5(double mil) { return ZeroPaddedFixed(MilToMm(mil), 2, 2); }
 
 std::int32_t Nearest(double x) {
+  // The common case without the library's rounding: a non-negative x in
+  // range, whose fraction below the whole part is exact.
+  if (x >= 0.0 && x < 2147483647.0) {
+    const auto whole = static_cast<std::int64_t>(x);
+    return static_cast<std::int32_t>(whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0));
+  }
   if (std::isnan(x)) return 0;
   const double r = std::round(x);  // halves away from zero
   if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/numbers.h"
+#include "machine/line_timing.h"
 #include "machine/step_bytes.h"
 
 namespace kant {
@@ -114,6 +115,8 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
     res.completed = false;
     return res;
   }
+  if ((!xyLine || nudgeRequest_ == 0) && StepWholeLine(n, slope, ramp, mainByte, extraByte, res))
+    return res;
   LineRamp plan(n, ramp);
   Clock& clock = port_.clock();
   Ticks previous = 0;
@@ -163,6 +166,31 @@ StepLineResult ControlProtocol::StepLine(std::int32_t n, double slope, const Ram
     }
   }
   return res;
+}
+
+bool ControlProtocol::StepWholeLine(std::int32_t n, double slope, const RampRecord& ramp,
+                                    std::uint8_t mainByte, std::uint8_t extraByte,
+                                    StepLineResult& res) {
+  LinePacing pacing;
+  if (n <= 0 || escapeHeld_ || !port_.WholeMovePacing(pacing)) return false;
+  const LineTiming timing = TimeLine(n, slope, ramp, port_.clock().Now(), pacing);
+  WholeMove move;
+  move.mainByte = mainByte;
+  move.bothByte = static_cast<std::uint8_t>(mainByte | extraByte);
+  move.steps = n;
+  move.bothSteps = timing.bothSteps;
+  move.lastAt = timing.lastStep;
+  move.lastBothAt = timing.lastBoth;
+  move.signalMask = signalMask_;
+  if (!port_.SendWholeMove(move)) return false;
+  res.done = n;
+  res.minorDone = timing.bothSteps;
+  if (mainByte & step_bits::kZStep) {
+    zStepped_ = true;
+    lastZStep_ = timing.lastStep;
+  }
+  machineState_ = MachineState::None;
+  return true;
 }
 
 void ControlProtocol::MoveXY(std::int32_t& dx, std::int32_t& dy, std::int32_t feed,

@@ -144,6 +144,11 @@ class ControlProtocol {
   // The Z step byte (50h or 30h) that the XY byte about to go out carries
   // for the nudge, or 0.
   std::uint8_t NudgeStep();
+  // Steps the whole line at once where the port lets moves go out whole and
+  // nothing could stop or change it (no nudge asked, no ESC held): its
+  // times are computed, not waited for. False when it must go step by step.
+  bool StepWholeLine(std::int32_t n, double slope, const RampRecord& ramp, std::uint8_t mainByte,
+                     std::uint8_t extraByte, StepLineResult& res);
 
   MachinePort& port_;
   std::uint8_t spindleImage_ = 0x80;

@@ -114,6 +114,12 @@ bool MachinePort::SendByte(std::uint8_t b) {
   return true;
 }
 
+bool MachinePort::SendWholeMove(const WholeMove& move) {
+  if (!wholeMoves_ || !line_ || !line_->SendWholeMove(move)) return false;
+  latched_ = 0;
+  return true;
+}
+
 bool MachinePort::IsHomeSignal() {
   if (noMachine_) return true;
   std::uint8_t status = 0;

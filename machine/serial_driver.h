@@ -57,6 +57,18 @@ class MachinePort {
   std::uint8_t LatchedStatus() const { return latched_; }
   void ClearLatchedStatus() { latched_ = 0; }
 
+  // Lets moves go out whole where the line can take them. Only for a run
+  // that nobody watches, with no keys to read and on a virtual clock (the
+  // run-time estimate): a whole move reads no key between its bytes.
+  void AllowWholeMoves() { wholeMoves_ = true; }
+  // The line's pacing; false when moves go byte by byte.
+  bool WholeMovePacing(LinePacing& pacing) {
+    return wholeMoves_ && line_ && line_->WholeMovePacing(pacing);
+  }
+  // Hands a move over whole (see SerialLine::SendWholeMove); the latched
+  // status is clear afterwards, as no signal rose. False: nothing was sent.
+  bool SendWholeMove(const WholeMove& move);
+
   // The ring indicator (HOME signal) now. Always true in the no-machine mode,
   // so that a dry run can go on; false when no port is open.
   bool IsHomeSignal();
@@ -87,6 +99,7 @@ class MachinePort {
   LineMaker makeLine_;
   std::unique_ptr<SerialLine> line_;
   bool noMachine_ = false;
+  bool wholeMoves_ = false;
   std::uint8_t latched_ = 0;
   std::uint16_t topFeed_ = 5600;
   Ticks stopwatchStart_ = 0;

@@ -49,16 +49,15 @@ void LineRamp::RestartAfter(std::int32_t done) {
   decelerationStart_ = DecelerationStart(n_ - before_, ramp_);
 }
 
+std::int32_t LineRamp::SteadyThrough(std::int32_t done) const {
+  const std::int32_t local = done - before_;
+  if (local >= ramp_.length && local <= decelerationStart_) return before_ + decelerationStart_;
+  return done;
+}
+
 std::int32_t RestartInterval(const RampRecord& ramp, bool diagonal) {
   const std::int32_t feed = ramp.startFeed > 0 ? ramp.startFeed : 1;
   return Nearest(kTicksPerStepAtUnitFeed / feed * (diagonal ? kDiagonalFactor : 1.0));
-}
-
-std::uint16_t StepWait(std::int32_t product, std::int32_t feed) {
-  // A feed of 0 only comes from a record computed for feed 0; wait the whole
-  // product rather than divide by zero.
-  const std::int32_t divisor = feed > 0 ? feed : 1;
-  return static_cast<std::uint16_t>(product / divisor);
 }
 
 }  // namespace kant

@@ -53,6 +53,10 @@ class LineRamp {
   std::int32_t Feed(std::int32_t done) const;
   // Step `done` went out after a pause: the steps after it start afresh.
   void RestartAfter(std::int32_t done);
+  // The last step from `done` on that keeps the feed of step `done` for
+  // certain: the end of the steady part between the ramps, or `done` itself
+  // on a ramp. A restart changes it.
+  std::int32_t SteadyThrough(std::int32_t done) const;
 
  private:
   std::int32_t n_;
@@ -67,6 +71,10 @@ class LineRamp {
 std::int32_t RestartInterval(const RampRecord& ramp, bool diagonal);
 
 // The wait before a step: product div feed, of which the low 16 bits count.
-std::uint16_t StepWait(std::int32_t product, std::int32_t feed);
+// A feed of 0 only comes from a record computed for feed 0: the whole
+// product is waited rather than divided by zero.
+inline std::uint16_t StepWait(std::int32_t product, std::int32_t feed) {
+  return static_cast<std::uint16_t>(product / (feed > 0 ? feed : 1));
+}
 
 }  // namespace kant

@@ -103,6 +103,9 @@ RunEstimate EstimateRun(const RunFunction& run, const EstimateInput& input,
     if (entry.kind != PortEntry::Kind::kSim) return nullptr;
     return makeLine(input.config, clock);
   });
+  // Nobody watches this machine and no key comes: the moves the line can
+  // take whole are computed instead of stepped byte by byte.
+  port.AllowWholeMoves();
   std::uint8_t speed = input.config.lineSpeedSetting;
   if (!port.OpenMachinePort(0, speed)) return estimate;
   MachineLink link(port, input.config, runtime, ui, input.product);

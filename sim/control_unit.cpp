@@ -274,6 +274,97 @@ void ControlUnit::Step(std::uint8_t byte, Ticks now) {
   }
 }
 
+namespace {
+
+// One axis's part of a whole move: its steps, their direction and the time
+// of the last.
+struct AxisSteps {
+  std::int32_t count = 0;
+  int direction = 0;
+  Ticks lastAt = 0;
+};
+
+AxisSteps AxisOf(const WholeMove& move, std::uint8_t step, std::uint8_t directionBit,
+                 bool bitMeansUp) {
+  AxisSteps axis;
+  std::uint8_t byte = 0;
+  if (move.mainByte & step) {
+    byte = move.mainByte;
+    axis.count = move.steps;
+    axis.lastAt = move.lastAt;
+  } else if ((move.bothByte & step) && move.bothSteps > 0) {
+    byte = move.bothByte;
+    axis.count = move.bothSteps;
+    axis.lastAt = move.lastBothAt;
+  }
+  const bool bit = (byte & directionBit) != 0;
+  axis.direction = bit != bitMeansUp ? 1 : -1;
+  return axis;
+}
+
+// Whether the stretch from a to b comes within tolerance of target.
+bool Passes(std::int32_t a, std::int32_t b, std::int32_t target, std::int32_t tolerance) {
+  return std::min(a, b) - tolerance <= target && target <= std::max(a, b) + tolerance;
+}
+
+}  // namespace
+
+bool ControlUnit::TakeWholeMove(const WholeMove& move) {
+  const bool timedFault = settings_.overloadAtTick && !overloadTimeFired_;
+  if (dead_ || dtr_ || settings_.recordBytes || settings_.deadAtByte || settings_.dropAtByte ||
+      settings_.overloadAtByte || timedFault || !settings_.keys.empty())
+    return false;
+  if (!MotionEnable() || overloadPending_ || overloadActive_ || move.steps <= 0) return false;
+  if (move.mainByte >= kFirstSpindleByte || move.bothByte >= kFirstSpindleByte) return false;
+  if (motorX_.stalled || motorY_.stalled || motorZ_.stalled) return false;
+
+  const AxisSteps x = AxisOf(move, kStepX, kXPositive, false);
+  const AxisSteps y = AxisOf(move, kStepY, kYPositive, false);
+  const AxisSteps z = AxisOf(move, kStepZ, kZUp, true);
+  if (below_ && (x.count > 0 || y.count > 0)) return false;
+
+  // The play a drive takes up before its carriage follows.
+  Play newPlayX = playX_, newPlayY = playY_;
+  auto drive = [](const AxisSteps& axis, Play& play, std::int32_t backlash) {
+    if (axis.count == 0) return 0;
+    if (axis.direction != play.direction) {
+      play.direction = axis.direction;
+      play.slack = backlash;
+    }
+    const std::int32_t taken = std::min(play.slack, axis.count);
+    play.slack -= taken;
+    return (axis.count - taken) * axis.direction;
+  };
+  const SimAxes end{pos_.x + drive(x, newPlayX, settings_.backlashX),
+                    pos_.y + drive(y, newPlayY, settings_.backlashY),
+                    pos_.z + z.count * z.direction};
+  if (end.x < 0 || end.x > settings_.limits.x || end.y < 0 || end.y > settings_.limits.y ||
+      end.z < 0 || end.z > settings_.limits.z)
+    return false;
+  if ((move.signalMask & modem::kRing) && std::min(pos_.x, end.x) == 0 &&
+      std::min(pos_.y, end.y) == 0)
+    return false;
+  const SimPlace& sensor = settings_.places[kSimSensorRow];
+  if ((move.signalMask & modem::kCarrier) && colletTool_ != kSimNoTool &&
+      Passes(pos_.x, end.x, sensor.x, settings_.placeTolerance) &&
+      Passes(pos_.y, end.y, sensor.y, settings_.placeTolerance))
+    return false;
+
+  for (auto [axis, motor] : {std::pair{&x, &motorX_}, {&y, &motorY_}, {&z, &motorZ_}}) {
+    if (axis->count == 0) continue;
+    motor->stepped = true;
+    motor->last = axis->lastAt;
+    motor->fromRest = false;
+  }
+  playX_ = newPlayX;
+  playY_ = newPlayY;
+  pos_ = end;
+  count_ += static_cast<std::uint64_t>(move.steps);
+  received_ += static_cast<std::uint64_t>(move.steps);
+  if (z.count > 0) AfterZ(move.lastAt);
+  return true;
+}
+
 std::int32_t ControlUnit::SpindleSpeed() const {
   if (!SpindleOn()) return 0;
   return kLowestSpeed + kSpeedPerLevel * (spindle_ & simbits::kLevelMask);

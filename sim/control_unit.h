@@ -104,6 +104,18 @@ class ControlUnit {
   // byte: the byte never arrives.
   bool Receive(std::uint8_t byte, Ticks now);
 
+  // A straight move's bytes all at once (see SerialLine::SendWholeMove), for
+  // a machine nobody watches: the axes, the drives' play, the motors' last
+  // steps and the byte count end as the bytes one by one would leave them,
+  // and a Z move's hole is recorded at its end (with the end's time). False,
+  // with nothing changed, where the bytes must come one by one: the motion
+  // enable off, a stalled motor, an axis running into its stop, a signal of
+  // the move's mask that might rise on the way (HOME, the tool sensor, an
+  // overload), the link answer, a fault or key due at a particular byte or
+  // moment, a byte record kept, or a tool below the surface moving in X or Y
+  // (its stretches are recorded step by step).
+  bool TakeWholeMove(const WholeMove& move);
+
   // Takes the magazine, travel and work surface of a configuration (see
   // ApplyConfig in sim/sim_settings.h); the axes stay where they are.
   void ApplyConfig(const ConfigValues& config);

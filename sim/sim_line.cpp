@@ -53,18 +53,34 @@ bool SimLine::Send(std::uint8_t byte, std::uint8_t& latched) {
   return true;
 }
 
+bool SimLine::WholeMovePacing(LinePacing& pacing) {
+  if (!wholeMoves_ || !open_) return false;
+  pacing = LinePacing{freeAt_, byteTicks_};
+  return true;
+}
+
+bool SimLine::SendWholeMove(const WholeMove& move) {
+  if (!wholeMoves_ || !open_ || !unit_.TakeWholeMove(move)) return false;
+  clock_.WaitUntil(move.lastAt);
+  freeAt_ = move.lastAt + byteTicks_;
+  return true;
+}
+
 namespace {
 
+// Nobody watches this unit: it takes whole moves where it can.
 class OwnUnitLine : public SerialLine {
  public:
   OwnUnitLine(SimSettings settings, Clock& clock)
-      : unit_(std::move(settings)), line_(unit_, clock) {}
+      : unit_(std::move(settings)), line_(unit_, clock, true) {}
   bool Open(int baud) override { return line_.Open(baud); }
   void Close() override { line_.Close(); }
   bool SetDtr(bool on) override { return line_.SetDtr(on); }
   bool SetRts(bool on) override { return line_.SetRts(on); }
   bool ReadStatus(std::uint8_t& status) override { return line_.ReadStatus(status); }
   bool Send(std::uint8_t byte, std::uint8_t& latched) override { return line_.Send(byte, latched); }
+  bool WholeMovePacing(LinePacing& pacing) override { return line_.WholeMovePacing(pacing); }
+  bool SendWholeMove(const WholeMove& move) override { return line_.SendWholeMove(move); }
 
  private:
   ControlUnit unit_;

@@ -15,7 +15,10 @@ class ControlUnit;
 
 class SimLine : public SerialLine {
  public:
-  SimLine(ControlUnit& unit, Clock& clock) : unit_(unit), clock_(clock) {}
+  // wholeMoves: the line takes whole moves where the unit can (for a unit
+  // that nobody watches, see SerialLine::SendWholeMove).
+  SimLine(ControlUnit& unit, Clock& clock, bool wholeMoves = false)
+      : unit_(unit), clock_(clock), wholeMoves_(wholeMoves) {}
 
   bool Open(int baud) override;
   void Close() override;
@@ -24,12 +27,16 @@ class SimLine : public SerialLine {
   bool ReadStatus(std::uint8_t& status) override;
   bool Send(std::uint8_t byte, std::uint8_t& latched) override;
 
+  bool WholeMovePacing(LinePacing& pacing) override;
+  bool SendWholeMove(const WholeMove& move) override;
+
   // Ticks one byte occupies the line at the open baud rate.
   Ticks ByteTicks() const { return byteTicks_; }
 
  private:
   ControlUnit& unit_;
   Clock& clock_;
+  bool wholeMoves_;
   bool open_ = false;
   Ticks byteTicks_ = 0;
   Ticks freeAt_ = 0;  // when the last byte has left

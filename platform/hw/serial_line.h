@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/hw/clock.h"
+
 namespace kant {
 
 // Modem status bits, as in the 8250's modem status register.
@@ -13,6 +15,28 @@ namespace modem {
 inline constexpr std::uint8_t kRing = 0x40;     // ring indicator: HOME signal
 inline constexpr std::uint8_t kCarrier = 0x80;  // carrier detect: overload / tool contact
 }  // namespace modem
+
+// How a line that sends on the program's own clock paces its bytes: when the
+// last byte has left, and how long one byte occupies the line.
+struct LinePacing {
+  Ticks freeAt = 0;
+  Ticks byteTicks = 0;
+};
+
+// A straight move handed over whole: `steps` step bytes, `bothSteps` of them
+// the byte of a step on both axes and the rest the byte of a step on the main
+// axis alone, the last of them going out at lastAt (the last on both axes at
+// lastBothAt).
+struct WholeMove {
+  std::uint8_t mainByte = 0;
+  std::uint8_t bothByte = 0;
+  std::int32_t steps = 0;
+  std::int32_t bothSteps = 0;
+  Ticks lastAt = 0;
+  Ticks lastBothAt = 0;
+  // The modem status bits that would stop or mark the move when they rose.
+  std::uint8_t signalMask = 0;
+};
 
 class SerialLine {
  public:
@@ -37,6 +61,17 @@ class SerialLine {
   // the line failed (write error, device gone, transmitter that never empties):
   // then nothing may be taken as sent.
   virtual bool Send(std::uint8_t byte, std::uint8_t& latched) = 0;
+
+  // Whole moves, for a line to a machine that nobody watches, timed on a
+  // clock that only the program moves (the run-time estimate): such a line
+  // takes a move without a byte-by-byte round trip. WholeMovePacing is false
+  // for a line that takes bytes one by one only.
+  virtual bool WholeMovePacing(LinePacing& /*pacing*/) { return false; }
+  // Takes the move as if its bytes had gone out at their times and moves the
+  // clock to its last byte. False, with nothing sent, when the move must go
+  // byte by byte: a signal of the mask might rise during it, or something
+  // happens at a particular byte.
+  virtual bool SendWholeMove(const WholeMove& /*move*/) { return false; }
 };
 
 }  // namespace kant

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,24 @@ std::string ErrorsOf(const ControlUnit& unit) {
   return text;
 }
 
+// The estimate's machine with every byte sent one by one: the line forwards
+// all but the whole moves.
+class ByteByByte : public SerialLine {
+ public:
+  explicit ByteByByte(std::unique_ptr<SerialLine> line) : line_(std::move(line)) {}
+  bool Open(int baud) override { return line_->Open(baud); }
+  void Close() override { line_->Close(); }
+  bool SetDtr(bool on) override { return line_->SetDtr(on); }
+  bool SetRts(bool on) override { return line_->SetRts(on); }
+  bool ReadStatus(std::uint8_t& status) override { return line_->ReadStatus(status); }
+  bool Send(std::uint8_t byte, std::uint8_t& latched) override {
+    return line_->Send(byte, latched);
+  }
+
+ private:
+  std::unique_ptr<SerialLine> line_;
+};
+
 struct Case {
   const char* name;
   const Product* product;
@@ -111,6 +130,17 @@ TEST(RunEstimate, AgreesWithTheRunInFastTimeWithinOnePercent) {
     ASSERT_TRUE(estimate.made);
     EXPECT_TRUE(estimate.completed);
     EXPECT_EQ(estimate.toolChanges, c.toolChanges);
+    // The moves computed whole take the time of their bytes, to the tick.
+    const RunEstimate stepped =
+        EstimateRun(c.run,
+                    EstimateInput{*c.product, rig.job, rig.config, rig.runtime, rig.rows,
+                                  rig.memory, rig.toolsChanged, rig.colletOpen},
+                    [&settings](const ConfigValues&, Clock& clock) {
+                      return std::make_unique<ByteByByte>(MakeOwnUnitLine(settings, clock));
+                    });
+    EXPECT_EQ(stepped.duration, estimate.duration);
+    EXPECT_EQ(stepped.toolChanges, estimate.toolChanges);
+    EXPECT_TRUE(stepped.completed);
     // Nothing of the program's state moved.
     EXPECT_EQ(rig.runtime.firstVector, firstBefore);
     EXPECT_EQ(rig.job.doneCount, 0);
