@@ -1,6 +1,7 @@
 #include "common/numbers.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,23 @@ double MmToMil(double mm) { return mm / kMmPerMil; }
 double MilToMm(double mil) { return mil * kMmPerMil; }
 std::string MilToMmText6(double mil) { return ZeroPaddedFixed(MilToMm(mil), 3, 2); }
 std::string MilToMmText5(double mil) { return ZeroPaddedFixed(MilToMm(mil), 2, 2); }
+
+bool UnsignedDecimal(std::string_view text, double& value) {
+  if (text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+  if (text.find('.') != text.rfind('.')) return false;
+  if (text.find_first_of("0123456789") == std::string_view::npos) return false;
+  // Written out with a digit on both sides of the point for the conversion.
+  std::string number(text);
+  if (number.front() == '.') number.insert(number.begin(), '0');
+  if (number.back() == '.') number.push_back('0');
+  double v = 0.0;
+  const auto result =
+      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v))
+    return false;
+  value = v;
+  return true;
+}
 
 std::int32_t Nearest(double x) {
   // The common case without the library's rounding: a non-negative x in

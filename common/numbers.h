@@ -53,6 +53,11 @@ double MilToMm(double mil);
 std::string MilToMmText6(double mil);
 std::string MilToMmText5(double mil);
 
+// The value of unsigned decimal text: digits with at most one point and at
+// least one digit ("0.5", ".25", "3.", "12"). False for anything else, and
+// for a value beyond a double's range.
+bool UnsignedDecimal(std::string_view text, double& value);
+
 // The integer nearest to x, halves away from zero; bounded to 32 bits.
 std::int32_t Nearest(double x);
 

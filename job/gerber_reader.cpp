@@ -1,6 +1,5 @@
 #include "job/gerber_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -55,17 +54,8 @@ bool ParseDecimal(std::string_view text, double& value) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::string number(text.substr(i));
-  if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos) return false;
-  if (number.find('.') != number.rfind('.')) return false;
-  if (number.front() == '.') number.insert(number.begin(), '0');
-  if (number.back() == '.') number.push_back('0');
-  if (number == "0.0" && text.substr(i) == ".") return false;
   double v = 0.0;
-  const auto result =
-      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
-  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v))
-    return false;
+  if (!UnsignedDecimal(text.substr(i), v)) return false;
   value = negative ? -v : v;
   return true;
 }
@@ -209,6 +199,8 @@ class GerberParser {
   void Operate(int op, GerberPoint to, double i, double j);
   GerberSegment Segment(GerberPoint from, GerberPoint to, double i, double j) const;
   void CloseContour();
+  // A stroke or flash of the current aperture; a fault when none is selected.
+  void AddApertureObject(GerberKind kind, GerberPoint at, const GerberSegment& segment);
 
   std::string_view text_;
   GerberImage& image_;
@@ -886,17 +878,8 @@ void GerberParser::Operate(int op, GerberPoint to, double i, double j) {
     if (inRegion_) {
       if (contour_.segments.empty()) contourLine_ = line_;
       contour_.segments.push_back(segment);
-    } else if (aperture_ < 0) {
-      Fault("Blende nicht definiert");
     } else {
-      GerberObject o;
-      o.kind = GerberKind::Stroke;
-      o.dark = dark_;
-      o.aperture = aperture_;
-      o.at = at_;
-      o.segment = segment;
-      o.line = line_;
-      image_.objects.push_back(std::move(o));
+      AddApertureObject(GerberKind::Stroke, at_, segment);
     }
   } else if (op == 2) {
     if (inRegion_) {
@@ -906,19 +889,27 @@ void GerberParser::Operate(int op, GerberPoint to, double i, double j) {
   } else {
     if (inRegion_) {
       Fault("Syntax-Fehler");
-    } else if (aperture_ < 0) {
-      Fault("Blende nicht definiert");
     } else {
-      GerberObject o;
-      o.kind = GerberKind::Flash;
-      o.dark = dark_;
-      o.aperture = aperture_;
-      o.at = to;
-      o.line = line_;
-      image_.objects.push_back(std::move(o));
+      AddApertureObject(GerberKind::Flash, to, GerberSegment{});
     }
   }
   at_ = to;
+}
+
+void GerberParser::AddApertureObject(GerberKind kind, GerberPoint at,
+                                     const GerberSegment& segment) {
+  if (aperture_ < 0) {
+    Fault("Blende nicht definiert");
+    return;
+  }
+  GerberObject o;
+  o.kind = kind;
+  o.dark = dark_;
+  o.aperture = aperture_;
+  o.at = at;
+  o.segment = segment;
+  o.line = line_;
+  image_.objects.push_back(std::move(o));
 }
 
 void GerberParser::CloseContour() {

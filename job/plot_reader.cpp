@@ -1,7 +1,6 @@
 #include "job/plot_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -76,15 +75,8 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value, bo
   }
   ok = false;
   if (!digit) return i;
-  // Written out with a digit on both sides of the point for the conversion.
-  std::string number(text.substr(digitsFrom, i - digitsFrom));
-  if (number.front() == '.') number.insert(number.begin(), '0');
-  if (number.back() == '.') number.push_back('0');
   double v = 0.0;
-  const auto result =
-      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
-  if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || !std::isfinite(v))
-    return i;
+  if (!UnsignedDecimal(text.substr(digitsFrom, i - digitsFrom), v)) return i;
   value = negative ? -v : v;
   ok = true;
   return i;

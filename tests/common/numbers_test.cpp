@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace kant {
 namespace {
 
@@ -99,6 +102,30 @@ TEST(Nearest, RoundsHalvesAwayFromZero) {
   EXPECT_EQ(Nearest(-2.5), -3);
   EXPECT_EQ(Nearest(2.49), 2);
   EXPECT_EQ(Nearest(1e12), INT32_MAX);
+  // Where a sum of a half would round up before the comparison, and at the
+  // top of the range.
+  EXPECT_EQ(Nearest(0.49999999999999994), 0);
+  EXPECT_EQ(Nearest(0.5), 1);
+  EXPECT_EQ(Nearest(2147483646.5), INT32_MAX);
+  EXPECT_EQ(Nearest(4503599627370495.5), INT32_MAX);
+  EXPECT_EQ(Nearest(std::nan("")), 0);
+}
+
+TEST(UnsignedDecimal, DigitsWithAtMostOnePoint) {
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"0.5", true, 0.5}, {".25", true, 0.25}, {"3.", true, 3.0},   {"12", true, 12.0},
+               {"", false, 0},     {".", false, 0},     {"1.2.3", false, 0}, {"1e5", false, 0},
+               {"-1", false, 0},   {"1 ", false, 0}};
+  for (const auto& c : cases) {
+    double value = -7.0;
+    EXPECT_EQ(UnsignedDecimal(c.text, value), c.ok) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : -7.0) << c.text;
+  }
+  double value = 0.0;
+  EXPECT_FALSE(UnsignedDecimal(std::string(400, '9'), value)) << "beyond a double";
 }
 
 }  // namespace
