@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"
 
 namespace kant {
 namespace {
+
+using testing::FixturePath;
 
 class DrillReaderTest : public ::testing::Test {
  protected:
@@ -860,18 +863,16 @@ TEST_F(DrillReaderTest, APercentLineBeforeM48StartsNothing) {
 // The public drill files beside the project.
 class DrillFixtureFiles : public DrillReaderTest {
  protected:
-  bool LoadFixture(const char* name) {
-    FileSpec spec{"*.NCD", std::string(KANT_FIXTURES) + "/", name, ".drl"};
-    std::ifstream probe(spec.Path());
-    if (!probe) return false;
+  void LoadFixture(const char* name) {
+    FileSpec spec{"*.NCD", FixturePath("").string(), name, ".drl"};
     loaded = LoadDrillFile(job, spec, rows, runtime, op);
-    return true;
   }
   bool loaded = false;
 };
 
 TEST_F(DrillFixtureFiles, ClockblockLoadsCompletely) {
-  if (!LoadFixture("clockblock")) GTEST_SKIP() << "fixtures not present";
+  KANT_NEED_FIXTURE(FixturePath("clockblock.drl"));
+  LoadFixture("clockblock");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_EQ(job.count, 206);
@@ -895,7 +896,8 @@ TEST_F(DrillFixtureFiles, ClockblockLoadsCompletely) {
 // 0.025 mm without a box: 0.16 and 2.18 inch are 162.56 and 2214.88 units.
 TEST_F(DrillFixtureFiles, ClockblockIntoMillimetres) {
   UseCoordinateUnit(2);
-  if (!LoadFixture("clockblock")) GTEST_SKIP() << "fixtures not present";
+  KANT_NEED_FIXTURE(FixturePath("clockblock.drl"));
+  LoadFixture("clockblock");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(op.Boxes().empty());
   EXPECT_EQ(job.count, 206);
@@ -910,7 +912,8 @@ TEST_F(DrillFixtureFiles, ClockblockIntoMillimetres) {
 // numbers' lengths, both give the holes of the file itself; only the form
 // with its leading zeros kept needs saying.
 TEST_F(DrillFixtureFiles, ClockblockWithoutItsHeaderInBothZeroForms) {
-  if (!LoadFixture("clockblock")) GTEST_SKIP() << "fixtures not present";
+  KANT_NEED_FIXTURE(FixturePath("clockblock.drl"));
+  LoadFixture("clockblock");
   ASSERT_TRUE(loaded);
   ASSERT_EQ(job.count, 206);
   std::vector<Vector> holes;
@@ -957,7 +960,8 @@ TEST_F(DrillFixtureFiles, ClockblockWithoutItsHeaderInBothZeroForms) {
 // read with 0.025 mm file units; dht22-adapter.drl in inch, with 1/10 mil.
 TEST_F(DrillFixtureFiles, MchckLoadsCompletelyInMillimetres) {
   UseCoordinateUnit(2);
-  if (!LoadFixture("mchck")) GTEST_SKIP() << "fixtures not present";
+  KANT_NEED_FIXTURE(FixturePath("mchck.drl"));
+  LoadFixture("mchck");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(op.Boxes().empty());
   ASSERT_EQ(job.count, 73);
@@ -981,7 +985,8 @@ TEST_F(DrillFixtureFiles, MchckLoadsCompletelyInMillimetres) {
 }
 
 TEST_F(DrillFixtureFiles, Dht22AdapterLoadsCompletelyInInch) {
-  if (!LoadFixture("dht22-adapter")) GTEST_SKIP() << "fixtures not present";
+  KANT_NEED_FIXTURE(FixturePath("dht22-adapter.drl"));
+  LoadFixture("dht22-adapter");
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(op.Boxes().empty());
   ASSERT_EQ(job.count, 3);

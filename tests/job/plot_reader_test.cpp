@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"
 
 namespace kant {
@@ -896,7 +897,7 @@ TEST_F(PlotReaderTest, AFullStoreFollowedOnlyBySeparatorsDropsNothing) {
 
 TEST_F(PlotReaderTest, TheDrawingFixtureKeepsItsCuttingMoves) {
   const std::filesystem::path dir(KANT_FIXTURES);
-  if (!std::filesystem::exists(dir / "drawing.plt")) GTEST_SKIP() << "no fixtures at " << dir;
+  KANT_NEED_FIXTURE(dir / "drawing.plt");
   op = ScriptedOperator{};
   FileSpec spec{"*.PLT", dir.string() + "/", "drawing", ".plt"};
   ASSERT_TRUE(LoadPlotFile(job, spec, rows, runtime, op));

@@ -11,13 +11,14 @@
 #include "prep/path_optimisation.h"
 #include "prep/shortest_path.h"
 #include "tests/prep/prep_fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace kant {
 namespace {
 
 TEST(FixtureSort, ClockblockInEveryOrder) {
   const std::filesystem::path path = std::filesystem::path(KANT_FIXTURES) / "clockblock.drl";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no fixtures at " << KANT_FIXTURES;
+  KANT_NEED_FIXTURE(path);
   for (std::uint16_t order = 0; order <= 4; ++order) {
     auto job = std::make_unique<Job>();
     job->store.SizeVectorStore();

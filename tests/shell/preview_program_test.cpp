@@ -10,6 +10,7 @@
 #include "apps/drill/drilling_parts.h"
 #include "apps/route/routing_parts.h"
 #include "tests/shell/program_harness.h"
+#include "tests/support/fixtures.h"
 
 namespace kant {
 namespace {
@@ -46,7 +47,7 @@ long LaufzeitSeconds(const ProgramHarness& h) {
 
 TEST(Preview, EstimatedTimeOfAPublicJobIsTheTimeItsRunTakes) {
   const std::filesystem::path file = kFixtures / "clockblock.drl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
   long estimated = -1;

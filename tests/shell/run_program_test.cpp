@@ -26,6 +26,7 @@
 #include "prep/shortest_path.h"
 #include "settings/iso_settings.h"
 #include "tests/shell/program_harness.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/scripted_operator.h"
 
 namespace kant {
@@ -96,7 +97,7 @@ void Quit(ProgramHarness& h, const std::string& done) {
 // (2.7 to 102.2 mm by 17.1 to 89.5 mm) is worked as it stands in the file.
 TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
   const std::filesystem::path file = kFixtures / "clockblock.drl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
   h.Then("Max. Bohrungen", {keys::kEnter});
@@ -354,7 +355,7 @@ class LostByteRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(LostByteRun, DrillsEveryHoleOnceAndReportsNoToolDefective) {
   const std::filesystem::path file = kFixtures / "clockblock.drl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   const std::vector<Hole> expected = HolesOf(file);
   std::vector<std::pair<std::uint64_t, std::uint64_t>> changes;
   std::uint64_t runStart = 0;
@@ -424,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, LostByteRun, ::testing::Range(0, 7));
 // holes in the order of that sort, tool after tool.
 TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
   const std::filesystem::path file = kFixtures / "clockblock.drl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
   // The shipped configuration says "Spezial"; the next button is the fifth order.
@@ -460,7 +461,7 @@ TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
 
 TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
   const std::filesystem::path file = kFixtures / "clockblock.drl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
   // The automatic changer off in the parameter dialog, for this session.
@@ -519,7 +520,7 @@ bool Near(int x, int y, const Point& p) { return std::abs(x - p.x) <= 1 && std::
 
 TEST(WholeRun, MillsAPublicPlotFileEveryPenDownRunFromItsStartToItsEnd) {
   const std::filesystem::path file = kFixtures / "drawing.plt";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no fixtures at " << kFixtures;
+  KANT_NEED_FIXTURE(file);
   ProgramHarness h(kRoutingProduct);
   int bells = 0;
   h.env.bell = [&bells] { ++bells; };
