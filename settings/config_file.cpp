@@ -386,12 +386,14 @@ bool SaveConfiguration(Operator& op, const Product& product, FileSpec& configFil
   }
   const FileSpec templ = configFile;
   if (!op.SelectFile(configFile)) return false;
-  const bool saved = SaveWithBackup(templ, configFile, ConfigurationContent(product, config));
+  int error = 0;
+  const bool saved =
+      SaveWithBackup(templ, configFile, ConfigurationContent(product, config), error);
   if (!saved) {
-    op.MessageBox(
-        BoxKind::Stop,
-        WithPathLine("Fehler beim Schreiben der Konfigurationsdatei"_cp, configFile.Path()),
-        "~A~bbruch"_cp);
+    op.MessageBox(BoxKind::Stop,
+                  WithReasonAndPath("Fehler beim Schreiben der Konfigurationsdatei"_cp, error,
+                                    configFile.Path()),
+                  "~A~bbruch"_cp);
   }
   return saved;
 }

@@ -53,20 +53,35 @@ bool CopySynced(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// The error number of the step that failed: errno as the failing call left
+// it, or EIO where it left none.
+int FailedCallError() { return errno != 0 ? errno : EIO; }
+
 bool Save(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
-          bool backup, const SaveStepProbe& probe) {
+          bool backup, const SaveStepProbe& probe, int& error) {
+  error = 0;
   const bool overItself = backup && SameFile(templ, target);
   if (overItself && target.extension == kBackupExtension) return false;
   // false: the probe stopped the save here.
   const auto go_on = [&](SaveStep step) { return !probe || probe(step); };
+  // false, keeping the reason of the call that just failed.
+  const auto failed = [&error] {
+    error = FailedCallError();
+    return false;
+  };
 
+  errno = 0;
   LineReader in(templ.Path());
-  if (!in.is_open()) return false;
+  if (!in.is_open()) return failed();
   ReplacementFile file(target.Path());
-  if (!file.is_open()) return false;
+  if (!file.is_open()) return failed();
+  errno = 0;  // from here the first failing read, write or flush leaves its reason
   const bool made = content(in, file.out());
   const bool read = in.Close();
-  if (!file.Finish(made && read && file.out().ok())) return false;
+  if (!file.Finish(made && read && file.out().ok())) {
+    // A content that could not be made is no fault of the system.
+    return made ? failed() : false;
+  }
   if (!go_on(SaveStep::NewWritten)) {
     file.Release();
     return false;
@@ -80,27 +95,35 @@ bool Save(const FileSpec& templ, const FileSpec& target, const SettingsContent& 
     const std::string bak = target.directory + target.name + kBackupExtension;
     const std::string bakTemp = bak + kTemporarySuffix;
     std::remove(bakTemp.c_str());
+    errno = 0;
     if (::link(current.c_str(), bakTemp.c_str()) != 0 && !CopySynced(current, bakTemp)) {
-      return false;
+      return failed();
     }
     if (!go_on(SaveStep::BackupReady)) {
       file.Release();
       return false;
     }
+    errno = 0;
     const bool placed = std::rename(bakTemp.c_str(), bak.c_str()) == 0;
+    const int why = FailedCallError();
     // A rename between two names of one file (a backup already linked to the
     // file in place) keeps both names: the temporary one goes.
     std::remove(bakTemp.c_str());
-    if (!placed) return false;
+    if (!placed) {
+      error = why;
+      return false;
+    }
     if (!go_on(SaveStep::BackupPlaced)) {
       file.Release();
       return false;
     }
   }
 
-  if (!file.Place()) return false;
+  errno = 0;
+  if (!file.Place()) return failed();
   if (!go_on(SaveStep::Replaced)) return false;
-  if (!SyncFolder(FolderOf(target.Path()))) return false;
+  errno = 0;
+  if (!SyncFolder(FolderOf(target.Path()))) return failed();
   return go_on(SaveStep::FolderSynced);
 }
 
@@ -117,12 +140,19 @@ bool SameFile(const FileSpec& a, const FileSpec& b) {
 
 bool WriteSettingsFile(const FileSpec& templ, const FileSpec& target,
                        const SettingsContent& content, const SaveStepProbe& probe) {
-  return Save(templ, target, content, false, probe);
+  int error = 0;
+  return Save(templ, target, content, false, probe, error);
 }
 
 bool SaveWithBackup(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
                     const SaveStepProbe& probe) {
-  return Save(templ, target, content, true, probe);
+  int error = 0;
+  return Save(templ, target, content, true, probe, error);
+}
+
+bool SaveWithBackup(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
+                    int& error) {
+  return Save(templ, target, content, true, {}, error);
 }
 
 ReplacementFile::ReplacementFile(std::string target)
@@ -142,7 +172,9 @@ bool ReplacementFile::Finish(bool ok) {
     return true;
   }
   done_ = true;
+  const int why = errno;  // the reason, not the clean-up's
   std::remove(temp_.c_str());
+  errno = why;
   return false;
 }
 
@@ -152,7 +184,9 @@ bool ReplacementFile::Place() {
   struct stat old {};
   if (::stat(target_.c_str(), &old) == 0) ::chmod(temp_.c_str(), old.st_mode & 07777);
   if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int why = errno;  // the reason, not the clean-up's
     std::remove(temp_.c_str());
+    errno = why;
     return false;
   }
   return true;

@@ -54,6 +54,11 @@ bool WriteSettingsFile(const FileSpec& templ, const FileSpec& target,
 // nothing is touched.
 bool SaveWithBackup(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
                     const SaveStepProbe& probe = {});
+// As above; a failure leaves the system's error number of the step that
+// failed in error (0 when no system call failed: a content that could not be
+// made, or a ".BAK" file over itself), so that the operator reads the reason.
+bool SaveWithBackup(const FileSpec& templ, const FileSpec& target, const SettingsContent& content,
+                    int& error);
 
 // A new version of a file, written under a temporary name beside it and put in
 // place by Commit. Until then the file in place stays as it was; a failed or

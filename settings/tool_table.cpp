@@ -190,11 +190,13 @@ bool SaveToolTable(Operator& op, const Product& product, FileSpec& toolFile, Too
   }
   const FileSpec templ = toolFile;
   if (!op.SelectFile(toolFile)) return false;
-  const bool saved = SaveWithBackup(templ, toolFile, ToolTableContent(product, rows, slots));
+  int error = 0;
+  const bool saved = SaveWithBackup(templ, toolFile, ToolTableContent(product, rows, slots), error);
   if (!saved) {
-    op.MessageBox(BoxKind::Stop,
-                  WithPathLine("Fehler beim Schreiben der Werkzeugdaten"_cp, toolFile.Path()),
-                  "~A~bbruch"_cp);
+    op.MessageBox(
+        BoxKind::Stop,
+        WithReasonAndPath("Fehler beim Schreiben der Werkzeugdaten"_cp, error, toolFile.Path()),
+        "~A~bbruch"_cp);
   }
   return saved;
 }

@@ -27,6 +27,11 @@ std::vector<std::string> MessageRows(std::string_view text);
 // it) behind "...". No free row: the text alone.
 std::string WithPathLine(std::string_view text, std::string_view path);
 
+// A box's text about a file operation that failed: the text, the system's
+// reason for the error number on a line of its own (none for 0), and the
+// file's path in the rows left (WithPathLine).
+std::string WithReasonAndPath(std::string_view text, int error, std::string_view path);
+
 // One line of the 60-column wait notice.
 struct NoticeLine {
   bool alarm = false;  // drawn in the alarm colour

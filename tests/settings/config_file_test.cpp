@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/cp437.h"
@@ -9,6 +10,7 @@
 #include "tests/support/scripted_operator.h"
 #include "tests/support/temp_dir.h"
 #include "ui/box_text.h"
+#include "ui/system_error_text.h"
 
 namespace kant {
 namespace {
@@ -333,9 +335,23 @@ TEST_F(ConfigFileTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   EXPECT_FALSE(SaveConfiguration(op, kDrillingProduct, configFile, config_));
   ASSERT_EQ(op.Boxes().size(), 2u);
   EXPECT_EQ(op.Boxes()[1].kind, BoxKind::Stop);
-  EXPECT_EQ(op.Boxes()[1].text, WithPathLine("Fehler beim Schreiben der Konfigurationsdatei",
-                                             tmp_.dir() + "fehlt/BOHRKANT.DCF"));
+  // The reason takes the rows the path would have.
+  EXPECT_EQ(op.Boxes()[1].text,
+            "Fehler beim Schreiben der Konfigurationsdatei|Gerät oder Datei nicht gefunden"_cp);
   EXPECT_EQ(op.Boxes()[1].button1, "~A~bbruch");
+
+  // A folder that is a file: a short reason, and the path in the row left.
+  WriteBytes(tmp_.file("DATEI"), "x");
+  configFile = Write();
+  op = ScriptedOperator{};
+  op.AnswerBox(true);
+  op.ChooseFile(tmp_.dir() + "DATEI/", "BOHRKANT", ".DCF");
+  EXPECT_FALSE(SaveConfiguration(op, kDrillingProduct, configFile, config_));
+  ASSERT_EQ(op.Boxes().size(), 2u);
+  const std::vector<std::string> rows = MessageRows(op.Boxes()[1].text);
+  ASSERT_EQ(rows.size(), 5u) << op.Boxes()[1].text;
+  EXPECT_EQ(rows[3], SystemErrorText(ENOTDIR));
+  EXPECT_EQ(rows[4], ".../BOHRKANT.DCF");
 }
 
 // A write that fails keeps the previous file where the next start finds it,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +12,16 @@
 
 namespace kant {
 namespace {
+
+// A FileSpec for a full path.
+void SplitPath(const std::string& path, FileSpec& spec) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  spec.directory = path.substr(0, slash + 1);
+  const bool hasExtension = dot != std::string::npos && dot > slash + 1;
+  spec.name = path.substr(slash + 1, (hasExtension ? dot : path.size()) - slash - 1);
+  spec.extension = hasExtension ? path.substr(dot) : "";
+}
 
 // The new version: each template line behind "neu ".
 bool NewContent(LineReader& templ, LineWriter& out) {
@@ -98,6 +110,49 @@ TEST(SaveWithBackup, AFailedWriteLeavesTheFileAndTheBackup) {
   EXPECT_EQ(ReadBytes(tmp.file("B.DCF")), "alt\r\n");
   EXPECT_EQ(ReadBytes(tmp.file("B.BAK")), "aelter\r\n");
   EXPECT_EQ(Names(tmp), (std::set<std::string>{"B.BAK", "B.DCF"}));
+}
+
+// A failed save names the system's reason of the step that failed (0 where
+// no system call failed), whoever runs the test (root passes permissions).
+TEST(SaveWithBackup, AFailureKeepsTheReasonOfTheStepThatFailed) {
+  struct Case {
+    const char* what;
+    const char* templ;   // template file in the folder
+    const char* target;  // folder/name of the target, in the folder
+    int error;
+  };
+  const Case cases[] = {
+      {"template missing", "FEHLT.DCF", "B.DCF", ENOENT},
+      {"target folder missing", "B.DCF", "fehlt/B.DCF", ENOENT},
+      {"target folder is a file", "B.DCF", "DATEI/B.DCF", ENOTDIR},
+      {"target name is a folder", "B.DCF", "ORDNER.DCF", EISDIR},
+      {"backup name is a folder", "C.DCF", "C.DCF", EISDIR},
+      {"a backup over itself", "B.BAK", "B.BAK", 0},
+  };
+  for (const Case& c : cases) {
+    TempDir tmp;
+    for (const char* name : {"B.DCF", "C.DCF", "B.BAK", "DATEI"})
+      WriteBytes(tmp.file(name), "alt\r\n");
+    std::filesystem::create_directories(tmp.file("ORDNER.DCF"));
+    std::filesystem::create_directories(tmp.file("C.BAK"));
+    FileSpec templ, target;
+    SplitPath(tmp.file(c.templ), templ);
+    SplitPath(tmp.file(c.target), target);
+    int error = -1;
+    EXPECT_FALSE(SaveWithBackup(templ, target, NewContent, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what << ": " << std::strerror(error);
+    EXPECT_EQ(ReadBytes(tmp.file("B.DCF")), "alt\r\n") << c.what;
+  }
+  // A content that cannot be made is no system error.
+  TempDir tmp;
+  WriteBytes(tmp.file("B.DCF"), "alt\r\n");
+  const FileSpec file = tmp.spec("B", ".DCF");
+  int error = -1;
+  EXPECT_FALSE(SaveWithBackup(
+      file, file, [](LineReader&, LineWriter&) { return false; }, error));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(SaveWithBackup(file, file, NewContent, error));
+  EXPECT_EQ(error, 0);
 }
 
 TEST(SaveWithBackup, TheNewVersionKeepsTheFilesPermissions) {

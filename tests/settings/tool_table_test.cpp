@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/cp437.h"
@@ -236,8 +237,9 @@ TEST_F(ToolTableTest, AFailedSaveReportsAndKeepsThePreviousFile) {
   op.ChooseFile(tmp_.dir() + "fehlt/", "BOHRKANT", ".DTD");
   EXPECT_FALSE(SaveToolTable(op, kDrillingProduct, toolFile, rows_, slots_));
   ASSERT_EQ(op.Boxes().size(), 2u);
-  EXPECT_EQ(op.Boxes()[1].text, WithPathLine("Fehler beim Schreiben der Werkzeugdaten",
-                                             tmp_.dir() + "fehlt/BOHRKANT.DTD"));
+  EXPECT_EQ(op.Boxes()[1].text, WithReasonAndPath("Fehler beim Schreiben der Werkzeugdaten", ENOENT,
+                                                  tmp_.dir() + "fehlt/BOHRKANT.DTD"));
+  EXPECT_NE(op.Boxes()[1].text.find("|Gerät oder Datei nicht gefunden"_cp), std::string::npos);
   EXPECT_EQ(ReadBytes(tmp_.file("BOHRKANT.DTD")), before);
 
   // A failing write of the file over itself keeps the file.
