@@ -1,9 +1,10 @@
 #include "sim/control_unit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "sim/sim_line.h"
@@ -536,11 +537,15 @@ std::string ControlUnit::Report() const {
   return out.str();
 }
 
-bool ControlUnit::WriteReport(const std::string& path) const {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << Report();
-  file.close();
-  return static_cast<bool>(file);
+bool ControlUnit::WriteReport(const std::string& path, int& error) const {
+  const std::string text = Report();
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file != nullptr;
+  if (ok && std::fwrite(text.data(), 1, text.size(), file) != text.size()) ok = false;
+  if (file != nullptr && std::fclose(file) != 0) ok = false;
+  error = ok ? 0 : (errno != 0 ? errno : EIO);
+  return ok;
 }
 
 }  // namespace kant

@@ -173,8 +173,9 @@ class ControlUnit {
   // the collet, the spindle's speed (0 when off) and motion enable: for
   // manual trials with the demo. A tool put in by hand is tool -1 there.
   std::string Report() const;
-  // Writes Report() to a file; false when it cannot be written.
-  bool WriteReport(const std::string& path) const;
+  // Writes Report() to a file; false when it cannot be written, with the
+  // system's error number in error.
+  bool WriteReport(const std::string& path, int& error) const;
 
  private:
   void Step(std::uint8_t byte, Ticks now);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/launch/report_at_end.h"
 #include "apps/launch/sim_keys_backend.h"
 #include "apps/launch/sim_time.h"
 #include "platform/hw/real_clock.h"
@@ -88,7 +89,8 @@ int LaunchOnTerminal(const ProductParts& parts) {
   // The terminal is restored; the record is written on every ending, a
   // signal's too.
   if (simulated != nullptr && !simulated->Settings().reportPath.empty()) {
-    simulated->WriteReport(simulated->Settings().reportPath);
+    code = WriteReportAtEnd(*simulated, simulated->Settings().reportPath, parts.product->name, code,
+                            stderr);
   }
   return code;
 }

@@ -3,15 +3,20 @@
 // variable and a simulated port.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "apps/launch/report_at_end.h"
 #include "apps/launch/sim_keys_backend.h"
 #include "apps/launch/sim_time.h"
 #include "platform/hw/virtual_clock.h"
 #include "platform/tui/application.h"
 #include "platform/tui/headless.h"
 #include "sim/control_unit.h"
+#include "tests/support/temp_dir.h"
 
 namespace kant {
 namespace {
@@ -102,6 +107,48 @@ TEST(ClockChoice, SimulatedTimeLeavesOutTheRealPorts) {
   const PortTable real = PortsForClock(ports, ClockKind::kReal);
   EXPECT_EQ(real.entries[1].kind, PortEntry::Kind::kDevice);
   EXPECT_EQ(real.entries[1].path, "/dev/ttyS1");
+}
+
+// The record at the end: written, the exit code kept; not written, said on
+// standard error with the path and the reason, and a normal end no longer
+// ends with 0 (an ending by a signal keeps its own code).
+TEST(ReportAtEnd, ARecordThatCannotBeWrittenIsSaidAndEndsWithAnError) {
+  struct Case {
+    const char* file;  // in the test's folder
+    int code;
+    int ended;
+    bool written;
+  };
+  const Case cases[] = {
+      {"sim.txt", 0, 0, true},
+      {"sim.txt", 130, 130, true},
+      {"fehlt/sim.txt", 0, kReportNotWritten, false},
+      {"fehlt/sim.txt", 2, 2, false},
+      {"fehlt/sim.txt", 143, 143, false},
+  };
+  ControlUnit unit(SimSettings{});
+  for (const Case& c : cases) {
+    TempDir tmp;
+    const std::string path = tmp.file(c.file);
+    std::FILE* errors = std::tmpfile();
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(WriteReportAtEnd(unit, path, "Bohrkant", c.code, errors), c.ended) << c.file;
+    std::rewind(errors);
+    std::string said;
+    for (int ch = std::fgetc(errors); ch != EOF; ch = std::fgetc(errors)) {
+      said += static_cast<char>(ch);
+    }
+    std::fclose(errors);
+    if (c.written) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(ReadBytes(path), unit.Report());
+    } else {
+      EXPECT_EQ(said,
+                "Bohrkant: Aufzeichnung der simulierten Maschine nicht geschrieben\n"
+                "KANT_SIM_REPORT=" +
+                    path + ": " + std::strerror(ENOENT) + "\n");
+    }
+  }
 }
 
 }  // namespace
