@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "platform/tui/controls.h"
 #include "platform/tui/screen.h"
@@ -50,7 +51,7 @@ std::vector<FigureLines::Line> Figures(const PreviewInput& in, bool routing,
   const auto add = [&lines, &y](std::string text, int x = 0, int attr = -1) {
     lines.push_back(Line{x, y, std::move(text), attr});
   };
-  add("Datei: " + in.jobFile.name + in.jobFile.extension);
+  add("Datei: " + ShownFileName(in.jobFile.name + in.jobFile.extension));
   const JobFigures f = FigureJob(in.job, in.runtime, routing);
   y += 2;
   add("Ausdehnung mm");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/cp437.h"
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "common/product.h"
 #include "ui/application.h"
@@ -72,7 +73,7 @@ std::string LowerCaptions(bool routing) {
 // The last twelve characters of twelve blanks, the name and the extension:
 // the name right-aligned in twelve columns, a long name cut at its front.
 std::string JobNameText(const FileSpec& job) {
-  const std::string text = std::string(12, ' ') + job.name + job.extension;
+  const std::string text = std::string(12, ' ') + ShownFileName(job.name + job.extension);
   return text.substr(text.size() - 12);
 }
 

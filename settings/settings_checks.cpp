@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "common/file_names.h"
 #include "common/numbers.h"
 
 namespace kant {
@@ -43,7 +44,8 @@ void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed, 
   if (p.verzeichnis.size() > kDirectoryLength) p.verzeichnis.resize(kDirectoryLength);
   p.muster = UpperNoBlanks(p.muster);
   if (p.muster.size() > kMusterLength) p.muster.resize(kMusterLength);
-  jobFile.directory = JobDirectory(p.verzeichnis);
+  // The setting is typed in the screen's cells; the folder on disk is UTF-8.
+  jobFile.directory = FileNameFromShown(JobDirectory(p.verzeichnis));
   jobFile.mask = p.muster;
 
   ClampInt(p.xyMax, kMinFeed, topFeed);

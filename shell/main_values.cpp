@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/file_names.h"
 #include "common/numbers.h"
 
 namespace kant {
@@ -10,7 +11,7 @@ namespace {
 std::string JobName(const FileSpec& job) {
   // The screen has twelve cells for the name; longer Linux names are cut for
   // display only.
-  std::string text = job.name + job.extension;
+  std::string text = ShownFileName(job.name + job.extension);
   if (text.size() > 12) text.resize(12);
   return text;
 }

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/cp437.h"
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "platform/tui/controls.h"
+#include "ui/system_error_text.h"
 
 namespace kant {
 
@@ -20,12 +21,13 @@ std::vector<std::string> MessageRows(std::string_view text) {
 namespace {
 
 // The path as the operator reads it: absolute and without "." or ".."
-// steps, as CP437, with line breaks and control characters made harmless.
+// steps, in the screen's cells (common/file_names.h), with line breaks and
+// control characters made harmless.
 std::string ShownPath(std::string_view path) {
   std::error_code error;
   std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), error);
   if (error) p = std::filesystem::path(path);
-  std::string shown = Cp437FromUtf8(p.lexically_normal().string());
+  std::string shown = ShownFileName(p.lexically_normal().string());
   for (char& c : shown) {
     if (c == '|') c = '!';
     if (static_cast<unsigned char>(c) < ' ') c = '?';
@@ -94,6 +96,13 @@ std::string WithPathLine(std::string_view text, std::string_view path) {
   std::string boxed(text);
   for (const std::string& row : rows) boxed += "|" + row;
   return boxed;
+}
+
+std::string WithReasonAndPath(std::string_view text, int error, std::string_view path) {
+  std::string boxed(text);
+  const std::string reason = SystemErrorText(error);
+  if (!reason.empty()) boxed += "|" + reason;
+  return WithPathLine(boxed, path);
 }
 
 NoticeLine LayoutNoticeLine(std::string_view line) {

@@ -8,6 +8,7 @@
 #include "common/cp437.h"
 #include "platform/tui/file_dialog.h"
 #include "ui/application.h"
+#include "ui/box_text.h"
 
 namespace kant {
 namespace {
@@ -45,10 +46,12 @@ void SplitChosenPath(std::string_view path, FileSpec& spec) {
 bool OperatorApplication::SelectFile(FileSpec& spec) {
   std::string before;
   const bool known = CurrentDirectory(before);
-  std::string wanted = DirectoryToEnter(spec.directory);
-  if (!wanted.empty() && wanted != before) {
-    // A failure leaves the dialog in the current directory.
-    if (::chdir(wanted.c_str()) != 0) wanted.clear();
+  const std::string wanted = DirectoryToEnter(spec.directory);
+  if (!wanted.empty() && wanted != before && ::chdir(wanted.c_str()) != 0) {
+    // The dialog starts in the current directory instead; the operator is
+    // told, since a folder named in the configuration may be mistyped.
+    MessageBox(BoxKind::Caution, WithPathLine("Verzeichnis nicht gefunden"_cp, spec.directory),
+               "~O~k"_cp);
   }
 
   tui::FileDialogTexts texts{"Dateiauswahl", "~N~ame",

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/file_names.h"
 #include "platform/tui/application.h"
 
 namespace kant::tui {
@@ -80,28 +81,34 @@ bool MatchMask(std::string_view name, std::string_view mask) {
 }
 
 bool ListDirectory(const std::string& directory, std::string_view mask,
-                   std::vector<std::string>& entries) {
+                   std::vector<DirectoryEntry>& entries) {
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   if (ec) return false;
-  std::vector<std::string> files;
-  std::vector<std::string> dirs;
+  std::vector<DirectoryEntry> files;
+  std::vector<DirectoryEntry> dirs;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().string();
     if (name.empty() || name.front() == '.') continue;
+    const std::string shown = ShownFileName(name);
     std::error_code typeError;
     if (it->is_directory(typeError)) {
-      dirs.push_back(name + "/");
-    } else if (MatchMask(name, mask)) {
-      files.push_back(name);
+      dirs.push_back({shown + "/", name + "/"});
+    } else if (MatchMask(shown, mask)) {
+      files.push_back({shown, name});
     }
   }
-  std::sort(files.begin(), files.end(), LessNoCase);
-  std::sort(dirs.begin(), dirs.end(), LessNoCase);
+  const auto byShownName = [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    if (LessNoCase(a.shown, b.shown)) return true;
+    if (LessNoCase(b.shown, a.shown)) return false;
+    return a.real < b.real;  // names shown alike keep one order
+  };
+  std::sort(files.begin(), files.end(), byShownName);
+  std::sort(dirs.begin(), dirs.end(), byShownName);
   entries = std::move(files);
   entries.insert(entries.end(), dirs.begin(), dirs.end());
-  if (fs::path(directory).lexically_normal() != fs::path("/")) entries.push_back("../");
+  if (fs::path(directory).lexically_normal() != fs::path("/")) entries.push_back({"../", "../"});
   return true;
 }
 
@@ -120,6 +127,7 @@ FileDialog::FileDialog(Application& app, FileDialogTexts texts, std::string mask
   Insert(std::make_unique<Button>(Rect{39, 6, 50, 8}, texts_.okButton, kCmOk, true));
   Insert(std::make_unique<Button>(Rect{39, 9, 50, 11}, texts_.cancelButton, kCmCancel, false));
   list_->onFocused = [this](int item) {
+    taken_ = item;
     name_->SetText(list_->Items()[static_cast<std::size_t>(item)]);
   };
   std::error_code ec;
@@ -131,7 +139,7 @@ FileDialog::FileDialog(Application& app, FileDialogTexts texts, std::string mask
 
 bool FileDialog::ChangeDirectory(const std::string& directory) {
   const std::string dir = DirectoryText(fs::path(directory));
-  std::vector<std::string> entries;
+  std::vector<DirectoryEntry> entries;
   if (!ListDirectory(dir, mask_, entries)) return false;
   directory_ = dir;
   Refresh();
@@ -139,9 +147,14 @@ bool FileDialog::ChangeDirectory(const std::string& directory) {
 }
 
 void FileDialog::Refresh() {
-  std::vector<std::string> entries;
-  if (ListDirectory(directory_, mask_, entries)) list_->SetItems(std::move(entries));
-  std::string info = directory_ + mask_;
+  if (ListDirectory(directory_, mask_, entries_)) {
+    std::vector<std::string> shown;
+    shown.reserve(entries_.size());
+    for (const DirectoryEntry& entry : entries_) shown.push_back(entry.shown);
+    list_->SetItems(std::move(shown));
+    taken_ = -1;
+  }
+  std::string info = ShownFileName(directory_) + mask_;
   const auto room = static_cast<std::size_t>(info_->Width());
   if (info.size() > room) info = info.substr(info.size() - room);
   info_->SetText(info);
@@ -195,13 +208,26 @@ void FileDialog::HandleEvent(Event& event) {
   Dialog::HandleEvent(event);
 }
 
+std::string FileDialog::RealName(const std::string& text) const {
+  if (taken_ >= 0 && static_cast<std::size_t>(taken_) < entries_.size() &&
+      entries_[static_cast<std::size_t>(taken_)].shown == text) {
+    return entries_[static_cast<std::size_t>(taken_)].real;
+  }
+  for (const DirectoryEntry& entry : entries_) {
+    if (entry.shown == text) return entry.real;
+  }
+  return FileNameFromShown(text);
+}
+
 bool FileDialog::Valid(std::uint16_t command) {
   if (command != kCmOk) return Dialog::Valid(command);
   std::string text = name_->Text();
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.empty()) return false;
-  const fs::path typed(text);
+  // The text is in the screen's cells; the paths below are the names on disk.
+  const std::string real = RealName(text);
+  const fs::path typed(real);
   const fs::path full = typed.is_absolute() ? typed : fs::path(directory_) / typed;
   std::error_code ec;
   const std::size_t slash = text.rfind('/');
@@ -211,8 +237,8 @@ bool FileDialog::Valid(std::uint16_t command) {
     const std::string dirPart =
         slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
     if (!dirPart.empty()) {
-      const fs::path dir =
-          fs::path(dirPart).is_absolute() ? fs::path(dirPart) : fs::path(directory_) / dirPart;
+      const fs::path onDisk(FileNameFromShown(dirPart));
+      const fs::path dir = onDisk.is_absolute() ? onDisk : fs::path(directory_) / onDisk;
       if (!fs::is_directory(dir, ec)) {
         ReportBadDirectory();
         name_->Focus();
@@ -244,7 +270,8 @@ bool FileDialog::Valid(std::uint16_t command) {
     return false;
   }
   fileName_ = normal.string();
-  if (Application* app = App()) app->AddHistory(historyId_, fileName_);
+  // The history holds texts of the name line.
+  if (Application* app = App()) app->AddHistory(historyId_, ShownFileName(fileName_));
   return Dialog::Valid(command);
 }
 

@@ -63,12 +63,17 @@ class FileDialogTest : public TuiTest {
 };
 
 TEST_F(FileDialogTest, ListsMatchingFilesThenDirectoriesThenParent) {
-  std::vector<std::string> entries;
+  std::vector<DirectoryEntry> entries;
   ASSERT_TRUE(ListDirectory(root, "*.NCD", entries));
-  EXPECT_EQ(entries, (std::vector<std::string>{"a.ncd", "B.NCD", "Leer/", "sub/", "../"}));
+  EXPECT_EQ(entries, (std::vector<DirectoryEntry>{{"a.ncd", "a.ncd"},
+                                                  {"B.NCD", "B.NCD"},
+                                                  {"Leer/", "Leer/"},
+                                                  {"sub/", "sub/"},
+                                                  {"../", "../"}}));
   EXPECT_FALSE(ListDirectory(root + "nope/", "*.NCD", entries));
   FileDialog* d = Open();
-  EXPECT_EQ(d->FileList().Items(), entries);
+  EXPECT_EQ(d->FileList().Items(),
+            (std::vector<std::string>{"a.ncd", "B.NCD", "Leer/", "sub/", "../"}));
   EXPECT_EQ(d->NameLine().Text(), "*.NCD");
   EXPECT_EQ(d->Current(), &d->NameLine());
   EXPECT_EQ(d->Directory(), root);
@@ -158,6 +163,58 @@ TEST_F(FileDialogTest, TypedNameReplacesTheSelectedMaskAndGoesIntoTheHistory) {
   backend.PushKeys({keys::kTab, keys::kEsc});
   EXPECT_EQ(app.ExecView(*d), kCmCancel);
   EXPECT_FALSE(backend.Starved());
+}
+
+// Names on disk in UTF-8 show in the screen's cells; a name typed in them
+// opens the name on disk; a listed entry opens its own file even where two
+// names show alike (a byte that is no UTF-8 and a character without a cell
+// both show as the stand-in).
+TEST_F(FileDialogTest, NamesOnDiskShowInTheScreensCellsAndOpenTheRightFile) {
+  const std::string umlaut = "M\xC3\xBCller.NCD";  // "Müller.NCD" in UTF-8
+  const std::string latin1 = "X\xFC.NCD";          // "Xü.NCD" in Latin-1: no UTF-8
+  const std::string square = "X\xE2\x96\xA0.NCD";  // "X■.NCD" in UTF-8
+  const std::string folder = "Auftr\xC3\xA4ge";    // "Aufträge"
+  for (const std::string& name : {umlaut, latin1, square}) std::ofstream(root + name) << "x";
+  fs::create_directories(root + folder);
+  std::ofstream(root + folder + "/e.NCD") << "x";
+
+  std::vector<DirectoryEntry> entries;
+  ASSERT_TRUE(ListDirectory(root, "*.NCD", entries));
+  EXPECT_EQ(entries, (std::vector<DirectoryEntry>{{"a.ncd", "a.ncd"},
+                                                  {"B.NCD", "B.NCD"},
+                                                  {"M\x81ller.NCD", umlaut},
+                                                  {"X\xFE.NCD", square},
+                                                  {"X\xFE.NCD", latin1},
+                                                  {"Auftr\x84ge/", folder + "/"},
+                                                  {"Leer/", "Leer/"},
+                                                  {"sub/", "sub/"},
+                                                  {"../", "../"}}));
+  // Each of the two alike entries, taken from the list, opens its own file.
+  for (const int down : {3, 4}) {
+    FileDialog* d = Open();
+    backend.PushKey(keys::kTab);
+    for (int k = 0; k < down; ++k) backend.PushKey(keys::kDown);
+    backend.PushKey(keys::kEnter);
+    EXPECT_EQ(app.ExecView(*d), kCmOk);
+    EXPECT_EQ(d->FileName(), root + entries[static_cast<std::size_t>(down)].real) << down;
+    app.Close(d);
+  }
+  // Typed in the screen's cells: the folder with its umlaut, then a file.
+  FileDialog* d = Open();
+  backend.PushText("Auftr\x84ge");
+  backend.PushKey(keys::kEnter);
+  backend.PushKey(keys::kEsc);
+  EXPECT_EQ(app.ExecView(*d), kCmCancel);
+  EXPECT_EQ(d->Directory(), root + folder + "/");
+  app.Update();
+  const Rect r = d->ScreenBounds();
+  EXPECT_NE(backend.Find(r.top + 17, "Auftr\x84ge/*.NCD"), -1) << backend.RowText(r.top + 17);
+  ClearName();
+  backend.PushText("../M\x81ller.NCD");
+  backend.PushKey(keys::kEnter);
+  EXPECT_EQ(app.ExecView(*d), kCmOk);
+  EXPECT_EQ(d->FileName(), root + umlaut);
+  EXPECT_EQ(app.History(100).front(), root + "M\x81ller.NCD");
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST(DeriveSettings, BoundsStrokeDelayAndRamps) {
 }
 
 // The directory keeps its case and inner blanks (file names are
-// case-sensitive here); the mask is upper-cased, as masks match regardless of
-// case.
+// case-sensitive here) and opens as UTF-8; the mask is upper-cased, as masks
+// match regardless of case.
 TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
   struct Case {
     std::string verzeichnis, muster;
@@ -136,6 +136,9 @@ TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
       {"", "*.PLT", "", "", "*.PLT"},
       {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PL"},
       {"c:\\jobs", "*.NCD", "c:\\jobs", "c:\\jobs/", "*.NCD"},
+      // Typed in the screen's cells (CP437), kept so; the folder on disk is UTF-8.
+      {"/home/cnc/Auftr\x84ge", "*.NCD", "/home/cnc/Auftr\x84ge", "/home/cnc/Auftr\xC3\xA4ge/",
+       "*.NCD"},
       // The setting keeps 67 characters; the separator comes on top of them.
       {std::string(70, 'a'), "*", std::string(67, 'a'), std::string(67, 'a') + "/", "*"},
       {std::string(66, 'a') + "/", "*", std::string(66, 'a') + "/", std::string(66, 'a') + "/",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/cp437.h"
@@ -55,6 +56,9 @@ TEST(WithPathLine, NamesTheFileInTheRowsLeftFree) {
       {"/x/" + std::string(40, 'n') + ".DCF",
        {"..." + std::string(16, 'n'), std::string(15, 'n') + ".DCF"}},
       {"/home/a|b/Ä.DCF", {"/home/a!b/Ä.DCF"_cp}},
+      // Characters without a cell, bytes that are no UTF-8 and controls show
+      // as the stand-in.
+      {"/x/\xE2\x82\xAC\xFC\n.DCF", {"/x/\xFE\xFE\xFE.DCF"}},
   };
   for (const Case& c : cases) {
     const std::string boxed = WithPathLine(text, c.path);
@@ -68,6 +72,19 @@ TEST(WithPathLine, NamesTheFileInTheRowsLeftFree) {
             WithPathLine(text, (std::filesystem::current_path() / "BOHRKANT.DTD").string()));
   // No row left: the text alone.
   EXPECT_EQ(WithPathLine("a|b|c|d|e", "/x/Y.DCF"), "a|b|c|d|e");
+}
+
+// The system's reason on its own row after the text, the path in the rows
+// left; no reason for error number 0.
+TEST(WithReasonAndPath, TheReasonBeforeThePath) {
+  const std::string text = "Fehler beim Schreiben der Werkzeugdaten";
+  EXPECT_EQ(
+      MessageRows(WithReasonAndPath(text, EACCES, "/x/B.DTD")),
+      (Rows{"Fehler beim", "Schreiben der", "Werkzeugdaten", "Keine Berechtigung", "/x/B.DTD"}));
+  EXPECT_EQ(WithReasonAndPath(text, 0, "/x/B.DTD"), WithPathLine(text, "/x/B.DTD"));
+  // A reason of two rows leaves no row for the path.
+  EXPECT_EQ(WithReasonAndPath(text, ENOSPC, "/x/B.DTD"),
+            text + "|" + "Kein Platz mehr auf dem Datenträger"_cp);
 }
 
 TEST(NoticeLine, AlarmLineIsOneBlankWiderOnEachSide) {

@@ -84,11 +84,19 @@ TEST_F(SelectFileTest, CancelChangesNothing) {
   EXPECT_EQ(Cwd(), here_);
 }
 
-TEST_F(SelectFileTest, BadDirectoryIsIgnoredAndTheDialogOpensHere) {
+// A directory that is not there is said in a box; the dialog then opens in the
+// current directory.
+TEST_F(SelectFileTest, AMissingDirectoryIsSaidAndTheDialogOpensHere) {
   UiHarness h;
   FileSpec spec = JobSpec();
   spec.directory = (root_ / "missing").string() + "/";
+  std::string box;
   std::string listedDirectory;
+  h.Then([&] {
+    EXPECT_EQ(dynamic_cast<tui::FileDialog*>(h.ui.Tui().ModalView()), nullptr);
+    for (int row = 0; row < 25; ++row) box += h.Row(row) + "\n";
+    h.backend.PushKey(keys::kEnter);
+  });
   h.Then([&] {
     auto* dialog = dynamic_cast<tui::FileDialog*>(h.ui.Tui().ModalView());
     ASSERT_NE(dialog, nullptr);
@@ -96,7 +104,40 @@ TEST_F(SelectFileTest, BadDirectoryIsIgnoredAndTheDialogOpensHere) {
     h.backend.PushKey(keys::kEsc);
   });
   EXPECT_FALSE(h.ui.SelectFile(spec));
+  EXPECT_NE(box.find("Verzeichnis nicht"), std::string::npos) << box;
+  EXPECT_NE(box.find("missing/"), std::string::npos) << box;
+  EXPECT_NE(box.find("Ok"), std::string::npos) << box;
   EXPECT_EQ(fs::path(listedDirectory), fs::path(here_) / "");
+  EXPECT_EQ(Cwd(), here_);
+}
+
+// A directory named in UTF-8 on disk opens without a word.
+TEST_F(SelectFileTest, ADirectoryWithUmlautsOpens) {
+  UiHarness h;
+  const fs::path folder = root_ / "Auftr\xC3\xA4ge";
+  fs::create_directories(folder);
+  std::ofstream(folder /
+                "Pr\xC3\xBC"
+                "fung.NCD")
+      << "%\n";
+  FileSpec spec = JobSpec();
+  spec.directory = folder.string() + "/";
+  std::vector<std::string> listed;
+  h.Then([&] {
+    auto* dialog = dynamic_cast<tui::FileDialog*>(h.ui.Tui().ModalView());
+    ASSERT_NE(dialog, nullptr);
+    listed = dialog->FileList().Items();
+    h.backend.PushKeys({keys::kTab, keys::kEnter});
+  });
+  EXPECT_TRUE(h.ui.SelectFile(spec));
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed[0],
+            "Pr\x81"
+            "fung.NCD");
+  EXPECT_EQ(spec.name,
+            "Pr\xC3\xBC"
+            "fung");
+  EXPECT_EQ(fs::path(spec.directory), fs::canonical(folder) / "");
   EXPECT_EQ(Cwd(), here_);
 }
 
