@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts one of the programs in a scratch work folder on the simulated machine.
+# Starts one of the programs in a work folder of its own, on the simulated
+# machine, or on a real one when KANT_COM1 names its port (/dev/ttyUSB0).
 #   tools/demo.sh BUILD_DIR [bohrkant|fraskant]
 # The work folder (KANT_DEMO_DIR, default /tmp/kant-demo) gets a copy of the
 # program, its configuration file next to it, the tool table and a few sample
