@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -112,16 +113,31 @@ bool ReadIsoSettings(const FileSpec& file, IsoValues& values) {
 }
 
 bool SaveIsoSettings(const FileSpec& file, const IsoValues& values) {
+  int error = 0;
+  return SaveIsoSettings(file, values, error);
+}
+
+bool SaveIsoSettings(const FileSpec& file, const IsoValues& values, int& error) {
   IsoValues v = values;
   BoundIsoValues(v);
+  error = 0;
   if (Exists(file.Path())) {
-    return SaveWithBackup(file, file, [&v](LineReader& templ, LineWriter& out) {
-      WriteValues(templ, out, v);
-      return true;
-    });
+    return SaveWithBackup(
+        file, file,
+        [&v](LineReader& templ, LineWriter& out) {
+          WriteValues(templ, out, v);
+          return true;
+        },
+        error);
   }
+  // false, keeping the reason of the call that just failed.
+  const auto failed = [&error] {
+    error = errno != 0 ? errno : EIO;
+    return false;
+  };
+  errno = 0;
   ReplacementFile replacement(file.Path());
-  if (!replacement.is_open()) return false;
+  if (!replacement.is_open()) return failed();
   LineWriter& out = replacement.out();
   for (std::string_view line : kHeading) out.WriteLine(Cp437FromUtf8(line));
   // The comments stand in the column where the other settings files have
@@ -136,7 +152,7 @@ bool SaveIsoSettings(const FileSpec& file, const IsoValues& values) {
   }
   out.WriteLine(Cp437FromUtf8(kValueComments[7]));
   out.WriteLine(v.outlineFile);
-  return replacement.Commit(out.ok());
+  return replacement.Commit(out.ok()) || failed();
 }
 
 }  // namespace kant

@@ -37,6 +37,9 @@ bool ReadIsoSettings(const FileSpec& file, IsoValues& values);
 // Writes values over the file, keeping its comments, the previous file as
 // ".BAK"; a missing file is written whole. False on any error.
 bool SaveIsoSettings(const FileSpec& file, const IsoValues& values);
+// As above; a failure leaves the system's error number in error (0 when no
+// system call failed), for the operator's box.
+bool SaveIsoSettings(const FileSpec& file, const IsoValues& values, int& error);
 
 // Brings each value into its range.
 void BoundIsoValues(IsoValues& values);

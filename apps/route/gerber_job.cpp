@@ -10,6 +10,7 @@
 #include "job/gerber_reader.h"
 #include "settings/iso_dialog.h"
 #include "settings/iso_settings.h"
+#include "ui/box_text.h"
 #include "ui/commands.h"
 
 namespace kant {
@@ -48,8 +49,10 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
   IsoValues values;
   ReadIsoSettings(isoFile, values);
   if (RunIsolationDialog(ui, values) != cmOk) return false;
-  if (!SaveIsoSettings(isoFile, values)) {
-    ui.MessageBox(BoxKind::Caution, "Fehler beim Sichern|von "_cp + kIsoFileName + kIsoExtension,
+  if (int error = 0; !SaveIsoSettings(isoFile, values, error)) {
+    ui.MessageBox(BoxKind::Caution,
+                  WithReasonAndPath("Fehler beim Sichern|von "_cp + kIsoFileName + kIsoExtension,
+                                    error, isoFile.Path()),
                   "~O~k");
   }
 

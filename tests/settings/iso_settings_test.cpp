@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "common/cp437.h"
@@ -24,6 +25,26 @@ void ExpectSame(const IsoValues& a, const IsoValues& b) {
 TEST(IsoSettingsTest, BesideTheConfiguration) {
   FileSpec config{"*.RCF", "/m/", "EIGENE", ".RCF"};
   EXPECT_EQ(IsoSettingsFile(config).Path(), "/m/FRASKANT.ISO");
+}
+
+// A save that fails, of a new file or over the old one, names the reason.
+TEST(IsoSettingsTest, AFailedSaveKeepsTheReason) {
+  TempDir tmp;
+  WriteBytes(tmp.file("DATEI"), "x");
+  std::filesystem::create_directories(tmp.file("ISO/FRASKANT.BAK"));
+  const IsoValues values{0.3, 3, 0.25, 1, 1.5, 6, 0.8, ""};
+  ASSERT_TRUE(SaveIsoSettings(FileSpec{"*.ISO", tmp.file("ISO/"), "FRASKANT", ".ISO"}, values));
+  struct Case {
+    const char* folder;
+    int error;
+  };
+  for (const Case& c : {Case{"fehlt/", ENOENT}, Case{"DATEI/", ENOTDIR}, Case{"ISO/", EISDIR}}) {
+    int error = -1;
+    EXPECT_FALSE(
+        SaveIsoSettings(FileSpec{"*.ISO", tmp.file(c.folder), "FRASKANT", ".ISO"}, values, error))
+        << c.folder;
+    EXPECT_EQ(error, c.error) << c.folder;
+  }
 }
 
 TEST(IsoSettingsTest, WrittenWholeWhenMissingThenOverItselfWithBackup) {
