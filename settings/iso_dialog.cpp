@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/file_names.h"
 #include "ui/bound_dialog.h"
 #include "ui/fields.h"
 
@@ -57,7 +58,8 @@ std::int16_t RunIsolationDialog(OperatorApplication& ui, IsoValues& values) {
     const std::int16_t result = RunBoundDialog(ui, BuildIsolationDialog(ui), edited);
     if (result == cmUmrissDatei) {
       FileSpec file{"*.*", "./", "", ""};
-      if (ui.SelectFile(file)) edited.outlineFile = file.Path();
+      // The line shows and takes the path in the screen's cells.
+      if (ui.SelectFile(file)) edited.outlineFile = ShownFileName(file.Path());
       continue;
     }
     if (result == cmOk) {

@@ -19,7 +19,7 @@ struct IsoValues {
   double outlineToolMm = 2.0;  // outline tool diameter
   std::int32_t tabs = 4;       // holding tabs, 0..20
   double tabWidthMm = 1.0;
-  std::string outlineFile;  // path of the outline Gerber, empty: none
+  std::string outlineFile;  // path of the outline Gerber in the screen's cells, empty: none
 };
 
 inline constexpr const char* kIsoFileName = "FRASKANT";

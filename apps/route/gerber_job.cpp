@@ -6,6 +6,7 @@
 #include "cam/board_paths.h"
 #include "cam/copper.h"
 #include "common/cp437.h"
+#include "common/file_names.h"
 #include "common/numbers.h"
 #include "job/gerber_reader.h"
 #include "settings/iso_dialog.h"
@@ -60,7 +61,9 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
   const bool withOutline = !values.outlineFile.empty();
   if (withOutline) {
     GerberImage outlineImage;
-    if (!LoadGerberFile(SpecOfPath(values.outlineFile), outlineImage, ui)) return false;
+    // The setting is text in the screen's cells; the file on disk is UTF-8.
+    const FileSpec outlineFile = SpecOfPath(FileNameFromShown(values.outlineFile));
+    if (!LoadGerberFile(outlineFile, outlineImage, ui)) return false;
     outline = CopperPolygons(outlineImage);
   }
 
