@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.h"
+#include "platform/tui/file_dialog.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/harness.h"
 #include "ui/commands.h"
 
@@ -84,6 +87,27 @@ TEST(IsolationDialog, OkTakesTheEditedValuesEscKeepsThem) {
     EXPECT_EQ(values.bottom, 1);
     EXPECT_EQ(values.outlineFile, "/b/edge.gm1");
   }
+}
+
+// "Wählen" takes the chosen file into the line in the screen's cells, the way
+// a typed path stands there; the Gerber load opens it as UTF-8.
+TEST(IsolationDialog, TheChosenOutlineFileStandsInTheScreensCells) {
+  TempDir tmp;
+  const std::string onDisk = tmp.file("Umri\xC3\x9F.gm1");  // "Umriß.gm1" in UTF-8
+  WriteBytes(onDisk, "G04*");
+  UiHarness h;
+  h.Then([&] { h.backend.PushKey(keys::AltLetter('W')); });
+  h.Then([&] {
+    auto* dialog = dynamic_cast<tui::FileDialog*>(h.ui.Tui().ModalView());
+    ASSERT_NE(dialog, nullptr);
+    dialog->NameLine().SetText(tmp.file("Umri\xE1.gm1"));
+    h.backend.PushKey(keys::kEnter);
+  });
+  h.Then([&] { h.backend.PushKey(keys::AltLetter('O')); });
+  IsoValues values = SomeValues();
+  EXPECT_EQ(RunIsolationDialog(h.ui, values), cmOk);
+  EXPECT_EQ(values.outlineFile, ShownFileName(onDisk));
+  EXPECT_EQ(FileNameFromShown(values.outlineFile), onDisk);
 }
 
 }  // namespace
