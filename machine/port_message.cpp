@@ -1,6 +1,7 @@
 #include "machine/port_message.h"
 
 #include "common/cp437.h"
+#include "common/numbers.h"
 #include "ui/system_error_text.h"
 
 namespace kant {
@@ -35,6 +36,13 @@ std::string PortFailureMessage(const PortFailure& failure) {
   const std::string reason = Reason(failure);
   if (!reason.empty()) text += "|" + reason;
   return text;
+}
+
+std::string SlowLineMessage(const ByteTime& time) {
+  // Every step waits for the byte before it: the moves run slower than their
+  // feed, and the estimate, made on a line of nominal speed, is too short.
+  return "Je Byte " + FixedText(time.measuredMs, 0, 2) + " ms|statt " +
+         FixedText(time.nominalMs, 0, 2) + " ms:|Fahrten langsamer,|Laufzeit zu kurz.|Siehe README.";
 }
 
 }  // namespace kant

@@ -1,6 +1,7 @@
 #include "machine/serial_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kant {
@@ -23,9 +24,13 @@ MachinePort::~MachinePort() {
   if (line_) line_->Close();
 }
 
-bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting) {
+bool ByteTime::Slow() const { return measuredMs > kSlowLineFactor * nominalMs; }
+
+bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting,
+                                  WithoutAnswer withoutAnswer) {
   if (IsOpen()) CloseMachinePort();
   failure_ = PortFailure{};
+  linkSeen_ = LinkTestSeen{};
   failure_.portSetting = portSetting;
   if (portSetting == kNoMachinePort) {
     noMachine_ = true;
@@ -52,6 +57,7 @@ bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSp
     return false;
   }
   line_ = std::move(line);
+  baud_ = BaudOf(lineSpeedSetting);
 
   topFeed_ = static_cast<std::uint16_t>(
       std::min<int>(kFeedPerSpeedStep << lineSpeedSetting, kHighestTopFeed));
@@ -64,7 +70,7 @@ bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSp
   SendByte(kLinkByteB);
   if (!answered) {
     failure_.cause = PortFailure::Cause::kNoAnswer;
-    CloseMachinePort();
+    if (withoutAnswer == WithoutAnswer::kClose) CloseMachinePort();
     return false;
   }
   return true;
@@ -73,17 +79,25 @@ bool MachinePort::OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSp
 // The control unit shows carrier detect inactive while DTR is off, and active
 // once DTR is on and the bytes 00h and 10h have arrived.
 bool MachinePort::LinkTest() {
+  LinkTestSeen& seen = linkSeen_;
   std::uint8_t status = 0;
-  if (!line_->SetDtr(false)) return false;
+  seen.dtrOff = line_->SetDtr(false);
+  if (!seen.dtrOff) return false;
   DelayMs(200);
-  if (!line_->ReadStatus(status) || (status & modem::kCarrier) != 0) return false;
+  seen.statusRead = line_->ReadStatus(status);
+  if (!seen.statusRead) return false;
+  seen.carrierWithoutDtr = (status & modem::kCarrier) != 0;
+  if (seen.carrierWithoutDtr) return false;
 
-  if (!line_->SetDtr(true)) return false;
+  seen.dtrOn = line_->SetDtr(true);
+  if (!seen.dtrOn) return false;
   DelayMs(100);
   if (!SendByte(kLinkByteA)) return false;
   DelayMs(20);
-  if (!SendByte(kLinkByteB)) return false;
-  if (!line_->ReadStatus(status) || (status & modem::kCarrier) == 0) return false;
+  seen.bytesSent = SendByte(kLinkByteB);
+  if (!seen.bytesSent || !line_->ReadStatus(status)) return false;
+  seen.carrierAfterBytes = (status & modem::kCarrier) != 0;
+  if (!seen.carrierAfterBytes) return false;
 
   // From now on DTR and RTS stay off; carrier detect carries the overload line.
   return line_->SetDtr(false) && line_->SetRts(false);
@@ -117,6 +131,33 @@ bool MachinePort::SendByte(std::uint8_t b) {
 bool MachinePort::SendWholeMove(const WholeMove& move) {
   if (!wholeMoves_ || !line_ || !line_->SendWholeMove(move)) return false;
   latched_ = 0;
+  return true;
+}
+
+bool MachinePort::ReadStatus(std::uint8_t& status) {
+  status = 0;
+  return !noMachine_ && line_ && line_->ReadStatus(status);
+}
+
+bool MachinePort::MeasureByteTime(ByteTime& time) {
+  time = ByteTime{};
+  if (noMachine_ || !line_) return false;
+  // Each send waits until the byte before it has left, so the interval
+  // between two sends is the time the line takes for one byte. The median
+  // leaves out the sends the system interrupted.
+  std::array<Ticks, kByteTimeBytes> intervals{};
+  Ticks before = 0;
+  for (int k = 0; k <= kByteTimeBytes; ++k) {
+    if (!SendByte(kLinkByteA)) return false;
+    const Ticks now = clock_.Now();
+    if (k > 0) intervals[static_cast<std::size_t>(k - 1)] = now - before;
+    before = now;
+  }
+  const auto middle = intervals.begin() + kByteTimeBytes / 2;
+  std::nth_element(intervals.begin(), middle, intervals.end());
+  time.measuredMs = static_cast<double>(*middle) * 1000.0 / static_cast<double>(kTicksPerSecond);
+  // Start bit, eight data bits, stop bit.
+  time.nominalMs = 10.0 * 1000.0 / baud_;
   return true;
 }
 

@@ -33,6 +33,34 @@ struct PortFailure {
   int error = 0;       // kOpen: the system's error number, 0 when not known
 };
 
+// What the link test saw, step by step; a step it did not reach stays false.
+struct LinkTestSeen {
+  bool dtrOff = false;             // DTR could be switched off
+  bool statusRead = false;         // the modem status could be read then
+  bool carrierWithoutDtr = false;  // carrier detect was active with DTR off (it must not be)
+  bool dtrOn = false;              // DTR could be switched on
+  bool bytesSent = false;          // the link bytes 00h and 10h went out
+  bool carrierAfterBytes = false;  // carrier detect came after them: the control unit answered
+  bool operator==(const LinkTestSeen&) const = default;
+};
+
+// How long the line takes to hand over one byte, against ten bit times at
+// its baud rate. A USB adapter that gathers bytes takes far longer; every
+// step then waits for it, and moves run slower than their feed.
+struct ByteTime {
+  double measuredMs = 0.0;
+  double nominalMs = 0.0;
+  bool Slow() const;  // above 1.5 times nominal
+};
+inline constexpr double kSlowLineFactor = 1.5;
+// The bytes MeasureByteTime sends: the link byte 00h, a step byte without
+// a step, which moves nothing whatever the motion enable says.
+inline constexpr int kByteTimeBytes = 64;
+
+// Whether OpenMachinePort keeps the line open when the control unit does not
+// answer: the port check measures and watches the line all the same.
+enum class WithoutAnswer { kClose, kKeepOpen };
+
 class MachinePort {
  public:
   MachinePort(Clock& clock, KeySource& keys, PortTable ports, LineMaker makeLine);
@@ -43,9 +71,11 @@ class MachinePort {
   // Opens the port of portSetting (0..3 COM1..COM4, 4 no machine) and runs the
   // link test. A line-speed setting other than 1 or 2 is replaced by 1 here.
   // True when the port is usable and the control unit answered; otherwise
-  // Failure() says why.
-  bool OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting);
+  // Failure() says why, and LinkSeen() what the link test saw.
+  bool OpenMachinePort(std::uint8_t portSetting, std::uint8_t& lineSpeedSetting,
+                       WithoutAnswer withoutAnswer = WithoutAnswer::kClose);
   const PortFailure& Failure() const { return failure_; }
+  const LinkTestSeen& LinkSeen() const { return linkSeen_; }
   // Sends the closing bytes and restores the line. Safe when nothing is open.
   void CloseMachinePort();
 
@@ -68,6 +98,20 @@ class MachinePort {
   // Hands a move over whole (see SerialLine::SendWholeMove); the latched
   // status is clear afterwards, as no signal rose. False: nothing was sent.
   bool SendWholeMove(const WholeMove& move);
+
+  // The modem status now (modem::kRing, modem::kCarrier); false in the
+  // no-machine mode, with no port open or when the line cannot tell.
+  bool ReadStatus(std::uint8_t& status);
+  // Measures the byte time with kByteTimeBytes bytes 00h sent back to back,
+  // each once the one before has left: the median of their intervals. False
+  // in the no-machine mode or when a byte did not go out.
+  bool MeasureByteTime(ByteTime& time);
+  // The baud rate of the open line, 0 when none is open.
+  int Baud() const { return line_ ? baud_ : 0; }
+  // The line's low-latency mode as its opening left it.
+  LowLatency LineLowLatency() const {
+    return line_ ? line_->LowLatencyMode() : LowLatency::kNotAsked;
+  }
 
   // The ring indicator (HOME signal) now. Always true in the no-machine mode,
   // so that a dry run can go on; false when no port is open.
@@ -98,12 +142,14 @@ class MachinePort {
   PortTable ports_;
   LineMaker makeLine_;
   std::unique_ptr<SerialLine> line_;
+  int baud_ = 0;
   bool noMachine_ = false;
   bool wholeMoves_ = false;
   std::uint8_t latched_ = 0;
   std::uint16_t topFeed_ = 5600;
   Ticks stopwatchStart_ = 0;
   PortFailure failure_;
+  LinkTestSeen linkSeen_;
 };
 
 }  // namespace kant

@@ -90,7 +90,14 @@ int Program::StartUp() {
   }
   machine_ = std::make_unique<MachineLink>(*port_, config_, runtime_, *ui_, product());
   machine_->motion.ResetMotion();
+  // A line that hands its bytes over late (a USB adapter) slows every step:
+  // the operator is told once, and the program runs all the same.
+  ByteTime byteTime;
+  const bool measured = port_->MeasureByteTime(byteTime);
   ui_->CloseNotice();
+  if (measured && byteTime.Slow()) {
+    ui_->MessageBox(BoxKind::Caution, SlowLineMessage(byteTime), "~O~k");
+  }
   job_.store.ResetOrder();
   state_.jobFile.name = kNoJobName;
   state_.jobFile.extension = kNoJobExtension;

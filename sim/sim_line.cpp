@@ -49,7 +49,7 @@ bool SimLine::Send(std::uint8_t byte, std::uint8_t& latched) {
   const Ticks now = clock_.Now();
   latched = unit_.Status(now);
   if (!unit_.Receive(byte, now)) return false;
-  freeAt_ = now + byteTicks_;
+  freeAt_ = now + byteTicks_ + unit_.Settings().byteDelay;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The serial line to the simulated control unit, in-process. A byte takes ten
-// bit times at the line's baud rate; Send waits on the clock until the
-// previous byte has left, as the UART's holding register makes a program do.
+// bit times at the line's baud rate (and the unit's byteDelay more on a slow
+// line); Send waits on the clock until the previous byte has left, as the
+// UART's holding register makes a program do.
 #pragma once
 
 #include <memory>

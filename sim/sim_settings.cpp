@@ -202,6 +202,13 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
     else
       bad("KANT_SIM_DROP_BYTE");
   }
+  if (const char* v = text("KANT_SIM_BYTE_DELAY_US")) {
+    if (ParseInt(v, value) && value >= 0 && value <= 1000000)
+      s.byteDelay = static_cast<Ticks>((value * static_cast<long long>(kTicksPerSecond) + 500000) /
+                                       1000000);
+    else
+      bad("KANT_SIM_BYTE_DELAY_US");
+  }
   if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;
 }
@@ -220,6 +227,7 @@ SimSettings EstimateSimSettings(const ConfigValues& config, SimEnvLookup lookup)
   settings.keys.clear();
   settings.deadAtByte.reset();
   settings.dropAtByte.reset();
+  settings.byteDelay = 0;
   settings.reportPath.clear();
   settings.recordBytes = false;
   return settings;

@@ -83,6 +83,9 @@ struct SimSettings {
   // the bytes after them arrive.
   std::optional<std::uint64_t> dropAtByte;
   std::uint64_t dropCount = 1;
+  // A slow line: every byte occupies it this much longer than its ten bit
+  // times, as a USB adapter that hands bytes over late does.
+  Ticks byteDelay = 0;
 
   // Where the demo writes the record at its end (empty: nowhere).
   std::string reportPath;

@@ -38,6 +38,17 @@ struct WholeMove {
   std::uint8_t signalMask = 0;
 };
 
+// What became of the request for the port's low-latency mode (the driver
+// hands received and sent bytes on at once instead of gathering them; a USB
+// adapter's latency timer goes to its shortest).
+enum class LowLatency {
+  kNotAsked,    // not a device that has the mode (the simulated line)
+  kNotOffered,  // the driver does not offer the mode
+  kAlreadyOn,   // it was on before the line was opened
+  kSwitchedOn,  // the line switched it on and switches it off on close
+  kRefused,     // the driver offers the mode but would not switch it on
+};
+
 class SerialLine {
  public:
   virtual ~SerialLine() = default;
@@ -72,6 +83,9 @@ class SerialLine {
   // byte by byte: a signal of the mask might rise during it, or something
   // happens at a particular byte.
   virtual bool SendWholeMove(const WholeMove& /*move*/) { return false; }
+
+  // The low-latency mode as Open left it; a failed request is no error.
+  virtual LowLatency LowLatencyMode() const { return LowLatency::kNotAsked; }
 };
 
 }  // namespace kant

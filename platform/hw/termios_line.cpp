@@ -1,6 +1,7 @@
 #include "platform/hw/termios_line.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,7 @@ bool TermiosLine::Open(int baud) {
     return fail(error);
   }
   ::tcflush(fd_, TCIOFLUSH);
+  AskLowLatency();
   unsigned int lsr = 0;
   hasLineStatus_ = ::ioctl(fd_, TIOCSERGETLSR, &lsr) == 0;
   // A device without modem lines (a pseudo-terminal) refuses these; the link
@@ -87,9 +89,41 @@ bool TermiosLine::Open(int baud) {
 void TermiosLine::Close() {
   if (fd_ < 0) return;
   WaitTransmitterEmpty();
+  RestoreLowLatency();
   ::tcsetattr(fd_, TCSANOW, &saved_);
   ::close(fd_);
   fd_ = -1;
+  lowLatency_ = LowLatency::kNotAsked;
+}
+
+// Every byte of the step timing waits for the one before it to leave: a
+// driver that gathers bytes (a USB adapter's latency timer) makes each wait
+// longer. The mode is a user's flag of the serial driver; a driver without
+// it refuses TIOCGSERIAL, which is no fault of the line.
+void TermiosLine::AskLowLatency() {
+  serial_struct serial{};
+  if (::ioctl(fd_, TIOCGSERIAL, &serial) != 0) {
+    lowLatency_ = LowLatency::kNotOffered;
+    return;
+  }
+  if ((serial.flags & ASYNC_LOW_LATENCY) != 0) {
+    lowLatency_ = LowLatency::kAlreadyOn;
+    return;
+  }
+  serial.flags |= ASYNC_LOW_LATENCY;
+  serial_struct now{};
+  const bool set = ::ioctl(fd_, TIOCSSERIAL, &serial) == 0 &&
+                   ::ioctl(fd_, TIOCGSERIAL, &now) == 0 && (now.flags & ASYNC_LOW_LATENCY) != 0;
+  lowLatency_ = set ? LowLatency::kSwitchedOn : LowLatency::kRefused;
+}
+
+void TermiosLine::RestoreLowLatency() {
+  if (lowLatency_ != LowLatency::kSwitchedOn) return;
+  serial_struct serial{};
+  if (::ioctl(fd_, TIOCGSERIAL, &serial) == 0) {
+    serial.flags &= ~ASYNC_LOW_LATENCY;
+    ::ioctl(fd_, TIOCSSERIAL, &serial);
+  }
 }
 
 bool TermiosLine::SetModemBit(int bit, bool on) {

@@ -1,6 +1,7 @@
 // A serial line on a real device through termios: raw 8N1 at 19200 or 38400
-// baud, modem lines through TIOCMGET/TIOCMBIS/TIOCMBIC. The previous line
-// settings are restored on close.
+// baud, modem lines through TIOCMGET/TIOCMBIS/TIOCMBIC, the driver's
+// low-latency mode asked for where it has one (TIOCSSERIAL). The previous
+// line settings are restored on close.
 #pragma once
 
 #include <termios.h>
@@ -25,16 +26,20 @@ class TermiosLine : public SerialLine {
   bool SetRts(bool on) override;
   bool ReadStatus(std::uint8_t& status) override;
   bool Send(std::uint8_t byte, std::uint8_t& latched) override;
+  LowLatency LowLatencyMode() const override { return lowLatency_; }
 
  private:
   bool SetModemBit(int bit, bool on);
   bool WaitTransmitterEmpty();
+  void AskLowLatency();
+  void RestoreLowLatency();
 
   std::string path_;
   int fd_ = -1;
   int openError_ = 0;
   bool hasLineStatus_ = false;  // the driver reports the UART's line status
   termios saved_{};
+  LowLatency lowLatency_ = LowLatency::kNotAsked;
 };
 
 }  // namespace kant

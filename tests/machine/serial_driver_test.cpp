@@ -128,6 +128,90 @@ INSTANTIATE_TEST_SUITE_P(
         // A unit that answers: DTR and RTS off afterwards, 00h 10h twice.
         LinkCase{FakeLineLog::Answer::kGood, true, {0x00, 0x10, 0x00, 0x10}, false}));
 
+// The port check tells what the link test saw: each answer stops the test
+// at its own step, and kKeepOpen leaves a line without answer open.
+TEST(MachinePort, TheLinkTestSaysWhereItStopped) {
+  struct Case {
+    FakeLineLog::Answer answer;
+    LinkTestSeen seen;
+  };
+  const Case cases[] = {
+      {FakeLineLog::Answer::kCarrierWithoutDtr, {true, true, true, false, false, false}},
+      {FakeLineLog::Answer::kNeverCarrier, {true, true, false, true, true, false}},
+      {FakeLineLog::Answer::kGood, {true, true, false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    VirtualClock clock;
+    NoKeys keys;
+    FakeLineLog log;
+    log.answer = c.answer;
+    MachinePort port(clock, keys, DefaultPortTable(), FakeMaker(log));
+    std::uint8_t speed = 1;
+    const bool answered = port.OpenMachinePort(0, speed, WithoutAnswer::kKeepOpen);
+    EXPECT_EQ(answered, c.answer == FakeLineLog::Answer::kGood);
+    EXPECT_TRUE(port.LinkSeen() == c.seen) << static_cast<int>(c.answer);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_FALSE(log.closed);
+    std::uint8_t status = 0;
+    EXPECT_TRUE(port.ReadStatus(status));
+    port.CloseMachinePort();
+    EXPECT_TRUE(log.closed);
+    EXPECT_FALSE(port.ReadStatus(status));
+  }
+}
+
+// The byte time on the simulated line: ten bit times at the baud rate, and
+// on a slow line (a delay per byte) that much more, slow above 1.5 times
+// nominal. Only 00h goes out, which moves nothing.
+TEST(MachinePort, MeasuresTheByteTimeWithBytesThatMoveNothing) {
+  struct Case {
+    std::uint8_t speed;
+    Ticks delay;
+    double measuredMs;
+    double nominalMs;
+    bool slow;
+  };
+  const Case cases[] = {
+      {1, 0, 621 / 1193.182, 10000.0 / 19200, false},
+      {2, 0, 311 / 1193.182, 10000.0 / 38400, false},
+      {1, 1193, (621 + 1193) / 1193.182, 10000.0 / 19200, true},
+      // 0.1 ms more at 38400 is 1.38 times nominal: not slow yet.
+      {2, 119, (311 + 119) / 1193.182, 10000.0 / 38400, false},
+      {2, 160, (311 + 160) / 1193.182, 10000.0 / 38400, true},
+  };
+  for (const Case& c : cases) {
+    VirtualClock clock;
+    SimSettings settings;
+    settings.byteDelay = c.delay;
+    ControlUnit unit(settings);
+    PortTable table;
+    table.entries[0] = PortEntry{PortEntry::Kind::kSim, {}};
+    MachinePort port(clock, unit.Keys(), table,
+                     DeviceLineMaker([&] { return unit.MakeLine(clock); }));
+    std::uint8_t speed = c.speed;
+    ASSERT_TRUE(port.OpenMachinePort(0, speed));
+    const std::size_t before = unit.Bytes().size();
+    ByteTime time;
+    ASSERT_TRUE(port.MeasureByteTime(time));
+    EXPECT_NEAR(time.measuredMs, c.measuredMs, 1e-9);
+    EXPECT_NEAR(time.nominalMs, c.nominalMs, 1e-9);
+    EXPECT_EQ(time.Slow(), c.slow) << time.measuredMs << " " << time.nominalMs;
+    const std::vector<std::uint8_t> values = unit.ByteValues();
+    EXPECT_EQ(values.size() - before, static_cast<std::size_t>(kByteTimeBytes + 1));
+    EXPECT_TRUE(std::all_of(values.begin() + static_cast<std::ptrdiff_t>(before), values.end(),
+                            [](std::uint8_t b) { return b == 0x00; }));
+    EXPECT_EQ(unit.Position(), settings.start);
+  }
+  // The no-machine mode has no line to measure.
+  VirtualClock clock;
+  NoKeys keys;
+  MachinePort port(clock, keys, DefaultPortTable(), LineMaker());
+  std::uint8_t speed = 1;
+  ASSERT_TRUE(port.OpenMachinePort(kNoMachinePort, speed));
+  ByteTime time;
+  EXPECT_FALSE(port.MeasureByteTime(time));
+}
+
 TEST(MachinePort, OpensAgainstTheSimulatedUnitWithExactTiming) {
   VirtualClock clock;
   ControlUnit unit;

@@ -151,6 +151,36 @@ TEST(MachinePortOnPty, LinkTestFailsCleanlyWithoutModemLines) {
   EXPECT_EQ(pty.Drain(expected.size()), expected);
 }
 
+// A pseudo-terminal has no serial driver: the low-latency mode is not
+// offered, which is no error. Kept open without an answer, the line still
+// takes the byte-time measurement: 00h bytes only, then the closing bytes.
+TEST(MachinePortOnPty, WithoutAnswerKeptOpenForTheByteTime) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
+  VirtualClock clock;
+  NoKeys keys;
+  PortTable table = DefaultPortTable();
+  table.entries[0] = PortEntry{PortEntry::Kind::kDevice, pty.path()};
+  MachinePort port(clock, keys, table, DeviceLineMaker());
+  std::uint8_t speed = 2;
+  EXPECT_FALSE(port.OpenMachinePort(0, speed, WithoutAnswer::kKeepOpen));
+  ASSERT_TRUE(port.IsOpen());
+  EXPECT_EQ(port.Failure().cause, PortFailure::Cause::kNoAnswer);
+  EXPECT_FALSE(port.LinkSeen().dtrOff);
+  EXPECT_EQ(port.LineLowLatency(), LowLatency::kNotOffered);
+  EXPECT_EQ(port.Baud(), 38400);
+  std::uint8_t status = 0;
+  EXPECT_FALSE(port.ReadStatus(status));  // no modem lines
+  ByteTime time;
+  ASSERT_TRUE(port.MeasureByteTime(time));
+  EXPECT_NEAR(time.nominalMs, 10000.0 / 38400, 1e-9);
+  port.CloseMachinePort();
+  std::vector<std::uint8_t> expected = {0x00, 0x10};
+  expected.insert(expected.end(), kByteTimeBytes + 1, 0x00);
+  expected.insert(expected.end(), {0x00, 0x10, 0xC0});
+  EXPECT_EQ(pty.Drain(expected.size()), expected);
+}
+
 // What the operator reads when the port does not open: the device and the
 // system's reason on the box's second line.
 TEST(MachinePortOnDevices, TheFailureNamesTheDeviceAndTheReason) {

@@ -511,7 +511,8 @@ TEST(SimSettings, ReadFromTheEnvironment) {
       {"KANT_SIM_START", "10,20,30"},  {"KANT_SIM_SURFACE", "900"},
       {"KANT_SIM_BROKEN", "3,7"},      {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
       {"KANT_SIM_OVERLOAD_MS", "250"}, {"KANT_SIM_TOOLS", "1400,1450"},
-      {"KANT_SIM_DEAD_BYTE", "x"},     {"KANT_SIM_DROP_BYTE", "1234"}};
+      {"KANT_SIM_DEAD_BYTE", "x"},     {"KANT_SIM_DROP_BYTE", "1234"},
+      {"KANT_SIM_BYTE_DELAY_US", "1000"}};
   std::vector<std::string> problems;
   const SimSettings s = SimSettingsFromEnvironment(
       SimSettings{},
@@ -533,6 +534,7 @@ TEST(SimSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(s.toolLength[2], 1500);
   EXPECT_FALSE(s.deadAtByte.has_value());
   EXPECT_EQ(s.dropAtByte, std::optional<std::uint64_t>(1234));
+  EXPECT_EQ(s.byteDelay, 1193u);  // 1 ms in ticks, rounded
   EXPECT_EQ(problems, std::vector<std::string>{"KANT_SIM_DEAD_BYTE"});
 }
 
@@ -541,7 +543,8 @@ TEST(SimSettings, TheEstimatesMachineHasTheDemosSettingsButNoFaults) {
       {"KANT_SIM_START", "10,20,30"},    {"KANT_SIM_BROKEN", "3"},
       {"KANT_SIM_KEYS", "100:ESC"},      {"KANT_SIM_OVERLOAD_MS", "250"},
       {"KANT_SIM_OVERLOAD_BYTE", "500"}, {"KANT_SIM_DEAD_BYTE", "700"},
-      {"KANT_SIM_DROP_BYTE", "1234"},    {"KANT_SIM_REPORT", "/tmp/report"}};
+      {"KANT_SIM_DROP_BYTE", "1234"},    {"KANT_SIM_REPORT", "/tmp/report"},
+      {"KANT_SIM_BYTE_DELAY_US", "1000"}};
   const SimSettings s = EstimateSimSettings(ConfigValues{}, [&](const char* name) -> const char* {
     const auto it = env.find(name);
     return it == env.end() ? nullptr : it->second.c_str();
@@ -550,6 +553,8 @@ TEST(SimSettings, TheEstimatesMachineHasTheDemosSettingsButNoFaults) {
   EXPECT_TRUE(s.broken[3]);  // a broken tool is part of the machine, not of the moment
   EXPECT_TRUE(s.keys.empty());
   EXPECT_FALSE(s.overloadAtTick || s.overloadAtByte || s.deadAtByte || s.dropAtByte);
+  // The estimate stands for a line of nominal speed.
+  EXPECT_EQ(s.byteDelay, 0u);
   EXPECT_EQ(s.reportPath, "");
   EXPECT_FALSE(s.recordBytes);
 }

@@ -1,0 +1,122 @@
+// kant-port: the machine port checked without moving the machine.
+//
+//   kant-port DEVICE [--baud 19200|38400] [--byte-time]
+//
+// Opens the port as the programs do, names the device's driver, runs the
+// programs' link test, measures the byte time, and shows the HOME and
+// overload lines at each change until a key is pressed (tools/port_check.h).
+// Prints "name: value" lines; --help gives the usage and the exit codes.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/hw/real_clock.h"
+#include "platform/hw/realtime.h"
+#include "platform/os/stop_signals.h"
+#include "sim/control_unit.h"
+#include "sim/sim_settings.h"
+#include "tools/port_check.h"
+
+namespace kant {
+namespace {
+
+// Standard input without line buffering and echo while the watch runs, so
+// that any key ends it at once; restored on the way out.
+class KeyInput {
+ public:
+  KeyInput() {
+    if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    terminal_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  ~KeyInput() {
+    if (terminal_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  KeyInput(const KeyInput&) = delete;
+  KeyInput& operator=(const KeyInput&) = delete;
+
+  // Waits up to a millisecond; true once a key came, the input ended or a
+  // stop signal arrived.
+  bool Pressed() {
+    if (PendingStopSignal() != 0) return true;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 1);
+    if (ready < 0) return PendingStopSignal() != 0;
+    if (ready == 0) return false;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (p.revents & POLLIN) == 0) return true;
+    char key = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &key, 1);
+    return n >= 0 || PendingStopSignal() != 0;
+  }
+
+ private:
+  termios saved_{};
+  bool terminal_ = false;
+};
+
+int Main(int argc, char** argv) {
+  PortCheckOptions options;
+  bool usageError = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view arg(argv[k]);
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(PortCheckUsage(), stdout);
+      return 0;
+    }
+    if (arg == "--byte-time") {
+      options.byteTimeOnly = true;
+    } else if (arg == "--baud" && k + 1 < argc) {
+      const std::string_view baud(argv[++k]);
+      if (baud == "19200") {
+        options.baud = 19200;
+      } else if (baud == "38400") {
+        options.baud = 38400;
+      } else {
+        usageError = true;
+      }
+    } else if (!arg.empty() && arg[0] != '-' && options.device.empty()) {
+      options.device = std::string(arg);
+    } else {
+      usageError = true;
+    }
+  }
+  if (usageError || options.device.empty()) {
+    std::fputs(PortCheckUsage(), stderr);
+    return 2;
+  }
+
+  const auto lookup = [](const char* name) -> const char* { return std::getenv(name); };
+  const PortEntry entry = PortEntryFor(options.device, lookup);
+  // The line's timing is measured as the programs run: at real-time priority
+  // where the system allows it.
+  RequestRealtimeScheduling();
+  InstallStopSignals();
+
+  RealClock clock;
+  std::unique_ptr<ControlUnit> simulated;
+  PortCheckRig rig;
+  rig.clock = &clock;
+  rig.makeLine = DeviceLineMaker([&simulated, &clock, lookup] {
+    simulated = std::make_unique<ControlUnit>(SimSettingsFromEnvironment({}, lookup));
+    return simulated->MakeLine(clock);
+  });
+  KeyInput input;
+  rig.keyPressed = [&input] { return input.Pressed(); };
+  const int code = RunPortCheck(options, entry, rig, stdout);
+  const int signal = PendingStopSignal();
+  return signal != 0 ? 128 + signal : code;
+}
+
+}  // namespace
+}  // namespace kant
+
+int main(int argc, char** argv) { return kant::Main(argc, argv); }
