@@ -1,5 +1,8 @@
 #include "platform/hw/serial_device.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -33,11 +36,23 @@ std::string TtyName(const std::string& path) {
   return (error ? fs::path(path) : real).filename().string();
 }
 
+// Linux gives the slave sides of pseudo-terminals the majors 136 to 143.
+bool IsPseudoTerminal(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const unsigned int number = major(info.st_rdev);
+  return number >= 136 && number <= 143;
+}
+
 }  // namespace
 
 SerialDevice DescribeSerialDevice(const std::string& path, const std::string& sysRoot) {
   SerialDevice device;
   device.name = TtyName(path);
+  if (IsPseudoTerminal(path)) {
+    device.kind = SerialDevice::Kind::kPseudo;
+    return device;
+  }
   const fs::path tty = fs::path(sysRoot) / "class" / "tty" / device.name;
   std::error_code error;
   if (device.name.empty() || !fs::exists(tty, error)) return device;
@@ -58,7 +73,7 @@ SerialDevice DescribeSerialDevice(const std::string& path, const std::string& sy
     if (device.driver.empty() && subsystem != "serial-base") device.driver = LinkName(at / "driver");
     if (subsystem == "usb" || subsystem == "usb-serial") usb = true;
     if (subsystem == "pci" && !usb) pci = true;
-    if (usb && device.product.empty() && fs::exists(at / "idVendor", error)) {
+    if (usb && device.usbId.empty() && fs::exists(at / "idVendor", error)) {
       device.product = FirstLine(at / "product");
       device.manufacturer = FirstLine(at / "manufacturer");
       device.usbId = FirstLine(at / "idVendor") + ":" + FirstLine(at / "idProduct");
@@ -76,7 +91,9 @@ std::string SerialDeviceText(const SerialDevice& device) {
   const std::string driver = device.driver.empty() ? "no driver named" : device.driver;
   switch (device.kind) {
     case SerialDevice::Kind::kNoSysEntry:
-      return "none (no serial device of that name in /sys/class/tty: a pseudo-terminal?)";
+      return "none (no serial device of that name in /sys/class/tty)";
+    case SerialDevice::Kind::kPseudo:
+      return "none (a pseudo-terminal: no serial hardware, no modem lines)";
     case SerialDevice::Kind::kVirtual:
       return "none (a terminal without hardware behind it)";
     case SerialDevice::Kind::kBuiltIn:

@@ -10,7 +10,8 @@ namespace kant {
 
 struct SerialDevice {
   enum class Kind {
-    kNoSysEntry,  // the kernel lists no tty of that name (a pseudo-terminal, no such device)
+    kNoSysEntry,  // the kernel lists no tty of that name (no such device)
+    kPseudo,      // a pseudo-terminal: no hardware, no modem lines
     kVirtual,     // a tty without hardware behind it (a virtual console)
     kBuiltIn,     // a UART of the main board (platform, PnP or ACPI device)
     kPci,         // a UART on a PCI or PCIe card

@@ -89,6 +89,48 @@ TEST(Program, ThePortBoxNamesTheDeviceAndTheReason) {
   }
 }
 
+// A line that hands its bytes over late (a simulated line with a delay per
+// byte) brings a caution box at start with the measured and the nominal byte
+// time; the program then runs as usual. The normal simulated line brings none.
+TEST(Program, ASlowLineIsReportedAtStartAndTheProgramRunsAllTheSame) {
+  struct Case {
+    Ticks delay;
+    std::vector<std::string> shown;  // rows of the box, UTF-8; none: no box
+  };
+  const Case cases[] = {
+      {0, {}},
+      {kTicksPerSecond / 1000,
+       {"Achtung!", "Je Byte 1.26 ms", "statt 0.26 ms:", "Fahrten langsamer,", "Laufzeit zu kurz.",
+        "Siehe README."}},
+  };
+  for (const Case& c : cases) {
+    ProgramHarness h(kDrillingProduct);
+    h.env.simLine = [&h, &c](const ConfigValues& values, Clock& lineClock) {
+      SimSettings settings;
+      ApplyConfig(settings, values);
+      settings.byteDelay = c.delay;
+      h.unit = std::make_unique<ControlUnit>(settings);
+      return h.unit->MakeLine(lineClock);
+    };
+    h.Then("Max. Bohrungen", {keys::kEnter});
+    if (!c.shown.empty()) {
+      h.Then(c.shown[1], {keys::kEnter}, [&c](const ProgramHarness& shown) {
+        for (const std::string& row : c.shown) {
+          EXPECT_TRUE(shown.Shows(row)) << row << "\n" << shown.Screen();
+        }
+      });
+    }
+    h.Then("Bohrkant V4.6 ATC", {CharKey('E')},
+           [](const ProgramHarness& shown) {
+             EXPECT_FALSE(shown.Shows("Je Byte")) << shown.Screen();
+           })
+        .Then("Programm beenden?", {CharKey('J')});
+    EXPECT_EQ(h.Run(DrillingParts()), 0);
+    EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+    EXPECT_TRUE(h.Done());
+  }
+}
+
 TEST(Program, TooLittleMemoryEndsWithCodeOne) {
   ProgramHarness h(kDrillingProduct);
   h.env.memoryBudget = 64012;
