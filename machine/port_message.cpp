@@ -42,7 +42,8 @@ std::string SlowLineMessage(const ByteTime& time) {
   // Every step waits for the byte before it: the moves run slower than their
   // feed, and the estimate, made on a line of nominal speed, is too short.
   return "Je Byte " + FixedText(time.measuredMs, 0, 2) + " ms|statt " +
-         FixedText(time.nominalMs, 0, 2) + " ms:|Fahrten langsamer,|Laufzeit zu kurz.|Siehe README.";
+         FixedText(time.nominalMs, 0, 2) +
+         " ms:|Fahrten langsamer,|Laufzeit zu kurz.|Siehe README.";
 }
 
 }  // namespace kant

@@ -204,8 +204,8 @@ SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
   }
   if (const char* v = text("KANT_SIM_BYTE_DELAY_US")) {
     if (ParseInt(v, value) && value >= 0 && value <= 1000000)
-      s.byteDelay = static_cast<Ticks>((value * static_cast<long long>(kTicksPerSecond) + 500000) /
-                                       1000000);
+      s.byteDelay =
+          static_cast<Ticks>((value * static_cast<long long>(kTicksPerSecond) + 500000) / 1000000);
     else
       bad("KANT_SIM_BYTE_DELAY_US");
   }

@@ -70,7 +70,8 @@ SerialDevice DescribeSerialDevice(const std::string& path, const std::string& sy
   bool pci = false;
   for (fs::path at = hardware; at.has_relative_path() && at != devices; at = at.parent_path()) {
     const std::string subsystem = LinkName(at / "subsystem");
-    if (device.driver.empty() && subsystem != "serial-base") device.driver = LinkName(at / "driver");
+    if (device.driver.empty() && subsystem != "serial-base")
+      device.driver = LinkName(at / "driver");
     if (subsystem == "usb" || subsystem == "usb-serial") usb = true;
     if (subsystem == "pci" && !usb) pci = true;
     if (usb && device.usbId.empty() && fs::exists(at / "idVendor", error)) {

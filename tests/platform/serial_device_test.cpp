@@ -120,8 +120,7 @@ TEST(SerialDevice, NamesTheDriverAndWhatStandsBehindIt) {
 // A link such as /dev/serial/by-id/... is followed to the tty it names.
 TEST(SerialDevice, FollowsALinkToTheTty) {
   FakeSys sys;
-  sys.Device("platform/serial8250", "platform", "serial8250")
-      .Tty("ttyS1", "platform/serial8250");
+  sys.Device("platform/serial8250", "platform", "serial8250").Tty("ttyS1", "platform/serial8250");
   TempDir dev;
   std::ofstream(dev.file("ttyS1")) << "";
   fs::create_symlink(dev.file("ttyS1"), dev.file("usb-adapter-port0"));

@@ -120,11 +120,9 @@ TEST(Program, ASlowLineIsReportedAtStartAndTheProgramRunsAllTheSame) {
         }
       });
     }
-    h.Then("Bohrkant V4.6 ATC", {CharKey('E')},
-           [](const ProgramHarness& shown) {
-             EXPECT_FALSE(shown.Shows("Je Byte")) << shown.Screen();
-           })
-        .Then("Programm beenden?", {CharKey('J')});
+    h.Then("Bohrkant V4.6 ATC", {CharKey('E')}, [](const ProgramHarness& shown) {
+       EXPECT_FALSE(shown.Shows("Je Byte")) << shown.Screen();
+     }).Then("Programm beenden?", {CharKey('J')});
     EXPECT_EQ(h.Run(DrillingParts()), 0);
     EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
     EXPECT_TRUE(h.Done());

@@ -508,10 +508,10 @@ TEST(SimUnit, AMotorStallsWhenStepsComeFastAfterAStandstill) {
 
 TEST(SimSettings, ReadFromTheEnvironment) {
   const std::map<std::string, std::string> env = {
-      {"KANT_SIM_START", "10,20,30"},  {"KANT_SIM_SURFACE", "900"},
-      {"KANT_SIM_BROKEN", "3,7"},      {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
-      {"KANT_SIM_OVERLOAD_MS", "250"}, {"KANT_SIM_TOOLS", "1400,1450"},
-      {"KANT_SIM_DEAD_BYTE", "x"},     {"KANT_SIM_DROP_BYTE", "1234"},
+      {"KANT_SIM_START", "10,20,30"},    {"KANT_SIM_SURFACE", "900"},
+      {"KANT_SIM_BROKEN", "3,7"},        {"KANT_SIM_KEYS", "100:ESC,200:PGDN"},
+      {"KANT_SIM_OVERLOAD_MS", "250"},   {"KANT_SIM_TOOLS", "1400,1450"},
+      {"KANT_SIM_DEAD_BYTE", "x"},       {"KANT_SIM_DROP_BYTE", "1234"},
       {"KANT_SIM_BYTE_DELAY_US", "1000"}};
   std::vector<std::string> problems;
   const SimSettings s = SimSettingsFromEnvironment(
