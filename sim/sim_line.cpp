@@ -8,8 +8,9 @@ namespace kant {
 
 bool SimLine::Open(int baud) {
   if (baud != 19200 && baud != 38400) return false;
-  // Start bit, eight data bits, stop bit.
-  byteTicks_ = (10 * kTicksPerSecond + static_cast<Ticks>(baud) / 2) / static_cast<Ticks>(baud);
+  // Start bit, eight data bits, stop bit; a slow line holds each byte longer.
+  byteTicks_ = (10 * kTicksPerSecond + static_cast<Ticks>(baud) / 2) / static_cast<Ticks>(baud) +
+               unit_.Settings().byteDelay;
   freeAt_ = 0;
   open_ = true;
   unit_.SetDtr(false);
@@ -49,7 +50,7 @@ bool SimLine::Send(std::uint8_t byte, std::uint8_t& latched) {
   const Ticks now = clock_.Now();
   latched = unit_.Status(now);
   if (!unit_.Receive(byte, now)) return false;
-  freeAt_ = now + byteTicks_ + unit_.Settings().byteDelay;
+  freeAt_ = now + byteTicks_;
   return true;
 }
 

@@ -31,7 +31,8 @@ class SimLine : public SerialLine {
   bool WholeMovePacing(LinePacing& pacing) override;
   bool SendWholeMove(const WholeMove& move) override;
 
-  // Ticks one byte occupies the line at the open baud rate.
+  // Ticks one byte occupies the line at the open baud rate, with the slow
+  // line's delay.
   Ticks ByteTicks() const { return byteTicks_; }
 
  private:
