@@ -1,6 +1,8 @@
 #include "cam/isolation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace kant {
 
@@ -47,6 +49,65 @@ Polygons Offset(const Polygons& polygons, double mm) {
   Polygons out;
   offset.Execute(out, static_cast<double>(ToUnits(mm)));
   return out;
+}
+
+bool Holds(const Box& b, const IntPoint& q) {
+  return q.X >= b.minX && q.X <= b.maxX && q.Y >= b.minY && q.Y <= b.maxY;
+}
+
+// For each island, the connected part of the merged copper's offset by
+// radius that holds it, numbered from 0. Two islands whose offsets by radius
+// overlap lie in one part; the offset is made a little wider, with coarse
+// round joins whose chords still stand outside the radius, so that no
+// overlap is lost to the joins being drawn differently round one island and
+// round the merged copper.
+std::vector<std::size_t> OffsetGroups(const Polygons& merged, const std::vector<Polygons>& islands,
+                                      double radius) {
+  constexpr double kJoinSagMm = 0.005;
+  constexpr double kWiderMm = 2 * kJoinSagMm;
+  PolyTree tree;
+  {
+    ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kJoinSagMm)));
+    offset.AddPaths(merged, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    offset.Execute(tree, static_cast<double>(ToUnits(radius + kWiderMm)));
+  }
+  // Every contour of the tree with its box, depth and the part it bounds
+  // (an outer contour's own number, a hole's none).
+  struct Contour {
+    const PolyNode* node;
+    Box box;
+    int depth;
+    std::size_t part;
+  };
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::vector<Contour> contours;
+  std::size_t parts = 0;
+  std::vector<std::pair<const PolyNode*, int>> open{{&tree, -1}};
+  while (!open.empty()) {
+    const auto [node, depth] = open.back();
+    open.pop_back();
+    for (const PolyNode* child : node->Childs) {
+      contours.push_back(Contour{child, BoxOf(Polygons{child->Contour}), depth + 1,
+                                 child->IsHole() ? kNone : parts++});
+      open.emplace_back(child, depth + 1);
+    }
+  }
+  // An island's corner lies inside its own offset; the deepest contour
+  // round it is the outer contour of its part.
+  std::vector<std::size_t> group(islands.size(), kNone);
+  for (std::size_t i = 0; i < islands.size(); ++i) {
+    const IntPoint& q = islands[i].front().front();
+    int deepest = -1;
+    for (const Contour& c : contours) {
+      if (c.depth <= deepest || !Holds(c.box, q)) continue;
+      if (ClipperLib::PointInPolygon(q, c.node->Contour) == 0) continue;
+      deepest = c.depth;
+      group[i] = c.part;
+    }
+    // Not found (cannot be): a part of its own.
+    if (group[i] == kNone) group[i] = parts++;
+  }
+  return group;
 }
 
 // The area-weighted middle of a polygon (mm).
@@ -105,13 +166,26 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
 
   // Where two islands' first-pass offsets overlap, the tool does not fit
   // between them: the merged path goes round both and the copper foil
-  // between them stays.
+  // between them stays. Only islands that share a connected part of the
+  // merged copper's offset can overlap, so only those are offset one by one
+  // and compared in pairs: a ground zone, whose box holds every other
+  // island, is compared only with the islands too close to it.
   const double radius = s.toolMm / 2.0 - kGapSlackMm;
+  const std::vector<std::size_t> group = OffsetGroups(merged, islands, radius);
+  std::vector<std::size_t> shared;
+  {
+    std::vector<int> members(islands.size() + 1, 0);
+    for (std::size_t g : group) members.resize(std::max(members.size(), g + 1), 0);
+    for (std::size_t g : group) ++members[g];
+    for (std::size_t i = 0; i < islands.size(); ++i) {
+      if (members[group[i]] > 1) shared.push_back(i);
+    }
+  }
   std::vector<Polygons> grown;
   std::vector<Box> boxes;
-  grown.reserve(islands.size());
-  for (const Polygons& island : islands) {
-    grown.push_back(Offset(island, radius));
+  grown.reserve(shared.size());
+  for (std::size_t i : shared) {
+    grown.push_back(Offset(islands[i], radius));
     boxes.push_back(BoxOf(grown.back()));
   }
   std::vector<std::size_t> byLeft(grown.size());
@@ -123,6 +197,7 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
     for (std::size_t bi = ai + 1; bi < byLeft.size(); ++bi) {
       const std::size_t b = byLeft[bi];
       if (boxes[b].minX > boxes[a].maxX) break;
+      if (group[shared[a]] != group[shared[b]]) continue;
       if (boxes[b].minY > boxes[a].maxY || boxes[b].maxY < boxes[a].minY) continue;
       ClipperLib::Clipper clipper;
       clipper.AddPaths(grown[a], ClipperLib::ptSubject, true);
