@@ -10,10 +10,13 @@
 //
 // Prints name: value lines: iso_board_100x80_front_ms and
 // iso_board_100x80_back_ms (wall time of one kant-iso run, best of three),
+// ..._cpu_ms (its processor time, best of three), ..._written (1 when
+// kant-iso wrote the job, 0 when it refused it as too large for the store),
 // the board's pads and what kant-iso printed for it (islands, paths,
 // vectors, places too close), and the time of each step of the front
 // layer's work inside this program (reading, copper, isolation, outline,
 // job), best of three.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +53,14 @@ double BestMs(int times, const std::function<void()>& work) {
   return best;
 }
 
+// Processor time (ms) of the ended children, user and system.
+double ChildCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 bool Write(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -72,13 +83,16 @@ void PrintFigures(const std::string& layer, const std::string& output) {
   while (std::getline(lines, line)) {
     if (line.starts_with("too_close:")) {
       ++tooClose;
-    } else if (!line.starts_with("extent_mm:")) {
+    } else if (!line.starts_with("extent_mm:") && !line.empty()) {
       std::printf("%s_%s_%s\n", kName, layer.c_str(), line.c_str());
     }
   }
   std::printf("%s_%s_too_close: %d\n", kName, layer.c_str(), tooClose);
 }
 
+// kant-iso on one layer with the outline, best of three. Its time is
+// printed also when it refuses the job (too many records for the store): the
+// paths were made all the same.
 bool TimeKantIso(const fs::path& kantIso, const fs::path& dir, const std::string& layer,
                  const std::string& copper, bool bottom) {
   const fs::path out = dir / (layer + ".txt");
@@ -88,16 +102,25 @@ bool TimeKantIso(const fs::path& kantIso, const fs::path& dir, const std::string
                               "' --tool 0.2 --passes 2 --overlap 0.5 --outline-tool 2 --tabs 4"
                               " --tab-width 1" +
                               (bottom ? " --bottom" : "") + " >'" + out.string() + "'";
-  bool ok = true;
-  const double ms = BestMs(3, [&] { ok = ok && std::system(command.c_str()) == 0; });
-  if (!ok) {
-    std::fprintf(stderr, "iso-bench: kant-iso failed on %s:\n%s", copper.c_str(),
-                 ReadAll(out).c_str());
+  int status = 0;
+  // The processor time of the child too, user and system: on a machine busy
+  // with other work the wall time says little.
+  double cpuMs = 1e300;
+  const double ms = BestMs(3, [&] {
+    const double before = ChildCpuMs();
+    status = std::system(command.c_str());
+    cpuMs = std::min(cpuMs, ChildCpuMs() - before);
+  });
+  const std::string output = ReadAll(out);
+  if (!output.starts_with("islands:")) {
+    std::fprintf(stderr, "iso-bench: kant-iso failed on %s:\n%s", copper.c_str(), output.c_str());
     return false;
   }
   std::printf("%s_%s_ms: %.0f\n", kName, layer.c_str(), ms);
-  PrintFigures(layer, ReadAll(out));
-  return true;
+  std::printf("%s_%s_cpu_ms: %.0f\n", kName, layer.c_str(), cpuMs);
+  std::printf("%s_%s_written: %d\n", kName, layer.c_str(), status == 0 ? 1 : 0);
+  PrintFigures(layer, output);
+  return status == 0;
 }
 
 // The front layer's work step by step, as kant-iso does it.
