@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "cam/offset.h"
+
 namespace kant {
 
 namespace {
@@ -41,14 +43,6 @@ void CollectIslands(const PolyNode& node, std::vector<Polygons>& islands) {
     }
     CollectIslands(*child, islands);
   }
-}
-
-Polygons Offset(const Polygons& polygons, double mm) {
-  ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
-  offset.AddPaths(polygons, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  Polygons out;
-  offset.Execute(out, static_cast<double>(ToUnits(mm)));
-  return out;
 }
 
 bool Holds(const Box& b, const IntPoint& q) {
@@ -158,7 +152,8 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
   // left). A clockwise-turning cutter climbs only with the copper on its
   // right, so every path is turned round.
   for (int pass = 1; pass <= std::max(s.passes, 1); ++pass) {
-    for (Polygon& path : Offset(merged, PassDistanceMm(s, pass) - kGapSlackMm)) {
+    for (Polygon& path :
+         OffsetOutside(merged, PassDistanceMm(s, pass) - kGapSlackMm, s.chordAngleDeg)) {
       std::reverse(path.begin(), path.end());
       result.paths.push_back(std::move(path));
     }
@@ -185,7 +180,7 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
   std::vector<Box> boxes;
   grown.reserve(shared.size());
   for (std::size_t i : shared) {
-    grown.push_back(Offset(islands[i], radius));
+    grown.push_back(OffsetOutside(islands[i], radius, s.chordAngleDeg));
     boxes.push_back(BoxOf(grown.back()));
   }
   std::vector<std::size_t> byLeft(grown.size());

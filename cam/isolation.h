@@ -1,6 +1,8 @@
 // Isolation paths around the copper: pass k (1..n) follows the copper's
 // outline offset outwards by the tool radius + (k - 1) x tool diameter x
 // (1 - overlap), around every island and inside every hole of an island.
+// Round corners are chords of the chord angle that never come nearer the
+// copper than the pass's distance (cam/offset.h).
 // Where two islands stand closer than the tool, the paths around them merge
 // and leave the copper between them standing; those places are reported.
 #pragma once
@@ -13,9 +15,10 @@
 namespace kant {
 
 struct IsolationSettings {
-  double toolMm = 0.2;   // tool diameter
-  int passes = 1;        // 1..n
-  double overlap = 0.5;  // of the tool diameter, 0 <= overlap < 1
+  double toolMm = 0.2;       // tool diameter
+  int passes = 1;            // 1..n
+  double overlap = 0.5;      // of the tool diameter, 0 <= overlap < 1
+  double chordAngleDeg = 0;  // round joins' chords (cam/offset.h), 0: finest
 };
 
 // A place (mm) where the tool cannot pass between two islands: the middle of
@@ -42,8 +45,8 @@ Polygons MergedCopper(const Polygons& copper);
 
 IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& s);
 
-// Offset tolerance of round joins (Clipper's arc tolerance): chords stand about
-// that far inside the arc, at most twice that where a join meets a straight.
+// Offset tolerance of round joins that need not stay outside their distance
+// (Clipper's arc tolerance): chords stand about that far inside the arc.
 inline constexpr double kArcToleranceMm = 0.002;
 
 // Every pass runs this much closer to the copper than its distance: a gap

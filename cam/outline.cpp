@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cam/isolation.h"
+#include "cam/offset.h"
 
 namespace kant {
 
@@ -106,12 +107,8 @@ bool OutlinePaths(const Polygons& drawn, const OutlineSettings& s, OutlineResult
     offset.AddPath(outer->Contour, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     offset.Execute(edge, static_cast<double>(ToUnits(-lineWidth / 2.0)));
   }
-  Polygons cut;
-  {
-    ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
-    offset.AddPath(outer->Contour, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    offset.Execute(cut, static_cast<double>(ToUnits(s.toolMm / 2.0 - lineWidth / 2.0)));
-  }
+  const Polygons cut =
+      OffsetOutside(Polygons{outer->Contour}, s.toolMm / 2.0 - lineWidth / 2.0, s.chordAngleDeg);
   if (edge.empty() || cut.empty()) return false;
   auto largest = [](const Polygons& ps) {
     return *std::max_element(ps.begin(), ps.end(), [](const Polygon& a, const Polygon& b) {

@@ -1,6 +1,8 @@
 // The board outline's path: the outer contour of an outline Gerber (its
 // edge drawn as strokes, or as a filled area) milled outside by the outline
 // tool's radius, with holding tabs left uncut, spread along the contour.
+// Its round corners are chords of the chord angle that never come nearer the
+// board than the radius (cam/offset.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,10 @@
 namespace kant {
 
 struct OutlineSettings {
-  double toolMm = 2.0;      // outline tool diameter
-  std::int32_t tabs = 4;    // holding tabs, 0 none
-  double tabWidthMm = 1.0;  // board material left standing at each tab
+  double toolMm = 2.0;       // outline tool diameter
+  std::int32_t tabs = 4;     // holding tabs, 0 none
+  double tabWidthMm = 1.0;   // board material left standing at each tab
+  double chordAngleDeg = 0;  // round corners' chords (cam/offset.h), 0: finest
 };
 
 struct OutlineResult {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cam/offset.h"
 #include "tests/cam/cam_shapes.h"
 
 namespace kant {
@@ -55,6 +56,52 @@ TEST(IsolationTest, PassesFollowTheIslandAtTheirDistancesClockwise) {
       EXPECT_FALSE(ClipperLib::Orientation(path));
       ExpectAtDistance(path, copper, expected);
     }
+  }
+}
+
+// Every point of every chord of `path` (sampled) lies outside the copper and
+// between lo and hi mm from its edge.
+void ExpectChordsBetween(const Polygon& path, const Polygons& copper, double lo, double hi) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto& a = path[i];
+    const auto& b = path[(i + 1) % path.size()];
+    for (double t : {0.0, 0.25, 0.5, 0.75}) {
+      const double x = ToMm(a.X) + t * (ToMm(b.X) - ToMm(a.X));
+      const double y = ToMm(a.Y) + t * (ToMm(b.Y) - ToMm(a.Y));
+      ASSERT_FALSE(Inside(x, y, copper)) << x << " " << y;
+      const double d = EdgeDistanceMm(x, y, copper);
+      ASSERT_GE(d, lo - 1e-6) << x << " " << y;
+      ASSERT_LE(d, hi + 1e-6) << x << " " << y;
+    }
+  }
+}
+
+TEST(IsolationTest, RoundCornersAreChordsOfTheChordAngleKeptOutsideTheDistance) {
+  struct Case {
+    double tool, chordAngle;
+    int cornerChords;  // chords round each right-angled corner
+  };
+  // Tool 0.2: the chord angle as given up to 10.9 degrees, finer beyond it
+  // (the straight stretches would stand more than 1 um further out); tool 0.8
+  // (radius 0.4): up to 5.4 degrees. 0 is the finest.
+  const Case cases[] = {{0.2, 5, 18}, {0.2, 10, 9}, {0.2, -10, 9}, {0.2, 20, 8},
+                        {0.2, 0, 8},  {0.8, 5, 18}, {0.8, 10, 17}, {0.8, 60, 17}};
+  // A rectangle, and a triangle whose corners turn by up to 153 degrees.
+  const Polygon triangle{
+      {ToUnits(20), ToUnits(0)}, {ToUnits(30), ToUnits(0)}, {ToUnits(25), ToUnits(2.5)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    SCOPED_TRACE(c.chordAngle);
+    const double distance = c.tool / 2 - kGapSlackMm;
+    IsolationSettings s{c.tool, 1, 0.5, c.chordAngle};
+    const IsolationResult rect = IsolationPaths(Polygons{Rect(0, 0, 10, 5)}, s);
+    ASSERT_EQ(rect.paths.size(), 1u);
+    EXPECT_EQ(rect.paths[0].size(), 4u * static_cast<std::size_t>(c.cornerChords + 1));
+    ExpectChordsBetween(rect.paths[0], Polygons{Rect(0, 0, 10, 5)}, distance,
+                        distance + kChordShiftMm);
+    const IsolationResult sharp = IsolationPaths(Polygons{triangle}, s);
+    ASSERT_EQ(sharp.paths.size(), 1u);
+    ExpectChordsBetween(sharp.paths[0], Polygons{triangle}, distance, distance + kChordShiftMm);
   }
 }
 
@@ -109,8 +156,7 @@ TEST(IsolationTest, IslandsCloserThanTheToolAreReportedAndNeverCut) {
     EXPECT_EQ(r.paths.size(), c.pass1Paths);
     for (const Polygon& path : r.paths) {
       for (const auto& q : path) {
-        ASSERT_GE(EdgeDistanceMm(ToMm(q.X), ToMm(q.Y), c.copper),
-                  0.1 - kGapSlackMm - kArcToleranceMm - 1e-5);
+        ASSERT_GE(EdgeDistanceMm(ToMm(q.X), ToMm(q.Y), c.copper), 0.1 - kGapSlackMm - 1e-6);
         ASSERT_FALSE(Inside(ToMm(q.X), ToMm(q.Y), c.copper));
       }
     }
@@ -164,8 +210,8 @@ ClipperLib::IntPoint PointInside(const Polygon& contour) {
 }  // namespace property
 
 // Random boards of pads: the milled area (every path widened by the tool's
-// radius) takes no copper (but the few micrometres of the slack and of the
-// chords), and every island lies in its own part of the
+// radius, at any chord angle) takes no copper (but the few micrometres of the
+// slack), and every island lies in its own part of the
 // copper foil left standing, unless the islands were reported too close.
 TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
   std::uint64_t seed = 12345;
@@ -181,7 +227,7 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
       const double x = next(0, 30), y = next(0, 30), w = next(0.3, 4), h = next(0.3, 4);
       copper.push_back(Rect(x, y, x + w, y + h));
     }
-    const IsolationSettings s{next(0.1, 0.6), 1 + static_cast<int>(next(0, 3)), 0.3};
+    const IsolationSettings s{next(0.1, 0.6), 1 + static_cast<int>(next(0, 3)), 0.3, next(0, 45)};
     const IsolationResult r = IsolationPaths(copper, s);
     const Polygons merged = MergedCopper(copper);
 
@@ -197,7 +243,7 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
       c.Execute(ClipperLib::ctIntersection, taken, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
       double area = 0.0;
       for (const Polygon& p : taken) area += ClipperLib::Area(p) / 1e12;
-      // No deeper than the slack and the sag of the round joins' chords.
+      // No deeper than the slack: the round joins' chords stay outside.
       double edge = 0.0;
       for (const Polygon& p : merged) {
         for (std::size_t i = 0; i < p.size(); ++i) {
@@ -206,7 +252,7 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
           edge += std::hypot(ToMm(v.X - u.X), ToMm(v.Y - u.Y));
         }
       }
-      EXPECT_LT(area, edge * (kGapSlackMm + 2 * kArcToleranceMm));
+      EXPECT_LT(area, edge * kGapSlackMm);
     }
     if (!r.tooClose.empty()) continue;
     ClipperLib::PolyTree left;

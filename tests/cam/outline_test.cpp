@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cam/isolation.h"
+#include "cam/offset.h"
 #include "tests/cam/cam_shapes.h"
 
 namespace kant {
@@ -49,6 +50,31 @@ TEST(OutlineTest, DrawnOrFilledEdgeIsCutOutsideByTheToolRadiusClockwise) {
     ExpectOnToolCircle(r.paths, 1.0);
     EXPECT_NEAR(PathLengthMm(r.paths[0], true), 160.0 + 2 * kPi * 1.0, 0.05);
     EXPECT_NEAR(std::fabs(ClipperLib::Area(r.edge)) / 1e12, 1500.0, 0.5);
+  }
+}
+
+TEST(OutlineTest, RoundCornersAreChordsThatNeverComeNearerThanTheToolRadius) {
+  const Polygons board{Rect(0, 0, 50, 30)};
+  for (double angle : {0.0, 2.0, 10.0, 45.0}) {
+    SCOPED_TRACE(angle);
+    OutlineResult r;
+    ASSERT_TRUE(OutlinePaths(board, OutlineSettings{2.0, 0, 1.0, angle}, r));
+    ASSERT_EQ(r.paths.size(), 1u);
+    const Polygon& path = r.paths[0];
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const auto& a = path[i];
+      const auto& b = path[(i + 1) % path.size()];
+      for (double t : {0.0, 0.25, 0.5, 0.75}) {
+        const double x = ToMm(a.X) + t * ToMm(b.X - a.X), y = ToMm(a.Y) + t * ToMm(b.Y - a.Y);
+        const double d = EdgeDistanceMm(x, y, board);
+        ASSERT_GE(d, 1.0 - 1e-6) << x << " " << y;
+        ASSERT_LE(d, 1.0 + kChordShiftMm + 1e-6) << x << " " << y;
+      }
+    }
+    // Four corners of a quarter turn each, in steps of the chord angle (2
+    // degrees) or of what keeps the straights within the shift (3.4 degrees
+    // at 1 mm).
+    EXPECT_EQ(path.size(), 4u * (angle == 2.0 ? 46u : 27u));
   }
 }
 
