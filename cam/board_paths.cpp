@@ -18,6 +18,7 @@ BoardResult MakeBoardPaths(const Polygons& copper, const Polygons* outline,
     if (r.outlineClosed) {
       r.paths.outline = std::move(cut.paths);
       r.paths.outlineClosed = cut.closed;
+      r.tabsLeftOut = cut.tabsLeftOut;
       r.edge = std::move(cut.edge);
     }
   }

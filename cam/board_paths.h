@@ -25,6 +25,7 @@ struct BoardResult {
   std::int32_t islands = 0;
   bool outlineGiven = false;
   bool outlineClosed = false;  // false: the outline drawing holds no closed contour
+  bool tabsLeftOut = false;    // the tabs do not fit round the outline (outline.h)
   Polygon edge;                // the board's edge, mirrored for the bottom
 };
 

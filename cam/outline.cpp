@@ -127,6 +127,7 @@ bool OutlinePaths(const Polygons& drawn, const OutlineSettings& s, OutlineResult
   if (s.tabs <= 0 || gap * s.tabs >= length) {
     result.paths.push_back(std::move(path));
     result.closed = true;
+    result.tabsLeftOut = s.tabs > 0;
     return true;
   }
   result.closed = false;

@@ -28,6 +28,9 @@ struct OutlineResult {
   // spindle (the board on the cutter's right).
   Polygons paths;
   bool closed = true;  // false: one open piece per tab gap
+  // Tabs were asked for but their gaps (tab width + tool) do not fit round
+  // the contour: it is cut closed, without tabs.
+  bool tabsLeftOut = false;
 };
 
 // False when the drawing holds no closed outer contour (edge lines that do

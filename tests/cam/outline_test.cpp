@@ -88,6 +88,7 @@ TEST(OutlineTest, TabsLeaveGapsOfTabWidthPlusToolSpreadAlongTheContour) {
     OutlineResult r;
     ASSERT_TRUE(OutlinePaths(DrawnEdge(0.1), OutlineSettings{2.0, c.tabs, c.width}, r));
     EXPECT_FALSE(r.closed);
+    EXPECT_FALSE(r.tabsLeftOut);
     ASSERT_EQ(r.paths.size(), static_cast<std::size_t>(c.tabs));
     ExpectOnToolCircle(r.paths, 1.0);
     const double total = 160.0 + 2 * kPi;
@@ -102,6 +103,25 @@ TEST(OutlineTest, TabsLeaveGapsOfTabWidthPlusToolSpreadAlongTheContour) {
       EXPECT_LE(across, gap + 1e-3);
       EXPECT_GE(across, gap * 0.7);
     }
+  }
+}
+
+TEST(OutlineTest, TabsThatDoNotFitRoundTheContourAreLeftOutAndSaidSo) {
+  // The path round the 50 x 30 board is 166.3 mm long; each tab's gap takes
+  // its width and the tool's 2 mm.
+  struct Case {
+    std::int32_t tabs;
+    double width;
+    bool leftOut;
+  };
+  for (const Case& c : {Case{0, 1.0, false}, Case{56, 1.0, true}, Case{55, 1.0, false},
+                        Case{1, 170.0, true}, Case{4, 39.0, false}}) {
+    SCOPED_TRACE(c.tabs);
+    OutlineResult r;
+    ASSERT_TRUE(OutlinePaths(DrawnEdge(0.1), OutlineSettings{2.0, c.tabs, c.width}, r));
+    EXPECT_EQ(r.tabsLeftOut, c.leftOut);
+    EXPECT_EQ(r.closed, c.tabs == 0 || c.leftOut);
+    EXPECT_EQ(r.paths.size(), r.closed ? 1u : static_cast<std::size_t>(c.tabs));
   }
 }
 
