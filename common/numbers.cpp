@@ -118,6 +118,20 @@ std::string ZeroPaddedFixed(double x, int w, int d) {
   return s.substr(s.size() - n);
 }
 
+std::string SignedZeroPaddedFixed(double x, int w, int d) {
+  const auto n = static_cast<std::size_t>(d > 0 ? w + 1 + d : w);
+  if (!(x < 0.0) || n < 2) return ZeroPaddedFixed(x, w, d);
+  for (int decimals = std::max(d, 0); decimals >= 0; --decimals) {
+    const std::string digits = FixedText(-x, 0, decimals);
+    if (digits.find_first_not_of("0.") == std::string::npos) return ZeroPaddedFixed(0.0, w, d);
+    if (digits.size() <= n - 1) return "-" + std::string(n - 1 - digits.size(), '0') + digits;
+  }
+  // Whole digits that do not fit are lost at the front, as ZeroPaddedFixed
+  // loses them.
+  const std::string digits = FixedText(-x, 0, 0);
+  return "-" + digits.substr(digits.size() - (n - 1));
+}
+
 void ClampInt(std::int32_t& v, std::int32_t lo, std::int32_t hi) {
   if (v > hi) v = hi;
   if (v < lo) v = lo;

@@ -40,6 +40,13 @@ void TextToReal(std::string_view text, double& value);
 // are lost at the front, and zeros go in front of a sign.
 std::string ZeroPaddedFixed(double x, int w, int d);
 
+// The same with the sign kept for what lies below zero: a minus in front of
+// the zero-padded digits, in the same number of characters, with as many
+// decimals given up as the whole part needs: (-5.3, 3, 2) gives -05.30,
+// (-129.75, 3, 2) gives -129.8 and (-1234.5, 3, 2) gives -01235. What rounds
+// to zero, and any x of zero or more, is written as ZeroPaddedFixed writes it.
+std::string SignedZeroPaddedFixed(double x, int w, int d);
+
 // Upper bound first, then lower bound: when lo > hi the result is lo.
 void ClampInt(std::int32_t& v, std::int32_t lo, std::int32_t hi);
 void ClampReal(double& v, double lo, double hi);

@@ -32,11 +32,13 @@ void RefreshMainValues(const ProgramState& state, const Job& job, const RuntimeV
     main.vektorenVon = runtime.firstVector;
     main.vektorenBis = runtime.lastVector;
   }
+  // A board drawn below or left of the origin (KiCad's Y runs downwards, so
+  // its Gerbers have negative Y) shows its minus.
   const double m = runtime.mmPerFileUnit;
-  main.xMinText = ZeroPaddedFixed(job.extents.minX * m, 3, 2);
-  main.yMinText = ZeroPaddedFixed(job.extents.minY * m, 3, 2);
-  main.xMaxText = ZeroPaddedFixed(job.extents.maxX * m, 3, 2);
-  main.yMaxText = ZeroPaddedFixed(job.extents.maxY * m, 3, 2);
+  main.xMinText = SignedZeroPaddedFixed(job.extents.minX * m, 3, 2);
+  main.yMinText = SignedZeroPaddedFixed(job.extents.minY * m, 3, 2);
+  main.xMaxText = SignedZeroPaddedFixed(job.extents.maxX * m, 3, 2);
+  main.yMaxText = SignedZeroPaddedFixed(job.extents.maxY * m, 3, 2);
 }
 
 void ForgetFailedJob(ProgramState& state, Job& job) {

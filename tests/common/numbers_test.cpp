@@ -39,6 +39,27 @@ TEST(ZeroPaddedFixed, FormatsToExactWidth) {
   }
 }
 
+TEST(SignedZeroPaddedFixed, KeepsTheMinusInTheSameWidth) {
+  struct Case {
+    double x;
+    int w, d;
+    std::string text;
+  };
+  const Case cases[] = {
+      {12.7, 3, 2, "012.70"},      {0, 3, 2, "000.00"},
+      {-5.3, 3, 2, "-05.30"},      {-0.5, 3, 2, "-00.50"},
+      {-12.345, 3, 2, "-12.35"},   {-99.994, 3, 2, "-99.99"},
+      {-99.996, 3, 2, "-100.0"},   {-129.75, 3, 2, "-129.8"},
+      {-129.754, 3, 2, "-129.8"},  {-1234.5, 3, 2, "-01235"},
+      {-123456.0, 3, 2, "-23456"}, {-0.004, 3, 2, "000.00"},
+      {-0.0, 3, 2, "000.00"},      {-7, 2, 0, "-7"},
+      {-1.25, 2, 1, "-1.3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SignedZeroPaddedFixed(c.x, c.w, c.d), c.text) << c.x << " " << c.w << " " << c.d;
+  }
+}
+
 TEST(Clamp, UpperBoundFirstThenLower) {
   std::int32_t v = 7;
   ClampInt(v, 10, 5);
