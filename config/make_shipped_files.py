@@ -22,7 +22,9 @@ def heading(text):
 def config_lines(drilling):
     name = "BOHRKANT" if drilling else "FRASKANT"
     kind = "Bohrprogramm" if drilling else "Fräsprogramm"
-    mask = "*.NCD" if drilling else "*.PLT"
+    # The routing program loads plot files and Gerber files (*.GBR, *.GTL,
+    # *.GBL, *.GKO, *.GM1, ...); the mask has room for 12 characters.
+    mask = "*.NCD" if drilling else "*.PLT;*.G*"
     jobs = "Bohrdateien" if drilling else "Plotdateien"
     lines = [
         "******************************************************************************",
@@ -39,7 +41,7 @@ def config_lines(drilling):
         "PCB-ATC 495/1 * Kennung (13 Zeichen, wird unverändert zurückgeschrieben)",
         f"* Verzeichnis der {jobs} (nächste Zeile, ohne Kommentar; leer = aktuelles)",
         "",
-        value(mask, f"Dateimuster der {jobs}"),
+        value(mask, "Dateimuster der Bohrdateien" if drilling else "Dateimuster der Plot- und Gerberdateien"),
         heading("* Hauptmenü"),
         value("1.0000", "Maßstab X"),
         value("1.0000", "Maßstab Y"),
@@ -131,7 +133,10 @@ def drill_table_lines():
 def route_table_lines():
     tools = [  # (text, depth, passes, feed XY, feed Z, spindle)
         ("Gravierstichel 30 Grad, 0,2 mm", 0.1, 1, 300, 100, 60000),
-        ("Gravierstichel 60 Grad, 0,3 mm", 0.1, 1, 300, 100, 60000),
+        # The routing program cuts a Gerber job's board outline with tool 2:
+        # through the 1.6 mm board and 0.2 mm into the underlay, in three
+        # passes of 0.6 mm.
+        ("Konturfräser 2,0 mm", 1.8, 3, 600, 150, 45000),
         ("Gravierstichel 90 Grad, 0,5 mm", 0.2, 1, 250, 100, 60000),
         ("Fräser 0,8 mm", 2.1, 3, 200, 100, 60000),
         ("Fräser 1,0 mm", 2.1, 3, 250, 100, 60000),
@@ -142,7 +147,7 @@ def route_table_lines():
         ("Fräser 3,0 mm", 2.1, 2, 500, 150, 36000),
         ("Bohrfräser 0,8 mm", 2.1, 1, 100, 100, 60000),
         ("Bohrfräser 1,0 mm", 2.1, 1, 100, 100, 60000),
-        ("Konturfräser 2,0 mm", 2.1, 2, 600, 150, 45000),
+        ("Gravierstichel 60 Grad, 0,3 mm", 0.1, 1, 300, 100, 60000),
         ("Planfräser 3,0 mm", 0.3, 1, 600, 150, 36000),
     ]
     lines = [

@@ -59,6 +59,11 @@ constexpr int kHeight = 20;
 }  // namespace
 
 bool MatchMask(std::string_view name, std::string_view mask) {
+  const std::size_t semicolon = mask.find(';');
+  if (semicolon != std::string_view::npos) {
+    return MatchMask(name, mask.substr(0, semicolon)) ||
+           MatchMask(name, mask.substr(semicolon + 1));
+  }
   if (mask == "*.*" || mask == "*") return true;
   std::size_t n = 0, m = 0;
   std::size_t starM = std::string_view::npos, starN = 0;

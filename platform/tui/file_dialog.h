@@ -29,7 +29,8 @@ struct FileDialogTexts {
 };
 
 // Does a file name match a mask with '*' and '?' (ASCII letters without regard
-// to case)? "*.*" matches every name.
+// to case)? "*.*" matches every name. Masks joined by ';' match what any of
+// them matches ("*.PLT;*.G*": plot files and Gerber files).
 bool MatchMask(std::string_view name, std::string_view mask);
 
 // One entry of the file list: the name as the screen shows it and the name on

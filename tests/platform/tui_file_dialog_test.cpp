@@ -19,10 +19,24 @@ TEST(MatchMask, WildcardsWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"job.ncd", "*.NCD", true}, {"JOB.NCD", "*.ncd", true},   {"job.ncd.bak", "*.NCD", false},
-      {"a.b.NCD", "*.NCD", true}, {"job", "*.*", true},         {"job.plt", "*.NCD", false},
-      {"J1.NCD", "J?.NCD", true}, {"J12.NCD", "J?.NCD", false}, {"BOHRKANT.DCF", "*.DCF", true},
-      {"x", "*", true},           {"", "*.NCD", false},         {"abc", "a*c*", true},
+      {"job.ncd", "*.NCD", true},
+      {"JOB.NCD", "*.ncd", true},
+      {"job.ncd.bak", "*.NCD", false},
+      {"a.b.NCD", "*.NCD", true},
+      {"job", "*.*", true},
+      {"job.plt", "*.NCD", false},
+      {"J1.NCD", "J?.NCD", true},
+      {"J12.NCD", "J?.NCD", false},
+      {"BOHRKANT.DCF", "*.DCF", true},
+      {"x", "*", true},
+      {"", "*.NCD", false},
+      {"abc", "a*c*", true},
+      // Several masks: any of them.
+      {"board-F_Cu.gtl", "*.PLT;*.G*", true},
+      {"KONTUR.PLT", "*.PLT;*.G*", true},
+      {"board.drl", "*.PLT;*.G*", false},
+      {"a.gbr", "*.PLT;;*.GBR", true},
+      {"a.gbr", "*.PLT;", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
