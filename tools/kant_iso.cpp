@@ -3,12 +3,14 @@
 //
 //   kant-iso COPPER.gbr -o OUT.plt [--outline EDGE.gbr] [--tool MM]
 //            [--passes N] [--overlap F] [--outline-tool MM] [--tabs N]
-//            [--tab-width MM] [--bottom] [--svg OUT.svg]
+//            [--tab-width MM] [--chord DEG] [--bottom] [--svg OUT.svg]
 //
 // The plot file is in plotter units of 0.025 mm, absolute PU/PD, SP1 for the
 // isolation and SP2 for the outline, in the Gerber's own coordinates unless
 // --bottom mirrors them in X about the outline's extent (the copper's without
-// one). Prints "name: value" lines:
+// one). Round corners of the paths are chords of --chord degrees (default
+// 10, the shipped configuration's chord angle "Kreiswinkel"), kept outside
+// the tool's distance. Prints "name: value" lines:
 //
 //   islands: N                    copper islands
 //   paths: N / outline_paths: N   isolation paths (all passes), outline pieces
@@ -40,6 +42,8 @@ namespace kant {
 namespace {
 
 constexpr double kPlotterUnitMm = 0.025;
+// The chord angle of the routing program's shipped configuration.
+constexpr double kShippedChordAngle = 10.0;
 
 bool ReadFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -150,7 +154,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kant-iso COPPER.gbr -o OUT.plt [--outline EDGE.gbr] [--tool MM] "
                "[--passes N] [--overlap F] [--outline-tool MM] [--tabs N] [--tab-width MM] "
-               "[--bottom] [--svg OUT.svg]\n");
+               "[--chord DEG] [--bottom] [--svg OUT.svg]\n");
   return 2;
 }
 
@@ -163,8 +167,8 @@ bool Number(const char* text, double& value) {
 int Main(int argc, char** argv) {
   std::string copperPath, outPath, outlinePath, svgPath;
   BoardSettings s;
-  s.isolation = IsolationSettings{0.2, 1, 0.5};
-  s.outline = OutlineSettings{2.0, 4, 1.0};
+  s.isolation = IsolationSettings{0.2, 1, 0.5, kShippedChordAngle};
+  s.outline = OutlineSettings{2.0, 4, 1.0, kShippedChordAngle};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -191,6 +195,9 @@ int Main(int argc, char** argv) {
         s.outline.tabs = static_cast<std::int32_t>(value);
       } else if (arg == "--tab-width" && value >= 0) {
         s.outline.tabWidthMm = value;
+      } else if (arg == "--chord" && value >= 0 && value <= 60) {
+        s.isolation.chordAngleDeg = value;
+        s.outline.chordAngleDeg = value;
       } else {
         return Usage();
       }
@@ -215,6 +222,8 @@ int Main(int argc, char** argv) {
     std::printf("message: %s: no closed outline\n", outlinePath.c_str());
     return 1;
   }
+  if (r.tabsLeftOut)
+    std::printf("message: the tabs do not fit round the outline: cut without tabs\n");
 
   Job job;
   if (!job.store.SizeVectorStore()) return 1;

@@ -648,6 +648,50 @@ constexpr const char* kBoardOutline =
     "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.1000*%\nD10*\nX0Y0D02*\nX500000Y0D01*\n"
     "X500000Y300000D01*\nX0Y300000D01*\nX0Y0D01*\nM02*\n";
 
+// Sets the work offset X and Y (mm, as the configuration writes it) in the
+// routing program's configuration before it starts.
+void SetWorkOffset(ProgramHarness& h, const std::string& mm) {
+  const std::string path = h.Dir() + "bin/FRASKANT.RCF";
+  std::string config = ReadBytes(path);
+  for (const char* axis : {"X", "Y"}) {
+    const std::string line = std::string("* Nullpunkt-Offset ") + axis;
+    const std::size_t at = config.find(line);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = config.rfind('\n', at) + 1;
+    config.replace(start, at - start, mm + std::string(at - start - mm.size(), ' '));
+  }
+  WriteBytes(path, config);
+}
+
+// Loading a board whose paths leave the clip window (the outline runs 1 mm
+// left of and below the origin) says where they lie on the machine; tabs
+// whose gaps do not fit round the outline are left out, and said so.
+TEST(WholeRun, GerberLoadSaysWhenTabsDoNotFitOrThePathsLeaveTheClipWindow) {
+  ProgramHarness h(kRoutingProduct);
+  WriteBytes(h.Dir() + "work/BOARD.GBR", kBoardCopper);
+  WriteBytes(h.Dir() + "work/EDGE.GBR", kBoardOutline);
+  const FileSpec iso{"", h.Dir() + "bin/", "FRASKANT", ".ISO"};
+  // Twenty tabs of 7 mm and the 2 mm tool: 180 mm of gaps round 166 mm.
+  ASSERT_TRUE(SaveIsoSettings(iso, IsoValues{0.4, 1, 0.5, 0, 2.0, 20, 7.0, "EDGE.GBR"}));
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Isolieren", {keys::AltLetter('O')})
+      .Then("Haltestege", {keys::kEnter},
+            [](const ProgramHarness& p) { EXPECT_TRUE(p.Shows("ohne Stege gefräst")); })
+      .Then("im Clip-Fenster", {keys::kEnter},
+            [](const ProgramHarness& p) {
+              EXPECT_TRUE(p.Shows("X -1.0 bis 51.0"));
+              EXPECT_TRUE(p.Shows("Y -1.0 bis 31.0"));
+              EXPECT_TRUE(p.Shows("Offset anpassen"));
+            })
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("Gesamt", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
 // Distance (mm) of a point from the board's copper: the rectangle pads at
 // (10, 10) and (20, 10), the track between them, the round pad at (15, 20).
 double CopperDistance(double x, double y) {
@@ -665,6 +709,9 @@ TEST(WholeRun, MillsABoardFromItsGerberFilesIsolationAndOutlineWithTheirTools) {
   // Recognised by its content, whatever its name says.
   WriteBytes(h.Dir() + "work/BOARD.PLT", kBoardCopper);
   WriteBytes(h.Dir() + "work/EDGE.GBR", kBoardOutline);
+  // The outline path runs 1 mm left of and below the board's corner at the
+  // origin: a work offset of 5 mm brings it into the clip window.
+  SetWorkOffset(h, "5.00");
   // The dialog's values as the operator left them: 0.4 mm tool, two passes,
   // the outline with a 2 mm tool and two tabs.
   const FileSpec iso{"", h.Dir() + "bin/", "FRASKANT", ".ISO"};
@@ -685,25 +732,29 @@ TEST(WholeRun, MillsABoardFromItsGerberFilesIsolationAndOutlineWithTheirTools) {
   // Steps are mils. The isolation (tool 1) stays 0.2 mm from the copper
   // (within the steps' rounding) and the first pass goes round it at that
   // distance; the outline (tool 2) runs 1 mm outside the board's edge.
-  const double mmPerStep = 0.0254;
+  const double mmPerStep = 0.0254, offset = 5.0;
   double nearest = 1e9;
-  int isolation = 0, outline = 0;
+  int isolation = 0;
+  int sides[4] = {0, 0, 0, 0};  // outline points left, right, below and above the board
   for (const SimStretch& s : h.unit->Stretches()) {
     for (const auto& [sx, sy] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
-      const double x = sx * mmPerStep, y = sy * mmPerStep;
+      const double x = sx * mmPerStep - offset, y = sy * mmPerStep - offset;
       if (s.tool == 1) {
         ++isolation;
         nearest = std::min(nearest, CopperDistance(x, y));
       } else {
         ASSERT_EQ(s.tool, 2);
-        ++outline;
         const double dx = std::max({-x, 0.0, x - 50}), dy = std::max({-y, 0.0, y - 30});
         EXPECT_NEAR(std::hypot(dx, dy), 1.0, 0.05) << x << " " << y;
+        sides[0] += x < 0;
+        sides[1] += x > 50;
+        sides[2] += y < 0;
+        sides[3] += y > 30;
       }
     }
   }
   EXPECT_GT(isolation, 0);
-  EXPECT_GT(outline, 0);
+  for (int side : sides) EXPECT_GT(side, 0);
   EXPECT_NEAR(nearest, 0.2, 0.04);
   EXPECT_EQ(h.unit->ColletTool(), 0);
 }
