@@ -23,8 +23,9 @@ def config_lines(drilling):
     name = "BOHRKANT" if drilling else "FRASKANT"
     kind = "Bohrprogramm" if drilling else "Fräsprogramm"
     # The routing program loads plot files and Gerber files (*.GBR, *.GTL,
-    # *.GBL, *.GKO, *.GM1, ...); the mask has room for 12 characters.
-    mask = "*.NCD" if drilling else "*.PLT;*.G*"
+    # *.GBL, *.GKO, *.GM1, ...); the mask has room for 12 characters and must
+    # not end in "*", which would be taken for its comment.
+    mask = "*.NCD" if drilling else "*.PLT;*.G??"
     jobs = "Bohrdateien" if drilling else "Plotdateien"
     lines = [
         "******************************************************************************",

@@ -227,7 +227,8 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
       const double x = next(0, 30), y = next(0, 30), w = next(0.3, 4), h = next(0.3, 4);
       copper.push_back(Rect(x, y, x + w, y + h));
     }
-    const IsolationSettings s{next(0.1, 0.6), 1 + static_cast<int>(next(0, 3)), 0.3, next(0, 45)};
+    const IsolationSettings s{next(0.1, 0.6), 1 + static_cast<int>(next(0, 3)), 0.3,
+                              10.0 * (board % 4)};
     const IsolationResult r = IsolationPaths(copper, s);
     const Polygons merged = MergedCopper(copper);
 

@@ -32,9 +32,9 @@ TEST(MatchMask, WildcardsWithoutRegardToCase) {
       {"", "*.NCD", false},
       {"abc", "a*c*", true},
       // Several masks: any of them.
-      {"board-F_Cu.gtl", "*.PLT;*.G*", true},
-      {"KONTUR.PLT", "*.PLT;*.G*", true},
-      {"board.drl", "*.PLT;*.G*", false},
+      {"board-F_Cu.gtl", "*.PLT;*.G??", true},
+      {"KONTUR.PLT", "*.PLT;*.G??", true},
+      {"board.drl", "*.PLT;*.G??", false},
       {"a.gbr", "*.PLT;;*.GBR", true},
       {"a.gbr", "*.PLT;", false},
   };
