@@ -20,7 +20,8 @@
 //   extent_mm: XMIN XMAX YMIN YMAX  the job's points in mm
 //   message: TEXT                 every fault the readers reported
 //
-// --svg draws the copper, the paths and the outline (mm, Y up).
+// --svg draws the copper, the paths as wide as their cutters and the outline
+// (10 pixels per mm, Y up).
 //
 // Exit code 0 when the job was written, 1 when a file could not be read, the
 // outline is not closed or the job does not fit the vector store (its record
@@ -100,17 +101,22 @@ std::string PlotText(const Job& job) {
   return out;
 }
 
-void DrawPaths(svg::Writer& w, const Polygons& paths, bool closed, double maxY) {
+// The polygons as path data in mm, Y up (flipped about maxY): each one
+// closed with Z, or left open.
+std::string PathData(const Polygons& paths, bool closed, double maxY) {
+  std::string d;
   for (const Polygon& p : paths) {
-    const std::size_t n = p.size();
-    for (std::size_t i = 0; i + (closed ? 0 : 1) < n; ++i) {
-      const auto& a = p[i];
-      const auto& b = p[(i + 1) % n];
-      w.Line(ToMm(a.X), maxY - ToMm(a.Y), ToMm(b.X), maxY - ToMm(b.Y));
+    if (p.size() < 2) continue;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      d += (i == 0 ? "M" : "L") + svg::Num(ToMm(p[i].X)) + ' ' + svg::Num(maxY - ToMm(p[i].Y));
     }
+    if (closed) d += 'Z';
   }
+  return d;
 }
 
+// The copper filled, the isolation paths and the outline path as wide as their
+// cutters, the places too close for the cutter as red rings; 10 pixels per mm.
 std::string Svg(const Polygons& copper, const BoardResult& r, const BoardSettings& s) {
   Polygons shown = copper;
   if (s.bottom) {
@@ -122,32 +128,31 @@ std::string Svg(const Polygons& copper, const BoardResult& r, const BoardSetting
   all.insert(all.end(), r.paths.isolation.begin(), r.paths.isolation.end());
   const MmExtent e = ExtentOf(all);
   const double margin = 1.0;
+  const double scale = 10.0;  // pixels per mm
   const double maxY = e.maxY + margin;
   svg::Writer w;
-  w.OpenGroup({{"transform", "translate(" + svg::Num(margin - e.minX) + ",0)"},
+  w.OpenGroup({{"transform",
+                "scale(" + svg::Num(scale) + ") translate(" + svg::Num(margin - e.minX) + ",0)"},
                {"fill", "none"},
-               {"stroke-linecap", "round"}});
-  w.OpenGroup({{"stroke", "#c87533"}, {"stroke-width", "0.02"}});
-  DrawPaths(w, shown, true, maxY);
-  w.CloseGroup();
-  w.OpenGroup({{"stroke", "#1f5fbf"},
-               {"stroke-width", svg::Num(s.isolation.toolMm)},
-               {"stroke-opacity", "0.5"}});
-  DrawPaths(w, r.paths.isolation, true, maxY);
-  w.CloseGroup();
-  w.OpenGroup({{"stroke", "#2e8b57"},
-               {"stroke-width", svg::Num(s.outline.toolMm)},
-               {"stroke-opacity", "0.5"}});
-  DrawPaths(w, r.paths.outline, r.paths.outlineClosed, maxY);
-  w.CloseGroup();
+               {"stroke-linecap", "round"},
+               {"stroke-linejoin", "round"}});
+  w.Path(PathData(shown, true, maxY), {{"fill", "#c87533"}, {"fill-rule", "nonzero"}});
+  if (!r.edge.empty()) {
+    w.Path(PathData(Polygons{r.edge}, true, maxY),
+           {{"stroke", "#000000"}, {"stroke-width", "0.05"}});
+  }
+  w.Path(PathData(r.paths.isolation, true, maxY), {{"stroke", "#1f5fbf"},
+                                                   {"stroke-width", svg::Num(s.isolation.toolMm)},
+                                                   {"stroke-opacity", "0.7"}});
+  w.Path(PathData(r.paths.outline, r.paths.outlineClosed, maxY),
+         {{"stroke", "#2e8b57"},
+          {"stroke-width", svg::Num(s.outline.toolMm)},
+          {"stroke-opacity", "0.5"}});
   w.OpenGroup({{"stroke", "#d00000"}, {"stroke-width", "0.05"}});
   for (const TooClosePlace& p : r.tooClose) w.Circle(p.xMm, maxY - p.yMm, 0.3);
   w.CloseGroup();
   w.CloseGroup();
-  const double scale = 10.0;  // pixels per mm
-  std::string doc =
-      w.Finish((e.maxX - e.minX + 2 * margin) * scale, (e.maxY - e.minY + 2 * margin) * scale);
-  return doc;
+  return w.Finish((e.maxX - e.minX + 2 * margin) * scale, (e.maxY - e.minY + 2 * margin) * scale);
 }
 
 int Usage() {

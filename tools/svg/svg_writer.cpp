@@ -91,6 +91,12 @@ void Writer::Rect(double x, double y, double width, double height, Attrs attrs) 
   Close(attrs, true);
 }
 
+void Writer::Path(std::string_view data, Attrs attrs) {
+  Open("path");
+  out_ << " d=\"" << Escape(data) << '"';
+  Close(attrs, true);
+}
+
 void Writer::Text(double x, double y, std::string_view text, Attrs attrs) {
   Open("text");
   out_ << " x=\"" << Num(x) << "\" y=\"" << Num(y) << '"';

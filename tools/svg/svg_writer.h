@@ -28,6 +28,8 @@ class Writer {
   void Circle(double cx, double cy, double r, Attrs attrs = {});
   void Line(double x1, double y1, double x2, double y2, Attrs attrs = {});
   void Rect(double x, double y, double width, double height, Attrs attrs = {});
+  // A path of the given data ("M x y L x y ... Z").
+  void Path(std::string_view data, Attrs attrs = {});
   void Text(double x, double y, std::string_view text, Attrs attrs = {});
 
   // The document of the given size around the elements, every group closed.
