@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/product.h"
 #include "job/drill_reader.h"
 #include "job/job.h"
@@ -135,6 +136,15 @@ void Measure(const std::string& name, const std::string& drillText) {
 }  // namespace kant
 
 int main(int argc, char** argv) {
+  constexpr kant::CommandHelp help{
+      "estimate-bench", "[BOHRDATEI]\n",
+      "Misst, wie lange die Laufzeitschätzung der Vorschau (F3) für 99999, 16000 und 206\n"
+      "Bohrungen braucht (bester von drei). BOHRDATEI ist der Job mit 206 Bohrungen\n"
+      "(Vorgabe clockblock.drl der gemeinsamen Beispieldateien, sonst erzeugt).\n"
+      "\n"
+      "Exit-Codes: 0 gemessen, 2 Befehlszeile unbrauchbar.\n"};
+  if (kant::AnswerHelpOrVersion(help, argc, argv)) return 0;
+  if (argc > 2) return kant::UsageError(help);
   const std::string path = argc > 1 ? argv[1] : KANT_FIXTURES "/clockblock.drl";
   std::ifstream file(path, std::ios::binary);
   std::ostringstream small;

@@ -25,15 +25,32 @@
 #include <cstdio>
 #include <string>
 
+#include "common/command_line.h"
 #include "job/job.h"
 #include "tools/job_load.h"
 
+namespace {
+
+constexpr kant::CommandHelp kHelp{
+    "kant-info", "JOBDATEI KONFIGDATEI\n",
+    "Liest eine Bohrdatei (mit einer .DCF-Konfiguration) oder eine Plotdatei (mit einer\n"
+    ".RCF-Konfiguration) so, wie das Programm sie liest, mit Koordinateneinheit,\n"
+    "Kreisbogenwinkel und Clip-Fenster der Konfiguration, und gibt Zeilen \"name: wert\" aus:\n"
+    "  holes, vectors, cutting  Bohrungen, Punkte, Fräsbewegungen\n"
+    "  tool NN                  je belegtem Werkzeugplatz\n"
+    "  without_tool             ohne Werkzeug (werden nicht bearbeitet)\n"
+    "  extent_mm                Ausdehnung der Datei in mm (X min max, Y min max)\n"
+    "  message                  jede Meldung des Lesers\n"
+    "\n"
+    "Exit-Codes: 0 gelesen, 1 der Leser hat aufgegeben,\n"
+    "2 Befehlszeile oder Konfigurationsdatei unbrauchbar.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace kant;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kant-info JOBFILE CONFIGFILE\n");
-    return 2;
-  }
+  if (AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
+  if (argc != 3) return UsageError(kHelp);
   ToolJob loaded;
   std::string problem;
   const ToolJobLoad result = LoadToolJob(argv[1], argv[2], loaded, problem);

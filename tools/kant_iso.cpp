@@ -34,6 +34,7 @@
 
 #include "cam/board_paths.h"
 #include "cam/copper.h"
+#include "common/command_line.h"
 #include "common/cp437.h"
 #include "job/gerber_reader.h"
 #include "job/job.h"
@@ -155,13 +156,29 @@ std::string Svg(const Polygons& copper, const BoardResult& r, const BoardSetting
   return w.Finish((e.maxX - e.minX + 2 * margin) * scale, (e.maxY - e.minY + 2 * margin) * scale);
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: kant-iso COPPER.gbr -o OUT.plt [--outline EDGE.gbr] [--tool MM] "
-               "[--passes N] [--overlap F] [--outline-tool MM] [--tabs N] [--tab-width MM] "
-               "[--chord DEG] [--bottom] [--svg OUT.svg]\n");
-  return 2;
-}
+constexpr CommandHelp kHelp{
+    "kant-iso",
+    "KUPFER.gbr -o AUS.plt [--outline RAND.gbr] [--tool MM] [--passes N] [--overlap F]\n"
+    "  [--outline-tool MM] [--tabs N] [--tab-width MM] [--chord GRAD] [--bottom]\n"
+    "  [--svg AUS.svg]\n",
+    "Macht aus einer Kupfer-Gerberdatei (und ihrer Platinenkontur) den Fräsjob, den\n"
+    "fraskant daraus macht, und schreibt ihn als HP-GL-Plotdatei (SP1 Isolation, SP2\n"
+    "Kontur, Plottereinheiten zu 0,025 mm).\n"
+    "  --tool MM          Durchmesser des Isolierwerkzeugs (0.2)\n"
+    "  --passes N         Isolierbahnen je Insel (1), --overlap F ihre Überlappung (0.5)\n"
+    "  --outline-tool MM  Durchmesser des Konturwerkzeugs (2.0)\n"
+    "  --tabs N           Haltestege der Kontur (4), --tab-width MM ihre Breite (1.0)\n"
+    "  --chord GRAD       Sehnenwinkel der runden Ecken (10, der Kreiswinkel der\n"
+    "                     mitgelieferten Konfiguration; 0 so fein wie möglich)\n"
+    "  --bottom           Unterseite: in X gespiegelt\n"
+    "  --svg AUS.svg      Kupfer, Bahnen und Kontur als Bild (10 Pixel je mm)\n"
+    "Gibt Zeilen \"name: wert\" aus: islands, paths, outline_paths, vectors, too_close\n"
+    "(Stellen in mm, an denen das Werkzeug nicht durchpasst), extent_mm, message.\n"
+    "\n"
+    "Exit-Codes: 0 Job geschrieben, 1 eine Datei unlesbar, Kontur nicht geschlossen\n"
+    "oder der Job passt nicht in den Speicher, 2 Befehlszeile unbrauchbar.\n"};
+
+int Usage() { return UsageError(kHelp); }
 
 bool Number(const char* text, double& value) {
   char* end = nullptr;
@@ -170,6 +187,7 @@ bool Number(const char* text, double& value) {
 }
 
 int Main(int argc, char** argv) {
+  if (AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
   std::string copperPath, outPath, outlinePath, svgPath;
   BoardSettings s;
   s.isolation = IsolationSettings{0.2, 1, 0.5, kShippedChordAngle};

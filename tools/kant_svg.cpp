@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/command_line.h"
 #include "sim/sim_report.h"
 #include "tools/job_load.h"
 #include "tools/svg/job_picture.h"
@@ -40,10 +41,18 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: kant-svg JOBFILE CONFIGFILE\n       kant-svg --report REPORTFILE\n");
-  return 2;
-}
+constexpr kant::CommandHelp kHelp{
+    "kant-svg", "JOBDATEI KONFIGDATEI\n--report PROTOKOLL\n",
+    "Schreibt ein SVG-Bild auf die Standardausgabe: einen Job so, wie der Lauf ihn\n"
+    "legt (gelesen nach der Art der Konfiguration: .DCF Bohrdatei, .RCF Plotdatei, mit\n"
+    "Einheit, Skalierung, Offset und Clip-Fenster), oder mit --report, was ein Lauf auf\n"
+    "der simulierten Maschine getan hat (die Datei, die KANT_SIM_REPORT nennt).\n"
+    "Meldungen des Lesers gehen auf die Standardfehlerausgabe.\n"
+    "\n"
+    "Exit-Codes: 0 Bild geschrieben, 1 der Leser hat aufgegeben oder das Protokoll\n"
+    "hat eine unlesbare Zeile, 2 Befehlszeile oder Dateien unbrauchbar.\n"};
+
+int Usage() { return kant::UsageError(kHelp); }
 
 int ReportPicture(const std::string& path) {
   std::string text;
@@ -88,6 +97,7 @@ int JobPicture(const std::string& jobPath, const std::string& configPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (kant::AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
   if (argc != 3) return Usage();
   const std::string first = argv[1];
   if (first == "--report") return ReportPicture(argv[2]);

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/numbers.h"
 #include "machine/control_protocol.h"
 #include "machine/serial_driver.h"
@@ -223,6 +224,17 @@ int Run(bool askRealtime) {
 }  // namespace kant
 
 int main(int argc, char** argv) {
+  constexpr kant::CommandHelp help{
+      "step-timing-bench", "[--no-realtime]\n",
+      "Misst, wie genau die Schrittbytes auf der echten Uhr gesendet werden (an das\n"
+      "simulierte Steuergerät, ohne Maschine): lange Fahrten mit der höchsten Geschwindigkeit,\n"
+      "eine langsame, und die lange noch einmal unter Last auf allen Kernen. Gibt Zeilen\n"
+      "\"name: wert\" aus (README, \"Checking the result on the machine's PC\").\n"
+      "--no-realtime misst ohne Echtzeit-Priorität.\n"
+      "\n"
+      "Exit-Codes: 0 gemessen, 1 eine Fahrt ist fehlgeschlagen, 2 Befehlszeile unbrauchbar.\n"};
+  if (kant::AnswerHelpOrVersion(help, argc, argv)) return 0;
   const bool realtime = !(argc > 1 && std::string_view(argv[1]) == "--no-realtime");
+  if (argc > (realtime ? 1 : 2)) return kant::UsageError(help);
   return kant::Run(realtime);
 }

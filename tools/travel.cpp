@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/cp437.h"
 #include "job/drill_reader.h"
 #include "job/job.h"
@@ -138,14 +139,23 @@ std::string Column(std::string_view name, int width) {
          std::string(static_cast<std::size_t>(std::max(0, width - columns)), ' ');
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: travel FILE [UNIT]  or  travel --random N [UNIT]  (UNIT 0..3)\n");
-  return 2;
-}
+constexpr kant::CommandHelp kHelp{
+    "travel", "BOHRDATEI [EINHEIT]\n--random N [EINHEIT]\n",
+    "Der Weg des Bohrers zwischen den Bohrungen in jeder Bohrreihenfolge und die Zeit\n"
+    "der Sortierung (bester von fünf Läufen), daneben eine Untergrenze jedes Weges: die\n"
+    "Summe der minimalen Spannbäume der Bohrungen je Werkzeug. --random N nimmt N\n"
+    "zufällige Bohrungen auf einem 25-mil-Raster in fünf Werkzeugen.\n"
+    "EINHEIT ist die Koordinateneinheit: 0 1/10 mil (Vorgabe), 1 1 mil, 2 0,025 mm,\n"
+    "3 0,010 mm.\n"
+    "\n"
+    "Exit-Codes: 0 ausgegeben, 1 Datei nicht gelesen, 2 Befehlszeile unbrauchbar.\n"};
+
+int Usage() { return kant::UsageError(kHelp); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (kant::AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
   if (argc < 2) return Usage();
   const std::string_view first = argv[1];
   const bool random = first == "--random";
