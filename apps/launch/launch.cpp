@@ -8,6 +8,7 @@
 #include "apps/launch/report_at_end.h"
 #include "apps/launch/sim_keys_backend.h"
 #include "apps/launch/sim_time.h"
+#include "apps/launch/work_folder.h"
 #include "platform/hw/real_clock.h"
 #include "platform/hw/realtime.h"
 #include "platform/hw/virtual_clock.h"
@@ -32,6 +33,14 @@ int LaunchOnTerminal(const ProductParts& parts) {
     }
   }
   const auto lookup = [](const char* name) -> const char* { return std::getenv(name); };
+  // Installed, the program works in the user's own folder as if it lay there.
+  std::string programPath = OwnProgramPath();
+  std::string problem;
+  if (!EnterInstalledWorkFolder(*parts.product, lookup, programPath, problem)) {
+    std::fprintf(stderr, "%s: Arbeitsordner: %s\n", std::string(parts.product->name).c_str(),
+                 problem.c_str());
+    return 1;
+  }
   const PortTable ports = PortTableFromEnvironment(lookup);
   const ClockKind clockKind = ChooseClock(lookup, ports);
   // Step timing is best without other processes in the way; without the
@@ -48,7 +57,7 @@ int LaunchOnTerminal(const ProductParts& parts) {
   ProgramEnvironment env;
   env.clock = clockKind == ClockKind::kVirtual ? static_cast<Clock*>(&virtualClock) : &realClock;
   env.ports = PortsForClock(ports, clockKind);
-  env.programPath = OwnProgramPath();
+  env.programPath = programPath;
   env.environment = lookup;
   env.simLine = [&simulated, &keyedBackend, lookup](const ConfigValues& config, Clock& lineClock) {
     // Manual trials may set the machine's start position and faults; the
