@@ -43,6 +43,7 @@ std::string HelpBody(const Product& product) {
       "  1      zu wenig Speicher, Einstellungsdatei aufgegeben, kein oder zu kleines\n"
       "         Terminal, Arbeitsordner nicht anzulegen\n"
       "  2      Schnittstelle nicht zu öffnen oder Steuergerät antwortet nicht\n"
+      "  3      normales Ende, aber das Protokoll (KANT_SIM_REPORT) nicht geschrieben\n"
       "  64     unbrauchbare Befehlszeile\n"
       "  128+N  durch Signal N beendet: 130 Strg-C, 143 SIGTERM, 129 SIGHUP\n";
   return text;
