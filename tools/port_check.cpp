@@ -165,28 +165,4 @@ int RunPortCheck(const PortCheckOptions& options, const PortEntry& entry, PortCh
   return answered || options.byteTimeOnly ? 0 : 1;
 }
 
-const char* PortCheckUsage() {
-  return "usage: kant-port DEVICE [--baud 19200|38400] [--byte-time]\n"
-         "\n"
-         "Checks the machine port without moving the machine: names the device's driver,\n"
-         "runs the programs' link test (DTR, the link bytes 00h 10h, carrier detect),\n"
-         "measures how long the line takes for one byte against its nominal time, then\n"
-         "shows HOME (ring indicator) and overload/tool contact (carrier detect) at each\n"
-         "change until a key is pressed. Sends only bytes that move nothing; motion\n"
-         "enable stays off.\n"
-         "\n"
-         "  DEVICE       a device path (/dev/ttyS0, /dev/ttyUSB0, /dev/serial/by-id/...),\n"
-         "               COM1 to COM4 as the programs see them (KANT_COM1 to KANT_COM4,\n"
-         "               else /dev/ttyS0 to /dev/ttyS3), or sim for the simulated control\n"
-         "               unit (KANT_SIM_* apply, KANT_SIM_BYTE_DELAY_US makes it slow)\n"
-         "  --baud       the line speed: 19200 (default) or 38400\n"
-         "  --byte-time  only the driver, the link test and the byte time; no watch\n"
-         "  --help       this text\n"
-         "\n"
-         "Exit codes: 0 the control unit answered and the byte time was measured\n"
-         "(--byte-time: the byte time was measured), 1 no answer or a byte that did not\n"
-         "go out, 2 wrong arguments or a port that cannot be opened, 128 + the signal's\n"
-         "number when a stop signal ended the watch.\n";
-}
-
 }  // namespace kant

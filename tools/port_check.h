@@ -42,7 +42,4 @@ PortEntry PortEntryFor(const std::string& device, const EnvLookup& lookup);
 int RunPortCheck(const PortCheckOptions& options, const PortEntry& entry, PortCheckRig& rig,
                  std::FILE* out);
 
-// The lines kant-port --help prints.
-const char* PortCheckUsage();
-
 }  // namespace kant
