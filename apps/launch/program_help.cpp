@@ -35,7 +35,7 @@ std::string HelpBody(const Product& product) {
       "  KANT_SIM_KEYS=N:ESC,..  Tasten beim N-ten gesendeten Byte\n"
       "  KANT_SIM_START, KANT_SIM_LIMITS, KANT_SIM_TOOLS, KANT_SIM_COLLET, KANT_SIM_SURFACE,\n"
       "  KANT_SIM_BACKLASH, KANT_SIM_BROKEN, KANT_SIM_OVERLOAD_BYTE, KANT_SIM_OVERLOAD_MS,\n"
-      "  KANT_SIM_DEAD_BYTE, KANT_SIM_DROP_BYTE\n"
+      "  KANT_SIM_DEAD_BYTE, KANT_SIM_DROP_BYTE, KANT_SIM_BYTE_DELAY_US\n"
       "                          die simulierte Maschine und ihre Fehler (sim/README.md)\n"
       "\n"
       "Exit-Codes:\n"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks a built package as a user would meet it: unpacked into a scratch
-# root (dpkg -x), its files are where Debian keeps them, every command answers
-# --version, kant-info reads the sample drill job with the shipped
-# configuration, and bohrkant starts from there in a terminal (tmux) on the
-# simulated machine to its main screen, in a work folder it makes under a
-# scratch HOME from the shipped files, and ends with 0.
+# root (dpkg -x), its files are where Debian keeps them (the settings files
+# and the README those of the source tree, with the README's pictures), every
+# command answers --version, kant-info reads the sample drill job with the
+# shipped configuration, kant-port gets the simulated control unit's answer,
+# and bohrkant starts from there in a terminal (tmux) on the simulated
+# machine to its main screen, in a work folder it makes under a scratch HOME
+# from the shipped files, and ends with 0.
 #   tools/ci/package_test.sh build/deb/bohrkant_VERSION_ARCH.deb
 set -euo pipefail
 deb="$(realpath "$1")"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 scratch="$(mktemp -d)"
 session="kant-package-$$"
 cleanup() { tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$scratch"; }
@@ -19,7 +22,7 @@ dpkg-deb --field "$deb" Depends | grep -q libncursesw || fail "no dependency on 
 dpkg -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 
-commands=(bohrkant fraskant kant-info kant-svg kant-iso travel)
+commands=(bohrkant fraskant kant-info kant-svg kant-iso kant-port travel)
 for command in "${commands[@]}"; do
   [ -x "$usr/bin/$command" ] || fail "/usr/bin/$command missing"
   "$usr/bin/$command" --version | grep -qx "$command [0-9.]*" || fail "$command --version"
@@ -36,9 +39,21 @@ for file in share/bohrkant/BOHRKANT.DCF share/bohrkant/BOHRKANT.DTD share/bohrka
             share/bohrkant/examples/KONTUR.PLT share/doc/bohrkant/README.md; do
   [ -f "$usr/$file" ] || fail "/usr/$file missing"
 done
+# The shipped settings files are the source tree's, not those of an older build.
+for file in BOHRKANT.DCF BOHRKANT.DTD FRASKANT.RCF FRASKANT.RTD; do
+  cmp -s "$root/config/$file" "$usr/share/bohrkant/$file" || fail "/usr/share/bohrkant/$file is not config/$file"
+done
+cmp -s "$root/README.md" "$usr/share/doc/bohrkant/README.md" || fail "the README is not the source tree's"
+# Every picture the README shows lies where its link points.
+doc="$usr/share/doc/bohrkant"
+for picture in $(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//'); do
+  [ -f "$doc/$picture" ] || fail "the README's picture $picture missing"
+done
 
 "$usr/bin/kant-info" "$usr/share/bohrkant/examples/PLATINE.NCD" "$usr/share/bohrkant/BOHRKANT.DCF" \
   | grep -qx "holes: 30" || fail "kant-info does not read the sample job"
+"$usr/bin/kant-port" sim --byte-time | grep -q "^link_test: answered" \
+  || fail "kant-port gets no answer from the simulated control unit"
 
 command -v tmux >/dev/null || fail "tmux missing"
 home="$scratch/home"
