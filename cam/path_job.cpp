@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "cam/simplified_path.h"
 #include "prep/open_path.h"
 #include "settings/tool_link.h"
 
@@ -20,14 +21,20 @@ struct FilePath {
   bool closed = true;
 };
 
-// A path in file units, points that round to the one before left out (and a
-// closed path's last point when it rounds to its first).
+// A path in file units: first the points that the path passes within
+// kPathToleranceMm of anyway left out, then each point rounded, points that
+// round to the one before left out (and a closed path's last point when it
+// rounds to its first).
 FilePath ToFileUnits(const Polygon& path, bool closed, double mmPerFileUnit) {
+  std::vector<PlanePoint> fine;
+  fine.reserve(path.size());
+  for (const ClipperLib::IntPoint& q : path) fine.push_back(PlanePoint{q.X, q.Y});
   FilePath out;
   out.closed = closed;
-  for (const ClipperLib::IntPoint& q : path) {
-    const PlanePoint p{std::llround(ToMm(q.X) / mmPerFileUnit),
-                       std::llround(ToMm(q.Y) / mmPerFileUnit)};
+  for (const PlanePoint& q :
+       SimplifiedPath(fine, closed, static_cast<double>(ToUnits(kPathToleranceMm)))) {
+    const PlanePoint p{std::llround(ToMm(q.x) / mmPerFileUnit),
+                       std::llround(ToMm(q.y) / mmPerFileUnit)};
     if (!out.points.empty() && out.points.back().x == p.x && out.points.back().y == p.y) continue;
     out.points.push_back(p);
   }

@@ -3,11 +3,19 @@
 // closed paths back to their start. The isolation is milled with job tool
 // slot 1, the outline with slot 2; the paths of each slot are ordered for
 // short travel.
+//
+// The paths come with points far denser than the machine can follow: arcs of
+// the copper drawn within a micrometre, round corners of the offsets in
+// chords of a few degrees. A point that its path passes within
+// kPathToleranceMm of anyway is left out (cam/simplified_path.h), a quarter
+// of the machine's step of one mil; a board's isolation then fits the vector
+// store with half the records or fewer.
 #pragma once
 
 #include <cstdint>
 
 #include "cam/polygons.h"
+#include "common/numbers.h"
 #include "job/job.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
@@ -22,6 +30,10 @@ struct BoardPaths {
 
 inline constexpr std::uint8_t kIsolationSlot = 1;
 inline constexpr std::uint8_t kOutlineSlot = 2;
+
+// How far the job's paths may stray from the paths they are made from, before
+// their points are rounded to file units.
+inline constexpr double kPathToleranceMm = kMmPerMil / 4.0;
 
 // Smallest and largest X and Y of the points (mm); all zero without points.
 struct MmExtent {

@@ -99,14 +99,22 @@ TEST(PathJobTest, PathsAreOrderedForShortTravel) {
   EXPECT_LT(Travel(job), 110 * 200.0);
 }
 
-TEST(PathJobTest, PathsBeyondTheStoreAreRefusedWithTheRecordsTheyNeed) {
+// A circle of radius 40 mm round (50, 50) in n points, every other one at
+// radius 40 - dent.
+Polygon Circle(int n, double dent = 0.0) {
   Polygon circle;
-  for (int i = 0; i < 5000; ++i) {
-    const double a = 2 * 3.14159265358979 * i / 5000;
-    circle.push_back({ToUnits(50 + 40 * std::cos(a)), ToUnits(50 + 40 * std::sin(a))});
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * i / n;
+    const double r = i % 2 == 0 ? 40.0 : 40.0 - dent;
+    circle.push_back({ToUnits(50 + r * std::cos(a)), ToUnits(50 + r * std::sin(a))});
   }
+  return circle;
+}
+
+TEST(PathJobTest, PathsBeyondTheStoreAreRefusedWithTheRecordsTheyNeed) {
   BoardPaths paths;
-  paths.isolation = {circle};
+  // A jagged circle: none of its points can be left out.
+  paths.isolation = {Circle(5000, 0.5)};
   Job job = AllocatedJob(12000 + 13 * 4001);
   ASSERT_EQ(job.store.capacity(), 4000);
   job.count = 3;
@@ -115,6 +123,27 @@ TEST(PathJobTest, PathsBeyondTheStoreAreRefusedWithTheRecordsTheyNeed) {
   EXPECT_FALSE(PathsIntoJob(paths, 0.0025, ToolTable{}, job, runtime, needed));
   EXPECT_EQ(needed, 5001);
   EXPECT_EQ(job.count, 3);
+}
+
+TEST(PathJobTest, PointsThePathPassesCloseToAnywayAreLeftOut) {
+  // A circle drawn within a nanometre: its chords may span as much of it as
+  // the path tolerance allows, and the records stay on the circle within
+  // that tolerance and the rounding to file units.
+  BoardPaths paths;
+  paths.isolation = {Circle(20000)};
+  Job job = AllocatedJob();
+  RuntimeValues runtime;
+  std::int32_t needed = 0;
+  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, ToolTable{}, job, runtime, needed));
+  const double chords = 3.14159265358979 / std::acos(1.0 - kPathToleranceMm / 40.0);
+  EXPECT_LE(needed, chords * 1.2 + 2);
+  const double rounding = kMmPerUnit * std::sqrt(0.5);
+  for (std::int32_t i = 1; i <= job.count; ++i) {
+    const Vector& v = job.store.Record(static_cast<decltype(Job::count)>(i));
+    const double r = std::hypot(v.x * kMmPerUnit - 50.0, v.y * kMmPerUnit - 50.0);
+    EXPECT_GE(r, 40.0 - kPathToleranceMm - rounding) << i;
+    EXPECT_LE(r, 40.0 + rounding) << i;
+  }
 }
 
 TEST(PathJobTest, MirrorKeepsTheTurnAndTheExtent) {
