@@ -20,6 +20,15 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // CP437 bytes to UTF-8, each byte as the symbol it shows.
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// The next character of UTF-8 text at text[i], advancing i past it; false
+// (with i one byte on) for a byte that begins no well-formed sequence: a stray
+// continuation byte, a cut or overlong sequence, a surrogate or a code beyond
+// U+10FFFF.
+bool NextUtf8Character(std::string_view text, std::size_t& i, char32_t& code);
+
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
+
 // The CP437 byte for a Unicode code point; false when CP437 has none.
 bool UnicodeToCp437(char32_t code, std::uint8_t& byte);
 
