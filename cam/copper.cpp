@@ -10,8 +10,6 @@ namespace kant {
 namespace {
 
 using ClipperLib::cInt;
-using ClipperLib::Clipper;
-using ClipperLib::ClipperOffset;
 using ClipperLib::IntPoint;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -49,21 +47,11 @@ Polygon ToPath(const std::vector<Pt>& points) {
 }
 
 Polygons Union(const Polygons& a, const Polygons& b = {}) {
-  Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  c.AddPaths(b, ClipperLib::ptSubject, true);
-  Polygons out;
-  c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
+  return Clipped(ClipperLib::ctUnion, a, b);
 }
 
 Polygons Difference(const Polygons& a, const Polygons& b) {
-  Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  c.AddPaths(b, ClipperLib::ptClip, true);
-  Polygons out;
-  c.Execute(ClipperLib::ctDifference, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
+  return Clipped(ClipperLib::ctDifference, a, b);
 }
 
 void Translate(Polygons& shape, cInt dx, cInt dy) {
@@ -234,11 +222,7 @@ Polygons Stroke(const GerberAperture& aperture, const Polygons& shape,
     const double r = aperture.width / 2.0;
     if (r <= 0.0) return {};
     if (path.size() == 2) return Shape(CapsulePoints(path[0], path[1], r));
-    ClipperOffset offset(2.0, static_cast<double>(ToUnits(kCopperTolerance)));
-    offset.AddPath(ToPath(path), ClipperLib::jtRound, ClipperLib::etOpenRound);
-    Polygons out;
-    offset.Execute(out, static_cast<double>(ToUnits(r)));
-    return out;
+    return RoundOffset({ToPath(path)}, ClipperLib::etOpenRound, r, kCopperTolerance);
   }
   // Any other shape: the sum of its outline swept along the path, and the
   // shape itself at the ends.

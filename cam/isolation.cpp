@@ -60,11 +60,7 @@ std::vector<std::size_t> OffsetGroups(const Polygons& merged, const std::vector<
   constexpr double kJoinSagMm = 0.005;
   constexpr double kWiderMm = 2 * kJoinSagMm;
   PolyTree tree;
-  {
-    ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kJoinSagMm)));
-    offset.AddPaths(merged, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    offset.Execute(tree, static_cast<double>(ToUnits(radius + kWiderMm)));
-  }
+  RoundOffset(merged, ClipperLib::etClosedPolygon, radius + kWiderMm, kJoinSagMm, tree);
   // Every contour of the tree with its box, depth and the part it bounds
   // (an outer contour's own number, a hole's none).
   struct Contour {
@@ -126,22 +122,12 @@ double PassDistanceMm(const IsolationSettings& s, int pass) {
   return s.toolMm / 2.0 + (pass - 1) * s.toolMm * (1.0 - s.overlap);
 }
 
-Polygons MergedCopper(const Polygons& copper) {
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(copper, ClipperLib::ptSubject, true);
-  Polygons out;
-  clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
-}
+Polygons MergedCopper(const Polygons& copper) { return Clipped(ClipperLib::ctUnion, copper); }
 
 IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& s) {
   IsolationResult result;
   PolyTree tree;
-  {
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(copper, ClipperLib::ptSubject, true);
-    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  }
+  Clip(ClipperLib::ctUnion, copper, {}, tree);
   std::vector<Polygons> islands;
   CollectIslands(tree, islands);
   result.islands = static_cast<std::int32_t>(islands.size());
@@ -194,13 +180,7 @@ IsolationResult IsolationPaths(const Polygons& copper, const IsolationSettings& 
       if (boxes[b].minX > boxes[a].maxX) break;
       if (group[shared[a]] != group[shared[b]]) continue;
       if (boxes[b].minY > boxes[a].maxY || boxes[b].maxY < boxes[a].minY) continue;
-      ClipperLib::Clipper clipper;
-      clipper.AddPaths(grown[a], ClipperLib::ptSubject, true);
-      clipper.AddPaths(grown[b], ClipperLib::ptClip, true);
-      Polygons overlap;
-      clipper.Execute(ClipperLib::ctIntersection, overlap, ClipperLib::pftNonZero,
-                      ClipperLib::pftNonZero);
-      for (const Polygon& piece : overlap) {
+      for (const Polygon& piece : Clipped(ClipperLib::ctIntersection, grown[a], grown[b])) {
         if (ClipperLib::Orientation(piece) && ClipperLib::Area(piece) > 0.0) {
           result.tooClose.push_back(Middle(piece));
         }

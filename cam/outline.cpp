@@ -74,9 +74,7 @@ double PathLengthMm(const Polygon& path, bool closed) {
 bool OutlinePaths(const Polygons& drawn, const OutlineSettings& s, OutlineResult& result) {
   result = OutlineResult{};
   PolyTree tree;
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(drawn, ClipperLib::ptSubject, true);
-  clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  Clip(ClipperLib::ctUnion, drawn, {}, tree);
 
   // The largest outer contour is the board's; its largest hole, when the
   // edge is drawn as lines, is the inside of those lines.
@@ -101,12 +99,8 @@ bool OutlinePaths(const Polygons& drawn, const OutlineSettings& s, OutlineResult
     return false;  // a thin band without an inside: lines that do not close
   }
 
-  Polygons edge;
-  {
-    ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
-    offset.AddPath(outer->Contour, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    offset.Execute(edge, static_cast<double>(ToUnits(-lineWidth / 2.0)));
-  }
+  const Polygons edge = RoundOffset(Polygons{outer->Contour}, ClipperLib::etClosedPolygon,
+                                    -lineWidth / 2.0, kArcToleranceMm);
   const Polygons cut =
       OffsetOutside(Polygons{outer->Contour}, s.toolMm / 2.0 - lineWidth / 2.0, s.chordAngleDeg);
   if (edge.empty() || cut.empty()) return false;

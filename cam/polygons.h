@@ -24,4 +24,40 @@ inline ClipperLib::cInt ToUnits(double mm) {
 }
 inline double ToMm(ClipperLib::cInt units) { return static_cast<double>(units) / kUnitsPerMm; }
 
+// Clipper's operation `type` (union, difference, intersection, exclusive or)
+// of closed subject and clip polygons, both filled by the non-zero rule, into
+// Polygons or a ClipperLib::PolyTree of outer contours and their holes.
+template <class Out>
+void Clip(ClipperLib::ClipType type, const Polygons& subject, const Polygons& clip, Out& out) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+  clipper.AddPaths(clip, ClipperLib::ptClip, true);
+  clipper.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+}
+
+inline Polygons Clipped(ClipperLib::ClipType type, const Polygons& subject,
+                        const Polygons& clip = {}) {
+  Polygons out;
+  Clip(type, subject, clip, out);
+  return out;
+}
+
+// Closed polygons (etClosedPolygon) or lines (etClosedLine, etOpenRound)
+// offset by mm with round joins drawn as chords that sag at most sagMm inside
+// their arcs, into Polygons or a ClipperLib::PolyTree.
+template <class Out>
+void RoundOffset(const Polygons& paths, ClipperLib::EndType end, double mm, double sagMm,
+                 Out& out) {
+  ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(sagMm)));
+  offset.AddPaths(paths, ClipperLib::jtRound, end);
+  offset.Execute(out, static_cast<double>(ToUnits(mm)));
+}
+
+inline Polygons RoundOffset(const Polygons& paths, ClipperLib::EndType end, double mm,
+                            double sagMm) {
+  Polygons out;
+  RoundOffset(paths, end, mm, sagMm, out);
+  return out;
+}
+
 }  // namespace kant

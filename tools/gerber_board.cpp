@@ -57,20 +57,7 @@ struct Layer {
 IntPoint At(Pt p) { return IntPoint(ToUnits(p.x), ToUnits(p.y)); }
 
 Polygons Offset(const Polygons& shapes, ClipperLib::EndType end, double mm) {
-  ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kMaxError)));
-  offset.AddPaths(shapes, ClipperLib::jtRound, end);
-  Polygons out;
-  offset.Execute(out, static_cast<double>(ToUnits(mm)));
-  return out;
-}
-
-Polygons Clip(ClipperLib::ClipType type, const Polygons& a, const Polygons& b) {
-  ClipperLib::Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  c.AddPaths(b, ClipperLib::ptClip, true);
-  Polygons out;
-  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
+  return RoundOffset(shapes, end, mm, kMaxError);
 }
 
 Polygon Box(double x0, double y0, double x1, double y1) {
@@ -198,20 +185,16 @@ Polygons ZoneFill(const Layer& l, const GerberBoardLayout& layout) {
       spokes.push_back(Box(p.x - kSpokeWidth / 2, p.y - along, p.x + kSpokeWidth / 2, p.y + along));
     }
   }
-  Polygons fill = Clip(ClipperLib::ctDifference, area, clearance);
-  fill = Clip(ClipperLib::ctDifference, fill, thermal);
-  fill = Clip(
-      ClipperLib::ctUnion, fill,
-      Clip(ClipperLib::ctDifference, Clip(ClipperLib::ctIntersection, spokes, area), clearance));
+  Polygons fill = Clipped(ClipperLib::ctDifference, area, clearance);
+  fill = Clipped(ClipperLib::ctDifference, fill, thermal);
+  fill = Clipped(ClipperLib::ctUnion, fill,
+                 Clipped(ClipperLib::ctDifference,
+                         Clipped(ClipperLib::ctIntersection, spokes, area), clearance));
   fill = Offset(Offset(fill, ClipperLib::etClosedPolygon, -kMinThickness / 2),
                 ClipperLib::etClosedPolygon, kMinThickness / 2);
 
   PolyTree tree;
-  {
-    ClipperLib::Clipper c;
-    c.AddPaths(fill, ClipperLib::ptSubject, true);
-    c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  }
+  Clip(ClipperLib::ctUnion, fill, {}, tree);
   std::vector<Pt> anchors = l.ground;
   anchors.insert(anchors.end(), l.groundVias.begin(), l.groundVias.end());
   Polygons kept;

@@ -92,27 +92,7 @@ bool ReadImage(const fs::path& path, GerberImage& image) {
 }
 
 Polygons Offset(const Polygons& polygons, ClipperLib::EndType end, double mm) {
-  ClipperLib::ClipperOffset offset(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
-  offset.AddPaths(polygons, ClipperLib::jtRound, end);
-  Polygons out;
-  offset.Execute(out, static_cast<double>(ToUnits(mm)));
-  return out;
-}
-
-Polygons Clip(ClipperLib::ClipType type, const Polygons& a, const Polygons& b) {
-  ClipperLib::Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  c.AddPaths(b, ClipperLib::ptClip, true);
-  Polygons out;
-  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
-}
-
-void ClipTree(ClipperLib::ClipType type, const Polygons& a, const Polygons& b, PolyTree& tree) {
-  ClipperLib::Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  c.AddPaths(b, ClipperLib::ptClip, true);
-  c.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return RoundOffset(polygons, end, mm, kArcToleranceMm);
 }
 
 double AreaMm2(const Polygons& polygons) {
@@ -282,16 +262,16 @@ TEST_P(IsolationOnFixtures, MillsNoCopperSeparatesEveryIslandAndCutsOutsideTheEd
   const Polygons milled =
       Offset(r.paths.isolation, ClipperLib::etClosedLine, radius + kArcToleranceMm);
   const double copperArea = AreaMm2(copper);
-  const double takenArea = AreaMm2(Clip(ClipperLib::ctIntersection, milled, copper));
+  const double takenArea = AreaMm2(Clipped(ClipperLib::ctIntersection, milled, copper));
   const Polygons core = Offset(copper, ClipperLib::etClosedPolygon, -kMilledDepthMm);
-  const double takenCore = AreaMm2(Clip(ClipperLib::ctIntersection, milled, core));
+  const double takenCore = AreaMm2(Clipped(ClipperLib::ctIntersection, milled, core));
   EXPECT_LE(takenCore, copperArea * 0.001);
 
   // The copper left after milling: each connected part of the board left
   // standing (a box round everything, less the milled area) holds copper of
   // one island only, or of islands joined by a place reported too close.
   PolyTree islandTree;
-  ClipTree(ClipperLib::ctUnion, copper, {}, islandTree);
+  Clip(ClipperLib::ctUnion, copper, {}, islandTree);
   const Parts islands(islandTree);
   EXPECT_EQ(static_cast<std::size_t>(r.islands), islands.size());
   Box all;
@@ -305,11 +285,11 @@ TEST_P(IsolationOnFixtures, MillsNoCopperSeparatesEveryIslandAndCutsOutsideTheEd
                       {ToUnits(all.maxX + 1), ToUnits(all.maxY + 1)},
                       {ToUnits(all.minX - 1), ToUnits(all.maxY + 1)}};
   PolyTree leftTree;
-  ClipTree(ClipperLib::ctDifference, Polygons{frame}, milled, leftTree);
+  Clip(ClipperLib::ctDifference, Polygons{frame}, milled, leftTree);
   const Parts left(leftTree);
   // The copper left standing, piece by piece: copper less the milled area.
   PolyTree piecesTree;
-  ClipTree(ClipperLib::ctDifference, copper, milled, piecesTree);
+  Clip(ClipperLib::ctDifference, copper, milled, piecesTree);
   const Parts pieces(piecesTree);
 
   // Islands within the tool's radius of a reported place are joined there.

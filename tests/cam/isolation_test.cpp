@@ -232,16 +232,10 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
     const IsolationResult r = IsolationPaths(copper, s);
     const Polygons merged = MergedCopper(copper);
 
-    Polygons milled;
-    ClipperLib::ClipperOffset widen(2.0, static_cast<double>(ToUnits(kArcToleranceMm)));
-    widen.AddPaths(r.paths, ClipperLib::jtRound, ClipperLib::etClosedLine);
-    widen.Execute(milled, static_cast<double>(ToUnits(s.toolMm / 2)));
+    const Polygons milled =
+        RoundOffset(r.paths, ClipperLib::etClosedLine, s.toolMm / 2, kArcToleranceMm);
     {
-      ClipperLib::Clipper c;
-      c.AddPaths(milled, ClipperLib::ptSubject, true);
-      c.AddPaths(merged, ClipperLib::ptClip, true);
-      Polygons taken;
-      c.Execute(ClipperLib::ctIntersection, taken, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      const Polygons taken = Clipped(ClipperLib::ctIntersection, milled, merged);
       double area = 0.0;
       for (const Polygon& p : taken) area += ClipperLib::Area(p) / 1e12;
       // No deeper than the slack: the round joins' chords stay outside.
@@ -257,12 +251,7 @@ TEST(IsolationTest, RandomBoardsMillNoCopperAndSeparateEveryIsland) {
     }
     if (!r.tooClose.empty()) continue;
     ClipperLib::PolyTree left;
-    {
-      ClipperLib::Clipper c;
-      c.AddPath(Rect(-5, -5, 40, 40), ClipperLib::ptSubject, true);
-      c.AddPaths(milled, ClipperLib::ptClip, true);
-      c.Execute(ClipperLib::ctDifference, left, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    }
+    Clip(ClipperLib::ctDifference, {Rect(-5, -5, 40, 40)}, milled, left);
     std::vector<const ClipperLib::PolyNode*> parts;
     for (const Polygon& island : merged) {
       if (!ClipperLib::Orientation(island)) continue;  // a hole

@@ -19,10 +19,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The edge rectangle 0..50 x 0..30 drawn as lines of the given width: the
 // band round the middle line, round outside, sharp inside.
 Polygons DrawnEdge(double width) {
-  Polygons band;
-  ClipperLib::ClipperOffset outer(2.0, static_cast<double>(ToUnits(0.001)));
-  outer.AddPath(Rect(0, 0, 50, 30), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  outer.Execute(band, static_cast<double>(ToUnits(width / 2)));
+  Polygons band = RoundOffset({Rect(0, 0, 50, 30)}, ClipperLib::etClosedPolygon, width / 2, 0.001);
   Polygon hole = Rect(width / 2, width / 2, 50 - width / 2, 30 - width / 2);
   std::reverse(hole.begin(), hole.end());
   band.push_back(hole);
