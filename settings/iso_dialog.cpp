@@ -9,9 +9,13 @@
 #include "common/file_names.h"
 #include "ui/bound_dialog.h"
 #include "ui/fields.h"
+#include "ui/select_file.h"
 
 namespace kant {
 namespace {
+
+// Gerber files as PCB programs name them: .GBR, .GKO, .GM1, .GML, ...
+constexpr const char* kOutlineMask = "*.G??";
 
 using tui::Rect;
 
@@ -57,8 +61,13 @@ std::int16_t RunIsolationDialog(OperatorApplication& ui, IsoValues& values) {
   for (;;) {
     const std::int16_t result = RunBoundDialog(ui, BuildIsolationDialog(ui), edited);
     if (result == cmUmrissDatei) {
-      FileSpec file{"*.*", "./", "", ""};
-      // The line shows and takes the path in the screen's cells.
+      // The selection lists Gerber files, in the folder of the outline chosen
+      // before; the line shows and takes the path in the screen's cells.
+      FileSpec file{"", "./", "", ""};
+      if (!edited.outlineFile.empty()) SplitChosenPath(FileNameFromShown(edited.outlineFile), file);
+      file.mask = kOutlineMask;
+      file.name.clear();
+      file.extension.clear();
       if (ui.SelectFile(file)) edited.outlineFile = ShownFileName(file.Path());
       continue;
     }

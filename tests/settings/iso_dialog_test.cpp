@@ -89,8 +89,9 @@ TEST(IsolationDialog, OkTakesTheEditedValuesEscKeepsThem) {
   }
 }
 
-// "Wählen" takes the chosen file into the line in the screen's cells, the way
-// a typed path stands there; the Gerber load opens it as UTF-8.
+// "Wählen" opens in the folder of the outline chosen before and takes the
+// chosen file into the line in the screen's cells, the way a typed path
+// stands there; the Gerber load opens it as UTF-8.
 TEST(IsolationDialog, TheChosenOutlineFileStandsInTheScreensCells) {
   TempDir tmp;
   const std::string onDisk = tmp.file("Umri\xC3\x9F.gm1");  // "Umriß.gm1" in UTF-8
@@ -100,11 +101,15 @@ TEST(IsolationDialog, TheChosenOutlineFileStandsInTheScreensCells) {
   h.Then([&] {
     auto* dialog = dynamic_cast<tui::FileDialog*>(h.ui.Tui().ModalView());
     ASSERT_NE(dialog, nullptr);
+    // It lists Gerber files where the outline chosen before lies.
+    EXPECT_EQ(dialog->Mask(), "*.G??");
+    EXPECT_EQ(dialog->Directory(), tmp.dir());
     dialog->NameLine().SetText(tmp.file("Umri\xE1.gm1"));
     h.backend.PushKey(keys::kEnter);
   });
   h.Then([&] { h.backend.PushKey(keys::AltLetter('O')); });
   IsoValues values = SomeValues();
+  values.outlineFile = ShownFileName(tmp.file("Umri\xC3\x9F-alt.gm1"));
   EXPECT_EQ(RunIsolationDialog(h.ui, values), cmOk);
   EXPECT_EQ(values.outlineFile, ShownFileName(onDisk));
   EXPECT_EQ(FileNameFromShown(values.outlineFile), onDisk);
