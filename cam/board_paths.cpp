@@ -9,6 +9,7 @@ BoardResult MakeBoardPaths(const Polygons& copper, const Polygons* outline,
   BoardResult r;
   IsolationResult iso = IsolationPaths(copper, s.isolation);
   r.paths.isolation = std::move(iso.paths);
+  r.paths.chordAngleDeg = s.isolation.chordAngleDeg;
   r.tooClose = std::move(iso.tooClose);
   r.islands = iso.islands;
   if (outline != nullptr) {

@@ -22,17 +22,18 @@ struct FilePath {
 };
 
 // A path in file units: first the points that the path passes within
-// kPathToleranceMm of anyway left out, then each point rounded, points that
-// round to the one before left out (and a closed path's last point when it
-// rounds to its first).
-FilePath ToFileUnits(const Polygon& path, bool closed, double mmPerFileUnit) {
+// kPathToleranceMm of anyway left out, as long as it turns by at most
+// mostTurn (radians) at them, then each point rounded, points that round to
+// the one before left out (and a closed path's last point when it rounds to
+// its first).
+FilePath ToFileUnits(const Polygon& path, bool closed, double mmPerFileUnit, double mostTurn) {
   std::vector<PlanePoint> fine;
   fine.reserve(path.size());
   for (const ClipperLib::IntPoint& q : path) fine.push_back(PlanePoint{q.X, q.Y});
   FilePath out;
   out.closed = closed;
   for (const PlanePoint& q :
-       SimplifiedPath(fine, closed, static_cast<double>(ToUnits(kPathToleranceMm)))) {
+       SimplifiedPath(fine, closed, static_cast<double>(ToUnits(kPathToleranceMm)), mostTurn)) {
     const PlanePoint p{std::llround(ToMm(q.x) / mmPerFileUnit),
                        std::llround(ToMm(q.y) / mmPerFileUnit)};
     if (!out.points.empty() && out.points.back().x == p.x && out.points.back().y == p.y) continue;
@@ -81,10 +82,11 @@ void AddRecords(const std::vector<FilePath>& paths, std::uint8_t slot, std::vect
   }
 }
 
-std::vector<FilePath> SlotPaths(const Polygons& paths, bool closed, double mmPerFileUnit) {
+std::vector<FilePath> SlotPaths(const Polygons& paths, bool closed, double mmPerFileUnit,
+                                double mostTurn) {
   std::vector<FilePath> out;
   for (const Polygon& path : paths) {
-    FilePath p = ToFileUnits(path, closed, mmPerFileUnit);
+    FilePath p = ToFileUnits(path, closed, mmPerFileUnit, mostTurn);
     if (p.points.size() >= 2) out.push_back(std::move(p));
   }
   return out;
@@ -120,12 +122,18 @@ void MirrorX(Polygons& paths, double minXmm, double maxXmm) {
 
 bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable& rows, Job& job,
                   RuntimeValues& runtime, std::int32_t& needed) {
+  // A chord angle of 0 draws round corners as finely as their distance
+  // needs: the tolerance alone bounds the pieces then.
+  constexpr double kPi = 3.14159265358979323846;
+  const double chord = std::fabs(paths.chordAngleDeg) * kPi / 180.0;
+  const double mostTurn = chord > 0.0 ? chord : std::numeric_limits<double>::infinity();
   PlanePoint at{0, 0};
   const std::vector<FilePath> isolation =
-      InTravelOrder(SlotPaths(paths.isolation, true, mmPerFileUnit), at);
+      InTravelOrder(SlotPaths(paths.isolation, true, mmPerFileUnit, mostTurn), at);
   const std::vector<FilePath> outline =
-      paths.outlineClosed ? InTravelOrder(SlotPaths(paths.outline, true, mmPerFileUnit), at)
-                          : SlotPaths(paths.outline, false, mmPerFileUnit);
+      paths.outlineClosed
+          ? InTravelOrder(SlotPaths(paths.outline, true, mmPerFileUnit, mostTurn), at)
+          : SlotPaths(paths.outline, false, mmPerFileUnit, mostTurn);
   std::vector<Vector> records;
   AddRecords(isolation, kIsolationSlot, records);
   const std::size_t outlineFirst = records.size() + 1;

@@ -7,9 +7,10 @@
 // The paths come with points far denser than the machine can follow: arcs of
 // the copper drawn within a micrometre, round corners of the offsets in
 // chords of a few degrees. A point that its path passes within
-// kPathToleranceMm of anyway is left out (cam/simplified_path.h), a quarter
-// of the machine's step of one mil; a board's isolation then fits the vector
-// store with half the records or fewer.
+// kPathToleranceMm of anyway (a quarter of the machine's step of one mil) is
+// left out (cam/simplified_path.h), as long as the path turns by no more than
+// the chord angle between the points kept: round corners stay chords of the
+// chord angle at most, and a board's isolation takes far fewer records.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct BoardPaths {
   Polygons isolation;  // closed
   Polygons outline;    // closed, or open pieces between holding tabs
   bool outlineClosed = true;
+  // The chord angle (degrees, its sign ignored) of the round corners: the
+  // job's paths turn by no more between two of their points. 0: no bound.
+  double chordAngleDeg = 0.0;
 };
 
 inline constexpr std::uint8_t kIsolationSlot = 1;

@@ -1,5 +1,6 @@
 #include "cam/simplified_path.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace kant {
@@ -30,14 +31,30 @@ class PathPoints {
   std::size_t last() const { return last_; }
 
   // Whether the straight piece from point `from` to point `to` passes all
-  // the points between them within the squared tolerance.
-  bool Spans(std::size_t from, std::size_t to, double tolerance2) const {
+  // the points between them within the squared tolerance, and the path
+  // turns by at most mostTurn (radians) at those points.
+  bool Spans(std::size_t from, std::size_t to, double tolerance2, double mostTurn) const {
+    double turn = 0.0;
     for (std::size_t k = from + 1; k < to; ++k) {
       if (SquaredDistanceToPiece((*this)[k], (*this)[from], (*this)[to]) > tolerance2) return false;
+      turn += Turn(k);
+      if (turn > mostTurn) return false;
     }
     return true;
   }
 
+ private:
+  // The angle (radians, 0 to pi) by which the path turns at point k.
+  double Turn(std::size_t k) const {
+    const PlanePoint& a = (*this)[k - 1];
+    const PlanePoint& b = (*this)[k];
+    const PlanePoint& c = (*this)[k + 1];
+    const double ux = double(b.x - a.x), uy = double(b.y - a.y);
+    const double vx = double(c.x - b.x), vy = double(c.y - b.y);
+    return std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy));
+  }
+
+ public:
  private:
   const std::vector<PlanePoint>& path_;
   std::size_t last_;
@@ -46,7 +63,7 @@ class PathPoints {
 }  // namespace
 
 std::vector<PlanePoint> SimplifiedPath(const std::vector<PlanePoint>& path, bool closed,
-                                       double tolerance) {
+                                       double tolerance, double mostTurn) {
   if (path.size() < 3) return path;
   const PathPoints points(path, closed);
   const double tolerance2 = tolerance * tolerance;
@@ -59,14 +76,14 @@ std::vector<PlanePoint> SimplifiedPath(const std::vector<PlanePoint>& path, bool
   while (from < points.last()) {
     std::size_t good = from + 1, bad = points.last() + 1;
     for (std::size_t reach = 2; from + reach <= points.last(); reach *= 2) {
-      if (!points.Spans(from, from + reach, tolerance2)) {
+      if (!points.Spans(from, from + reach, tolerance2, mostTurn)) {
         bad = from + reach;
         break;
       }
       good = from + reach;
     }
     if (bad > points.last() && good < points.last()) {
-      if (points.Spans(from, points.last(), tolerance2)) {
+      if (points.Spans(from, points.last(), tolerance2, mostTurn)) {
         good = points.last();
       } else {
         bad = points.last();
@@ -74,7 +91,7 @@ std::vector<PlanePoint> SimplifiedPath(const std::vector<PlanePoint>& path, bool
     }
     while (bad - good > 1) {
       const std::size_t middle = good + (bad - good) / 2;
-      if (points.Spans(from, middle, tolerance2)) {
+      if (points.Spans(from, middle, tolerance2, mostTurn)) {
         good = middle;
       } else {
         bad = middle;

@@ -15,9 +15,12 @@ namespace kant {
 
 // The points of the path kept, in order: its first point, for an open path
 // its last, and between them as few as the pieces reaching as far as they
-// can along the path need. A closed path's last point does not repeat its
-// first. A path of fewer than three points is kept whole.
+// can along the path need. A piece leaves out points only where the path
+// turns by at most mostTurn (radians, the sum of its turns at those points),
+// so that an arc's chords span no more than that angle. A closed path's last
+// point does not repeat its first. A path of fewer than three points is kept
+// whole.
 std::vector<PlanePoint> SimplifiedPath(const std::vector<PlanePoint>& path, bool closed,
-                                       double tolerance);
+                                       double tolerance, double mostTurn);
 
 }  // namespace kant

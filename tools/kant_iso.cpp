@@ -256,8 +256,10 @@ int Main(int argc, char** argv) {
   const bool fits = PathsIntoJob(r.paths, kPlotterUnitMm, ToolTable{}, job, runtime, needed);
   std::printf("vectors: %d\n", needed);
   if (!fits) {
-    std::printf("message: the job needs %d records, the vector store holds %d\n", needed,
-                static_cast<int>(job.store.capacity()));
+    std::printf(
+        "message: the job needs %d records, the vector store holds %d; a larger --chord "
+        "takes fewer\n",
+        needed, static_cast<int>(job.store.capacity()));
     return 1;
   }
   std::printf("extent_mm: %.3f %.3f %.3f %.3f\n", job.extents.minX * kPlotterUnitMm,

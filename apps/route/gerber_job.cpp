@@ -114,9 +114,11 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
   }
   std::int32_t needed = 0;
   if (!PathsIntoJob(board.paths, runtime.mmPerFileUnit, rows, job, runtime, needed)) {
+    // A larger chord angle joins more of the round corners' points.
     ui.MessageBox(BoxKind::Stop,
-                  "Zu viele Vektoren:|"_cp + IntToText(needed) + " nötig, Platz für "_cp +
-                      IntToText(static_cast<std::int32_t>(job.store.capacity())),
+                  "Zu viele Vektoren:|"_cp + IntToText(needed) + " nötig,|Platz für "_cp +
+                      IntToText(static_cast<std::int32_t>(job.store.capacity())) +
+                      "|Kreiswinkel größer:|weniger Vektoren"_cp,
                   "~A~bbruch");
     return false;
   }

@@ -99,13 +99,13 @@ TEST(PathJobTest, PathsAreOrderedForShortTravel) {
   EXPECT_LT(Travel(job), 110 * 200.0);
 }
 
-// A circle of radius 40 mm round (50, 50) in n points, every other one at
-// radius 40 - dent.
-Polygon Circle(int n, double dent = 0.0) {
+// A circle of the radius (mm) round (50, 50) in n points, every other one at
+// radius - dent.
+Polygon Circle(int n, double dent = 0.0, double radius = 40.0) {
   Polygon circle;
   for (int i = 0; i < n; ++i) {
     const double a = 2 * 3.14159265358979 * i / n;
-    const double r = i % 2 == 0 ? 40.0 : 40.0 - dent;
+    const double r = i % 2 == 0 ? radius : radius - dent;
     circle.push_back({ToUnits(50 + r * std::cos(a)), ToUnits(50 + r * std::sin(a))});
   }
   return circle;
@@ -126,9 +126,9 @@ TEST(PathJobTest, PathsBeyondTheStoreAreRefusedWithTheRecordsTheyNeed) {
 }
 
 TEST(PathJobTest, PointsThePathPassesCloseToAnywayAreLeftOut) {
-  // A circle drawn within a nanometre: its chords may span as much of it as
-  // the path tolerance allows, and the records stay on the circle within
-  // that tolerance and the rounding to file units.
+  // A circle drawn within a nanometre: without a chord angle its chords may
+  // span as much of it as the path tolerance allows, and the records stay on
+  // the circle within that tolerance and the rounding to file units.
   BoardPaths paths;
   paths.isolation = {Circle(20000)};
   Job job = AllocatedJob();
@@ -143,6 +143,27 @@ TEST(PathJobTest, PointsThePathPassesCloseToAnywayAreLeftOut) {
     const double r = std::hypot(v.x * kMmPerUnit - 50.0, v.y * kMmPerUnit - 50.0);
     EXPECT_GE(r, 40.0 - kPathToleranceMm - rounding) << i;
     EXPECT_LE(r, 40.0 + rounding) << i;
+  }
+}
+
+TEST(PathJobTest, RoundCornersKeepTheChordAngle) {
+  // A small circle (0.3 mm): the tolerance alone would draw it in chords of
+  // about 24 degrees, the chord angle of 10 degrees keeps at least 36.
+  struct Case {
+    double chordAngle;
+    int fewest, most;
+  };
+  for (const Case c : {Case{0.0, 14, 20}, Case{10.0, 36, 40}, Case{-10.0, 36, 40}}) {
+    BoardPaths paths;
+    paths.isolation = {Circle(2000, 0.0, 0.3)};
+    paths.chordAngleDeg = c.chordAngle;
+    Job job = AllocatedJob();
+    RuntimeValues runtime;
+    std::int32_t needed = 0;
+    ASSERT_TRUE(PathsIntoJob(paths, 0.001, ToolTable{}, job, runtime, needed));
+    // A travel to the start, the chords and the last one back to it.
+    EXPECT_GE(needed - 1, c.fewest) << c.chordAngle;
+    EXPECT_LE(needed - 1, c.most) << c.chordAngle;
   }
 }
 

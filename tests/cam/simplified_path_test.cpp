@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace kant {
 namespace {
 
 using Path = std::vector<PlanePoint>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAnyTurn = std::numeric_limits<double>::infinity();
 
 double DistanceToPiece(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
   const double dx = double(b.x - a.x), dy = double(b.y - a.y);
@@ -81,7 +85,7 @@ TEST(SimplifiedPathTest, KeepsTheCornersAndLeavesOutWhatLiesOnTheWay) {
       {"two points", {{0, 0}, {1, 1}}, false, {{0, 0}, {1, 1}}},
   };
   for (const Case& c : cases) {
-    const Path kept = SimplifiedPath(c.path, c.closed, 3.0);
+    const Path kept = SimplifiedPath(c.path, c.closed, 3.0, kAnyTurn);
     ASSERT_EQ(kept.size(), c.kept.size()) << c.what;
     for (std::size_t k = 0; k < kept.size(); ++k) {
       EXPECT_EQ(kept[k].x, c.kept[k].x) << c.what << " point " << k;
@@ -96,7 +100,7 @@ TEST(SimplifiedPathTest, NeverStraysFurtherThanTheTolerance) {
   Path circle;
   constexpr double kRadius = 1e6;
   for (int k = 0; k < 1000; ++k) {
-    const double a = 2.0 * 3.14159265358979323846 * k / 1000;
+    const double a = 2.0 * kPi * k / 1000;
     circle.push_back(
         PlanePoint{std::llround(kRadius * std::cos(a)), std::llround(kRadius * std::sin(a))});
   }
@@ -109,16 +113,35 @@ TEST(SimplifiedPathTest, NeverStraysFurtherThanTheTolerance) {
   constexpr double kTolerance = 6350.0;
   for (const Path* path : {&circle, &walk}) {
     for (const bool closed : {true, false}) {
-      const Path kept = SimplifiedPath(*path, closed, kTolerance);
+      const Path kept = SimplifiedPath(*path, closed, kTolerance, kAnyTurn);
       EXPECT_LT(kept.size(), path->size() / 4) << closed;
       EXPECT_LE(Stray(*path, kept, closed, kTolerance), kTolerance * 1.0001) << closed;
     }
   }
   // The circle's chords each span as much of it as the tolerance allows:
   // about pi / acos(1 - t / r) of them, not many more.
-  const double fewest = 3.14159265358979323846 / std::acos(1.0 - kTolerance / kRadius);
-  EXPECT_LE(SimplifiedPath(circle, true, kTolerance).size(),
+  const double fewest = kPi / std::acos(1.0 - kTolerance / kRadius);
+  EXPECT_LE(SimplifiedPath(circle, true, kTolerance, kAnyTurn).size(),
             static_cast<std::size_t>(fewest * 1.2));
+}
+
+TEST(SimplifiedPathTest, APieceSpansNoMoreTurnThanItMay) {
+  // A circle in steps of one degree, a tolerance that never binds: each
+  // piece leaves out the points where the path turns by 10 degrees at most,
+  // so no chord spans more than 11 degrees of the circle.
+  Path circle;
+  for (int k = 0; k < 360; ++k) {
+    const double a = kPi * k / 180.0;
+    circle.push_back(PlanePoint{std::llround(1e6 * std::cos(a)), std::llround(1e6 * std::sin(a))});
+  }
+  const Path kept = SimplifiedPath(circle, true, 1e9, 10.5 * kPi / 180.0);
+  EXPECT_LE(kept.size(), 36u);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const PlanePoint& a = kept[k];
+    const PlanePoint& b = kept[(k + 1) % kept.size()];
+    const double span = std::acos((double(a.x) * double(b.x) + double(a.y) * double(b.y)) / 1e12);
+    EXPECT_LE(span, 11.001 * kPi / 180.0) << k;
+  }
 }
 
 }  // namespace

@@ -692,6 +692,38 @@ TEST(WholeRun, GerberLoadSaysWhenTabsDoNotFitOrThePathsLeaveTheClipWindow) {
   ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
 }
 
+// A board too large for the store: the load says how many records it needs,
+// how many there is room for and what helps, and leaves no job behind.
+TEST(WholeRun, GerberJobTooLargeForTheStoreIsRefused) {
+  ProgramHarness h(kRoutingProduct);
+  h.env.memoryBudget = 12000 + 13 * 4001;  // room for 4000 records
+  // Twenty round pads 10 mm apart, each milled round in nine passes.
+  std::string copper = "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,1.0000*%\nD10*\n";
+  for (int x = 1; x <= 5; ++x) {
+    for (int y = 1; y <= 4; ++y) {
+      copper += "X" + std::to_string(x * 100000) + "Y" + std::to_string(y * 100000) + "D03*\n";
+    }
+  }
+  WriteBytes(h.Dir() + "work/PADS.GBR", copper + "M02*\n");
+  const FileSpec iso{"", h.Dir() + "bin/", "FRASKANT", ".ISO"};
+  ASSERT_TRUE(SaveIsoSettings(iso, IsoValues{0.4, 9, 0.5, 0, 2.0, 0, 1.0, ""}));
+  h.Then("Max. Vektoren", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
+      .Then("Isolieren", {keys::AltLetter('O')})
+      .Then("Zu viele Vektoren", {keys::kEnter},
+            [](const ProgramHarness& p) {
+              EXPECT_TRUE(p.Shows("7500 nötig,")) << p.Screen();
+              EXPECT_TRUE(p.Shows("Platz für 4000"));
+              EXPECT_TRUE(p.Shows("Kreiswinkel größer:"));
+              EXPECT_TRUE(p.Shows("weniger Vektoren"));
+            })
+      .Then("--------.---", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')});
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+}
+
 // Distance (mm) of a point from the board's copper: the rectangle pads at
 // (10, 10) and (20, 10), the track between them, the round pad at (15, 20).
 double CopperDistance(double x, double y) {
