@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/hw/virtual_clock.h"
@@ -51,6 +52,15 @@ const char kAnswered[] =
 
 // On the virtual clock the simulated line hands a byte over in exactly its
 // ten bit times, or that and the slow line's delay.
+// A rig on the clock whose lines the maker opens, a key pressed at once.
+PortCheckRig KeyAtOnceRig(VirtualClock& clock, decltype(PortCheckRig::makeLine) makeLine) {
+  PortCheckRig rig;
+  rig.clock = &clock;
+  rig.makeLine = std::move(makeLine);
+  rig.keyPressed = [] { return true; };
+  return rig;
+}
+
 TEST(PortCheck, TheSimulatedLineItsLinkTestAndByteTime) {
   struct Case {
     int baud;
@@ -71,10 +81,7 @@ TEST(PortCheck, TheSimulatedLineItsLinkTestAndByteTime) {
     settings.byteDelay = c.delay;
     settings.start = SimAxes{0, 0, 100};  // HOME: X and Y at 0
     ControlUnit unit(settings);
-    PortCheckRig rig;
-    rig.clock = &clock;
-    rig.makeLine = DeviceLineMaker([&] { return unit.MakeLine(clock); });
-    rig.keyPressed = [] { return true; };
+    PortCheckRig rig = KeyAtOnceRig(clock, DeviceLineMaker([&] { return unit.MakeLine(clock); }));
     PortCheckOptions options;
     options.device = "sim";
     options.baud = c.baud;
@@ -162,10 +169,7 @@ TEST(PortCheck, APseudoTerminalHasNoModemLines) {
   const std::string path = ptsname(master);
   for (const bool byteTimeOnly : {true, false}) {
     VirtualClock clock;
-    PortCheckRig rig;
-    rig.clock = &clock;
-    rig.makeLine = DeviceLineMaker();
-    rig.keyPressed = [] { return true; };
+    PortCheckRig rig = KeyAtOnceRig(clock, DeviceLineMaker());
     PortCheckOptions options;
     options.device = path;
     options.byteTimeOnly = byteTimeOnly;
@@ -200,10 +204,7 @@ TEST(PortCheck, APseudoTerminalHasNoModemLines) {
 
 TEST(PortCheck, APortThatDoesNotOpenEndsWithCodeTwo) {
   VirtualClock clock;
-  PortCheckRig rig;
-  rig.clock = &clock;
-  rig.makeLine = DeviceLineMaker();
-  rig.keyPressed = [] { return true; };
+  PortCheckRig rig = KeyAtOnceRig(clock, DeviceLineMaker());
   PortCheckOptions options;
   options.device = "/nonexistent/ttyS9";
   const Checked checked = Check(options, PortEntryFor(options.device, {}), rig);
