@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "machine/serial_driver.h"
+#include "machine/step_bytes.h"
 #include "machine/step_ramp.h"
 #include "settings/machine_limits.h"
 
@@ -126,6 +127,9 @@ class ControlProtocol {
   std::int32_t timingOffset() const { return timingOffset_; }
   std::int32_t spindleSpeed() const { return spindleSpeed_; }
   std::uint8_t spindleImage() const { return spindleImage_; }
+  // The collet as the machine has it: open when the last spindle register
+  // that went out opened it.
+  bool colletOpen() const { return (spindleImage_ & spindle_bits::kColletOpen) != 0; }
   std::uint8_t auxImage() const { return auxImage_; }
   const RampRecord& xyRamp() const { return xyRamp_; }
   const RampRecord& zRamp() const { return zRamp_; }

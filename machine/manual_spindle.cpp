@@ -29,6 +29,9 @@ std::string InsertPinText() {
 
 void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletOpen,
                           std::string_view heading, std::string_view text) {
+  // The mark follows the collet as the machine has it: a tool change may
+  // have left it open.
+  colletOpen = motion.colletOpen();
   SpindleDialog dialog;
   BuildSpindleDialog(dialog, ui, heading, text);
   for (;;) {
@@ -76,6 +79,16 @@ void CarryOutSpindleAnswer(Operator& op, Motion& motion, bool& colletOpen, std::
     op.MessageBox(BoxKind::Stop,
                   StopCauseText(MachineState::LineFault) + "|" + Cp437FromUtf8(notDone), "~O~k");
   }
+}
+
+bool CloseColletForMoving(Operator& op, Motion& motion, bool& colletOpen, std::string_view what) {
+  colletOpen = motion.colletOpen();
+  if (!colletOpen) return true;
+  const std::string text =
+      "Spannzange offen!|" + std::string(what) + " einsetzen|und schließen?"_cp;
+  if (!op.MessageBox(BoxKind::Caution, text, "~O~k", "~A~bbruch")) return false;
+  CarryOutSpindleAnswer(op, motion, colletOpen, cmSpannzangeZu);
+  return !colletOpen;
 }
 
 }  // namespace kant

@@ -43,4 +43,14 @@ void ManualSpindleControl(OperatorApplication& ui, Motion& motion, bool& colletO
 // dialog never shows a collet or spindle that the machine does not have.
 void CarryOutSpindleAnswer(Operator& op, Motion& motion, bool& colletOpen, std::int16_t answer);
 
+// Before the machine moves or a run goes on: the collet closed on a tool.
+// An open collet (opened by hand in a spindle dialog or for a manual tool
+// change, or left open by a tool change given up at a magazine place) holds
+// nothing the program can work with. The operator is asked to put in the
+// tool the program takes to be there (what, CP437: "Stift" or "Werkzeug
+// Nr. 2") and the collet closes on "~O~k". True when the collet is closed;
+// false on "~A~bbruch" or when its byte did not go out (said in a box):
+// then nothing may move. The collet mark follows.
+bool CloseColletForMoving(Operator& op, Motion& motion, bool& colletOpen, std::string_view what);
+
 }  // namespace kant

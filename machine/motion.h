@@ -162,6 +162,9 @@ class Motion {
   const ZLevels& levels() const { return levels_; }
   bool toolDown() const { return toolDown_; }
   std::int32_t spindleRequest() const { return spindleRequest_; }
+  // The collet as the machine has it (the tool changer opens it at a place,
+  // the operator by hand).
+  bool colletOpen() const { return control_.colletOpen(); }
   std::int32_t manualSpindleSpeed() const { return manualSpindleSpeed_; }
   void setManualSpindleSpeed(std::int32_t speed) { manualSpindleSpeed_ = speed; }
   const BacklashAxis& backlashX() const { return backlashX_; }

@@ -57,6 +57,10 @@ void ToolChanger::StowTool(bool& ok) {
   if (ok) ok = GoToSensorApproach();
   if (!ok) return;
   toolIntact_ = CheckTool(ok);
+  SlideIntoStowSlot(ok);
+}
+
+void ToolChanger::SlideIntoStowSlot(bool& ok) {
   const std::int32_t feed = runtime_.xyMaxFeed;
   motion_.SetTargetXY(stow_.x - kSlotApproach, stow_.y, ok);
   motion_.MoveXYWithRetry(feed, ok);
@@ -64,11 +68,15 @@ void ToolChanger::StowTool(bool& ok) {
   motion_.MoveXYWithRetry(feed, ok);
 }
 
+void ToolChanger::SlideOutOfSlot(bool& ok) {
+  motion_.AddTargetXY(-kSlotApproach, 0, ok);
+  motion_.MoveXYWithRetry(runtime_.xyMaxFeed, ok);
+}
+
 void ToolChanger::FetchTool(bool& ok) {
   if (!ok) return;
   const std::int32_t feed = runtime_.xyMaxFeed;
-  motion_.AddTargetXY(-kSlotApproach, 0, ok);
-  motion_.MoveXYWithRetry(feed, ok);
+  SlideOutOfSlot(ok);
   motion_.SetTargetXY(fetch_.x - kSlotApproach, fetch_.y, ok);
   motion_.MoveXYWithRetry(feed, ok);
   motion_.AddTargetXY(kSlotApproach, 0, ok);
@@ -119,11 +127,9 @@ bool ToolChanger::AskAfterLineFault() {
 
 void ToolChanger::LeaveSlot(bool& ok) {
   if (!ok) return;
-  const std::int32_t feed = runtime_.xyMaxFeed;
-  motion_.AddTargetXY(-kSlotApproach, 0, ok);
-  motion_.MoveXYWithRetry(feed, ok);
+  SlideOutOfSlot(ok);
   motion_.TargetFromSnapshot();
-  motion_.MoveXYWithRetry(feed, ok);
+  motion_.MoveXYWithRetry(runtime_.xyMaxFeed, ok);
 }
 
 }  // namespace kant

@@ -35,6 +35,11 @@ class ToolChanger {
   // Checks the tool in the collet and slides it into the stow slot. Abbruch
   // after a line fault sets ok false and leaves the tool not found defective.
   void StowTool(bool& ok);
+  // From anywhere at the top, travels before the stow slot and slides into
+  // it (StowTool without the check).
+  void SlideIntoStowSlot(bool& ok);
+  // Slides out of the slot the machine stands in, along X.
+  void SlideOutOfSlot(bool& ok);
   // Slides out of the stow slot and into the fetch slot.
   void FetchTool(bool& ok);
   // At the current slot: release (stow) or grip (fetch) the tool. The collet

@@ -7,7 +7,6 @@
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "run/run_steps.h"
-#include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
 #include "ui/application.h"
 
@@ -28,7 +27,7 @@ class DrillRunner {
 
   void Run() {
     if (RunRangeEmpty(c_) || NoHoleWithTool()) return;
-    Start();
+    if (!Start()) return;
     HoleLoop();
     End();
   }
@@ -50,8 +49,9 @@ class DrillRunner {
     return true;
   }
 
-  void Start() {
-    BeginRun(c_, !manual_);
+  // False when the run does not start: the collet stays open.
+  bool Start() {
+    if (!BeginRun(c_, !manual_)) return false;
     first_ = c_.runtime.firstVector;
     last_ = c_.runtime.lastVector;
     total_ = last_ - first_ + 1;
@@ -68,6 +68,7 @@ class DrillRunner {
       // The first hole is never the repeat of the start travel's target.
       kind_ = kNoPreviousHole;
     }
+    return true;
   }
 
   void HoleLoop() {
@@ -191,16 +192,9 @@ class DrillRunner {
       motion().LiftZ();
       ShowStatus("Spindel Stop", c_.memory.currentTool);
       StopSpindle(c_);
-      const bool opened = OfferToolOut(c_);
-      ok = ToolChangeDialog(c_.ui, c_.product, c_.job.tools, c_.toolRows, c_.main, c_.runtime, t);
+      ok = ChangeToolByHand(c_, t);
       if (ok) {
-        if (opened || c_.colletOpen) {
-          motion().ApplySpindleCommand(SpindleCommand::CloseCollet);
-          c_.colletOpen = false;
-        }
         motion().PrepareMotion();
-        c_.memory.currentTool = t;
-        c_.memory.byHand = true;
         ok = AskSpindleOn(c_);
         StartSpindle(t, ok);
       }

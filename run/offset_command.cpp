@@ -99,9 +99,10 @@ void ManualSpindle(const OffsetContext& c) {
   // The dialog's "~O~k" carries 11, which teach-in may have disabled.
   const bool cancelEnabled = app.CommandEnabled(static_cast<std::uint16_t>(cmCancel));
   app.EnableCommand(static_cast<std::uint16_t>(cmCancel));
+  Motion& m = c.motion;
+  c.colletOpen = m.colletOpen();
   SpindleDialog dialog;
   BuildSpindleDialog(dialog, c.ui, "\x03" + ManualSpindleHeading(), KeptToolText());
-  Motion& m = c.motion;
   for (;;) {
     std::int32_t speed = m.manualSpindleSpeed();
     const std::int16_t answer = RunSpindleDialog(dialog, speed, c.colletOpen);
@@ -112,6 +113,12 @@ void ManualSpindle(const OffsetContext& c) {
   }
   CloseSpindleDialog(dialog);
   if (!cancelEnabled) app.DisableCommand(static_cast<std::uint16_t>(cmCancel));
+}
+
+// Positioning works with the pin: a collet opened in the spindle dialog is
+// closed on it before the machine moves again. False when it stays open.
+bool PinClamped(const OffsetContext& c) {
+  return CloseColletForMoving(c.op, c.motion, c.colletOpen, "Stift");
 }
 
 }  // namespace
@@ -189,6 +196,7 @@ void OffsetCommand(const OffsetContext& c) {
   PositioningDialog dialog;
   dialog.Build(c.ui, c.teach != nullptr);
   std::int16_t command = cmCancel;
+  bool clamped = true;  // false: the operator left the collet open
   for (;;) {
     command = dialog.Run(values);
     if (!ok) {
@@ -200,11 +208,16 @@ void OffsetCommand(const OffsetContext& c) {
       if (command == cmSpindel) ManualSpindle(c);
       break;
     }
+    if (command == cmSpindel) {
+      ManualSpindle(c);
+      // With the collet left open positioning ends, and nothing moves.
+      clamped = PinClamped(c);
+      if (!clamped) break;
+      continue;
+    }
     if (command == cmOk || command == cmCancel) break;
     if (c.teach != nullptr && command >= cmTeach && command <= cmMod) {
       ok = c.teach->Command(command, jog, values, dialog);
-    } else if (command == cmSpindel) {
-      ManualSpindle(c);
     } else {
       const std::size_t index = std::min<std::size_t>(values.step, kJogSteps.size() - 1);
       ok = Move(c, command, kJogSteps[index], jog);
@@ -231,7 +244,8 @@ void OffsetCommand(const OffsetContext& c) {
     memory.zOffset = jog.z;
     memory.rememberedStep = values.step;
   }
-  ReferenceRun(c);
+  // The reference run moves only with the collet closed.
+  if (clamped && PinClamped(c)) ReferenceRun(c);
   m.EndMotion();
 }
 

@@ -7,7 +7,6 @@
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "run/run_steps.h"
-#include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
 #include "ui/application.h"
 
@@ -39,7 +38,7 @@ class RouteRunner {
       ReportWithoutTool(c_, CountWithoutTool(c_.job, first, last, true), true);
       return;
     }
-    Start();
+    if (!Start()) return;
     for (const ToolBlock& block : blocks) {
       if (!ok_) break;
       if (block.tool == 0) {
@@ -57,13 +56,15 @@ class RouteRunner {
   JobTool& Tool(int t) { return c_.job.tools[static_cast<std::size_t>(t)]; }
   int Current() const { return c_.memory.currentTool; }
 
-  void Start() {
-    BeginRun(c_, !manual_);
+  // False when the run does not start: the collet stays open.
+  bool Start() {
+    if (!BeginRun(c_, !manual_)) return false;
     ok_ = motion().ConfirmHome();
     c_.display.Open();
     first_ = rt().firstVector;
     last_ = rt().lastVector;
     i_ = first_;
+    return true;
   }
 
   // The points before the first pen selection have no tool: the pin in slot 0
@@ -244,17 +245,8 @@ class RouteRunner {
       motion().LiftZ();
       ShowStatus("Spindel Stop", Current());
       StopSpindle(c_);
-      const bool opened = OfferToolOut(c_);
-      if (!ToolChangeDialog(c_.ui, c_.product, c_.job.tools, c_.toolRows, c_.main, rt(), t)) {
-        return false;
-      }
-      if (opened || c_.colletOpen) {
-        motion().ApplySpindleCommand(SpindleCommand::CloseCollet);
-        c_.colletOpen = false;
-      }
+      if (!ChangeToolByHand(c_, t)) return false;
       motion().PrepareMotion();
-      c_.memory.currentTool = t;
-      c_.memory.byHand = true;
     }
     bool ok = AskSpindleOn(c_);
     if (ok) StartSpindle(t, ok);

@@ -2,6 +2,7 @@
 // a run leaves behind for the next one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "common/product.h"
@@ -24,6 +25,10 @@ struct RunMemory {
   // from its place by the tool changer: its place may hold another tool, so
   // the changer must not slide it there.
   bool byHand = false;
+  // Magazine places (bit n for place n) whose tool the operator took out of
+  // the collet by hand: it may not be back in its place, so the tool changer
+  // checks it at the sensor when it fetches it, before it works with it.
+  std::uint16_t placesToCheck = 0;
 };
 
 // Everything a run reads and changes. The program builds it for each run;

@@ -3,8 +3,10 @@
 #include "common/cp437.h"
 #include "common/numbers.h"
 #include "machine/manual_spindle.h"
+#include "settings/tool_dialogs.h"
 #include "settings/tool_table.h"
 #include "ui/application.h"
+#include "ui/commands.h"
 
 namespace kant {
 
@@ -23,6 +25,44 @@ std::string ToolStillClampedHeading(int tool) {
   return "\x03Werkzeug Nr. " + IntToText(tool) +
          " ist noch eingespannt.\r\x03"
          "Es kann nicht selbsttätig abgelegt werden."_cp;
+}
+
+std::uint16_t PlaceBit(int place) { return static_cast<std::uint16_t>(1u << place); }
+
+// The collet opened by hand: the spindle stops, the tool comes out (the
+// current tool is 0 until the collet closes on the next), and the mark
+// follows. False when the collet's byte did not go out (said in a box).
+bool OpenColletByHand(RunContext& c) {
+  CarryOutSpindleAnswer(c.ui, c.machine.motion, c.colletOpen, cmSpannzangeAuf);
+  if (!c.colletOpen) return false;
+  c.memory.currentTool = 0;
+  return true;
+}
+
+// After tool t was taken from its place, which the operator may have left
+// empty: checks it at the sensor. Missing or broken, it goes on the broken
+// list and back into its place, the pin comes from place 0, and the answer
+// is false. On the way ok may become false (a stop given up): false too,
+// with the current tool the one in the collet. True: t is in the collet,
+// intact, the machine before the sensor; its place needs no check any more.
+bool FetchedToolThere(RunContext& c, BrokenTools& broken, int t, bool& ok) {
+  ToolChanger& changer = c.machine.changer;
+  changer.SlideOutOfSlot(ok);
+  if (ok) ok = changer.GoToSensorApproach();
+  const bool intact = changer.CheckTool(ok);
+  if (!ok) return false;
+  if (intact) {
+    c.memory.placesToCheck &= static_cast<std::uint16_t>(~PlaceBit(t));
+    return true;
+  }
+  broken.Add(t);
+  changer.SelectSlots(0, t);
+  changer.SlideIntoStowSlot(ok);
+  if (ok && changer.ReleaseOrGripTool(true, ok)) c.memory.currentTool = 0;
+  changer.FetchTool(ok);
+  // The pin in the collet is tool 0 as well.
+  changer.ReleaseOrGripTool(false, ok);
+  return false;
 }
 
 // Puts the tool in the collet back into its place and takes the pin, between
@@ -89,13 +129,17 @@ void StowChecked(RunContext& c, BrokenTools& broken, bool& ok) {
   if (!c.machine.changer.toolIntact()) broken.Add(c.memory.currentTool);
 }
 
-void BeginRun(RunContext& c, bool changer) {
-  if (c.toolsChanged || (changer && c.memory.byHand)) ReturnKeptTool(c, changer);
+bool BeginRun(RunContext& c, bool changer) {
+  if (c.toolsChanged || (changer && c.memory.byHand)) {
+    if (!ReturnKeptTool(c, changer)) return false;
+  }
   c.toolsChanged = false;
+  if (!ColletClosedForMoving(c)) return false;
   c.ui.HideMouse();
   c.machine.motion.PrepareMotion();
   c.machine.motion.ForgetZ();
   c.machine.reference.ReferenceRun();
+  return true;
 }
 
 bool EndRun(RunContext& c, BrokenTools& broken, bool completed, bool manual,
@@ -140,7 +184,14 @@ bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const Sho
     c.memory.byHand = false;
   }
   show("Startpunkt", t);
-  changer.LeaveSlot(ok);
+  if (ok && (c.memory.placesToCheck & PlaceBit(t)) != 0) {
+    if (!FetchedToolThere(c, broken, t, ok)) return false;
+    // From the sensor to the target.
+    motion.TargetFromSnapshot();
+    motion.TravelXY(ok);
+  } else {
+    changer.LeaveSlot(ok);
+  }
   if (!ok) return false;
   motion.PrepareMotion();
   show("Spindel Start", t);
@@ -160,13 +211,31 @@ void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok) {
   if (ok) c.machine.reference.ReferenceRun();
 }
 
-bool OfferToolOut(RunContext& c) {
-  if (!c.ui.MessageBox(BoxKind::Hint, "OK wählen, um Werkzeug zu entnehmen"_cp, "~O~k",
-                       "~W~eiter")) {
-    return false;
+bool ChangeToolByHand(RunContext& c, int t) {
+  Motion& motion = c.machine.motion;
+  if (c.ui.MessageBox(BoxKind::Hint, "OK wählen, um Werkzeug zu entnehmen"_cp, "~O~k",
+                      "~W~eiter")) {
+    if (!OpenColletByHand(c)) return false;
   }
-  c.machine.motion.ApplySpindleCommand(SpindleCommand::OpenCollet);
-  c.memory.currentTool = 0;
+  for (;;) {
+    if (!ToolChangeDialog(c.ui, c.product, c.job.tools, c.toolRows, c.main, c.runtime, t)) {
+      return false;
+    }
+    // "~W~eiter" with the collet open (opened in the spindle dialog before)
+    // is a change as well; with the collet closed the old tool is still in.
+    if (motion.colletOpen()) break;
+    if (!c.ui.MessageBox(
+            BoxKind::Caution,
+            "Das Werkzeug wurde nicht gewechselt!|OK wählen, um Werkzeug zu entnehmen"_cp, "~O~k",
+            "~A~bbruch") ||
+        !OpenColletByHand(c)) {
+      return false;
+    }
+  }
+  CarryOutSpindleAnswer(c.ui, motion, c.colletOpen, cmSpannzangeZu);
+  if (c.colletOpen) return false;
+  c.memory.currentTool = t;
+  c.memory.byHand = true;
   return true;
 }
 
@@ -197,22 +266,35 @@ bool AskSpindleOn(RunContext& c) {
   return c.ui.MessageBox(BoxKind::Caution, "Spindel|einschalten?", "~O~k", "~A~bbruch");
 }
 
-void ReturnKeptTool(RunContext& c, bool changer) {
+bool ReturnKeptTool(RunContext& c, bool changer) {
   const int tool = c.memory.currentTool;
-  if (tool == 0) return;
-  // An open collet (the operator opened it in the manual spindle dialog)
-  // holds nothing the changer could check and put back.
-  bool ok = changer && !c.memory.byHand && !c.colletOpen;
-  if (ok) ok = ReturnToPinByChanger(c);
-  if (!ok) {
-    ManualSpindleControl(
-        c.ui, c.machine.motion, c.colletOpen,
-        c.memory.currentTool != 0 ? ToolStillClampedHeading(tool) : AbandonedHeading(),
-        InsertPinText());
+  if (tool != 0) {
+    Motion& motion = c.machine.motion;
+    // An open collet (the operator opened it in the manual spindle dialog)
+    // holds nothing the changer could check and put back.
+    bool ok = changer && !c.memory.byHand && !motion.colletOpen();
+    if (ok) ok = ReturnToPinByChanger(c);
+    if (!ok) {
+      // The operator's hands go to the collet: the spindle stands still.
+      if (motion.spindleRequest() != 0) StopSpindle(c);
+      const int inCollet = c.memory.currentTool;
+      // The tool that the hands take out may not go back into its place.
+      if (inCollet != 0) c.memory.placesToCheck |= PlaceBit(inCollet);
+      ManualSpindleControl(c.ui, motion, c.colletOpen,
+                           inCollet != 0 ? ToolStillClampedHeading(tool) : AbandonedHeading(),
+                           InsertPinText());
+    }
+    c.memory.currentTool = 0;
+    c.memory.keptTool = false;
+    c.memory.byHand = false;
   }
-  c.memory.currentTool = 0;
-  c.memory.keptTool = false;
-  c.memory.byHand = false;
+  return ColletClosedForMoving(c);
+}
+
+bool ColletClosedForMoving(RunContext& c) {
+  const int tool = c.memory.currentTool;
+  const std::string what = tool == 0 ? "Stift" : "Werkzeug Nr. " + IntToText(tool);
+  return CloseColletForMoving(c.ui, c.machine.motion, c.colletOpen, what);
 }
 
 bool ManualSpindleAfterAbandon(RunContext& c) {

@@ -51,8 +51,10 @@ using ShowStatusFn = std::function<void(std::string_view text, int tool)>;
 // unknown and the reference run. After a new job or tool table the run
 // starts from the test pin, and so does a run with the tool changer (changer
 // true) when the operator put the tool in the collet by hand: a tool left in
-// the collet goes out first (ReturnKeptTool).
-void BeginRun(RunContext& c, bool changer);
+// the collet goes out first (ReturnKeptTool). An open collet is closed on
+// its tool first (ColletClosedForMoving); false when it stays open: the run
+// does not start, and nothing has moved.
+bool BeginRun(RunContext& c, bool changer);
 
 // The end of both runs once the spindle has stopped. A completed run makes
 // its final reference run (manual tool change: the last tool stays clamped)
@@ -71,8 +73,12 @@ void MakeToolCurrent(RunContext& c, int t);
 // the tool in the collet back into its place (checked at the sensor, a
 // failed check goes on the broken list), takes tool t, leaves the magazine
 // towards the target prepared last and starts t's spindle; each step shown
-// through show. The current tool follows the collet on the way, also when a
-// move is stopped and abandoned. True when tool t turns at the target.
+// through show. A tool whose place the operator may have left empty
+// (placesToCheck) is checked at the sensor once taken: missing or broken,
+// it goes on the broken list and back into its place, the pin comes from
+// place 0, and the change fails before any hole or vector of that tool. The
+// current tool follows the collet on the way, also when a move is stopped
+// and abandoned. True when tool t turns at the target.
 bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const ShowStatusFn& show);
 
 // At the end of a completed run: puts the current tool back (with its check)
@@ -81,10 +87,16 @@ bool ChangeToolFromMagazine(RunContext& c, BrokenTools& broken, int t, const Sho
 // is the one still in the collet (0 once the collet opened at its place).
 void ReturnToPin(RunContext& c, BrokenTools& broken, bool& ok);
 
-// The manual tool change's first question, "OK wählen, um Werkzeug zu
-// entnehmen": on "~O~k" the spindle stops, the collet opens and the current
-// tool is 0. True when the collet was opened.
-bool OfferToolOut(RunContext& c);
+// The manual tool change to job slot t once the spindle has stopped: "OK
+// wählen, um Werkzeug zu entnehmen" ("~O~k" opens the collet, "~W~eiter"
+// leaves it as it is), the tool change dialog, and the collet closed on the
+// new tool, which becomes the current tool, put in by hand. A change in
+// which the collet never opened is no change (the pin or the old tool would
+// work in place of t): the operator is asked again to take the tool out.
+// False when the tool change dialog or that question is cancelled, or the
+// collet does not switch: the run ends, the collet as it is (an open collet
+// holds no tool, current tool 0).
+bool ChangeToolByHand(RunContext& c, int t);
 
 // At the end of a completed run that drilled or milled nothing: every item
 // lay outside the clip window (offset and clip want setting). Tells the
@@ -112,9 +124,18 @@ bool AskSpindleOn(RunContext& c);
 // collet left open, and when the way back is stopped and given up or the
 // machine finds no HOME signal, the manual spindle dialog asks the operator
 // to take the tool out by hand and put the pin in. Afterwards the program
-// takes the pin to be in the collet (current tool 0, no tool kept). Nothing
-// happens when it is there already.
-void ReturnKeptTool(RunContext& c, bool changer);
+// takes the pin to be in the collet (current tool 0, no tool kept); the
+// operator's hands stop the spindle first, and a tool they take out is one
+// whose place the changer checks when it fetches it next. Nothing moves when
+// the pin is there already. Returns ColletClosedForMoving: false when the
+// collet stays open.
+bool ReturnKeptTool(RunContext& c, bool changer);
+
+// Before the machine moves or a run goes on: an open collet is closed on the
+// tool the program takes to be in it (the current tool, or the pin), after
+// the operator was asked to put it in (CloseColletForMoving). False when it
+// stays open: nothing may move.
+bool ColletClosedForMoving(RunContext& c);
 
 // After an abandoned run: the manual spindle dialog with its heading and the
 // text for a tool left in the collet, or for the test pin. True when a tool

@@ -248,8 +248,8 @@ void Program::Panels() {
 
 void Program::Offset() {
   if (machine_ == nullptr) return;
-  // Positioning and teach-in work with the pin.
-  PinIntoCollet();
+  // Positioning and teach-in work with the pin, the collet closed on it.
+  if (!PinIntoCollet()) return;
   std::unique_ptr<TeachIn> teach = parts_.teachIn ? parts_.teachIn(*this) : nullptr;
   OffsetCommand(OffsetContext{*ui_, *ui_, machine_->motion, machine_->reference, runtime_,
                               offsetMemory_, state_.colletOpen, teach.get()});
@@ -269,11 +269,11 @@ RunContext Program::ContextFor(RunDisplay& display) {
                     state_.colletOpen, env_.bell};
 }
 
-void Program::PinIntoCollet() {
-  if (machine_ == nullptr) return;
+bool Program::PinIntoCollet() {
+  if (machine_ == nullptr) return false;
   StatusWindow window(*ui_, job_.tools, toolRows_, state_.jobFile);
   RunContext context = ContextFor(window);
-  ReturnKeptTool(context, runtime_.autoToolChange);
+  return ReturnKeptTool(context, runtime_.autoToolChange);
 }
 
 void Program::Preview() {
@@ -299,6 +299,10 @@ void Program::RestartMachineLink() {
 }
 
 int Program::ExitProgram(int code) {
+  // Every end with the port open, on "~E~nde" as on a signal, leaves the
+  // machine safe where it stands: the spindle stopped after its run-down and
+  // motion enable off, whatever a dialog or a run left turning.
+  if (machine_ != nullptr) machine_->motion.SafeStop();
   if (port_ != nullptr) port_->CloseMachinePort();
   if (!state_.startDirectory.empty() && ::chdir(state_.startDirectory.c_str()) != 0) {
     // The directory may have gone meanwhile; the program ends all the same.
@@ -306,10 +310,7 @@ int Program::ExitProgram(int code) {
   return EndEarly(code);
 }
 
-int Program::EndOnSignal(int signal) {
-  if (machine_ != nullptr) machine_->motion.SafeStop();
-  return ExitProgram(128 + signal);
-}
+int Program::EndOnSignal(int signal) { return ExitProgram(128 + signal); }
 
 int Program::EndEarly(int code) {
   machine_.reset();

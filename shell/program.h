@@ -111,19 +111,21 @@ class Program {
   RunContext ContextFor(RunDisplay& display);
   // Before a command that takes the pin to be in the collet (a load, the
   // Offset command, the end): a tool left in the collet goes back to its
-  // place, or the operator takes it out by hand.
-  void PinIntoCollet();
+  // place, or the operator takes it out by hand, and an open collet closes
+  // on the pin. False when the collet stays open (nothing may move).
+  bool PinIntoCollet();
   void DosShell();
   void Preview();
   void RestartMachineLink();
   std::int16_t& Command() { return ui_->nextCommand; }
-  // Ends the program: closes the port, makes the start directory current
+  // Ends the program: stops the spindle and switches motion enable off where
+  // the machine stands, closes the port, makes the start directory current
   // again, frees the store and closes the operator interface.
   int ExitProgram(int code);
   // The early endings of the start-up: only what exists at that point.
   int EndEarly(int code);
-  // The end on a stop signal, wherever the program was: the machine left
-  // safe where it stands, then the orderly end.
+  // The end on a stop signal, wherever the program was: the orderly end,
+  // with the exit code 128 + the signal.
   int EndOnSignal(int signal);
 
   ProductParts parts_;

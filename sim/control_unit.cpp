@@ -426,6 +426,12 @@ void ControlUnit::GripTool(Ticks now) {
     if (placeTool_[place] == kSimNoTool) return;
     colletTool_ = placeTool_[place];
     placeTool_[place] = kSimNoTool;
+  } else if (handFrom_ >= 0 && handFrom_ < kSimPlaces && placeTool_[handFrom_] != kSimNoTool) {
+    // The hands put in the tool of a place, wherever the collet was opened.
+    colletTool_ = placeTool_[handFrom_];
+    placeTool_[handFrom_] = kSimNoTool;
+    handFrom_ = -1;
+    hands_.push_back(SimHand{now, pos_});
   } else if (byHand) {
     colletTool_ = kSimHandTool;
     hands_.push_back(SimHand{now, pos_});

@@ -140,6 +140,12 @@ class ControlUnit {
     settings_.deadAtByte.reset();
   }
 
+  // The operator's hands: when the collet next closes away from the
+  // magazine, they have put in the tool that lay at magazine place `place`
+  // (which is empty from then on), wherever the collet was opened, instead
+  // of a new tool of the nominal length.
+  void HandTakesFromPlace(int place) { handFrom_ = place; }
+
   // What the machine is doing.
   const SimAxes& Position() const { return pos_; }
   bool Dtr() const { return dtr_; }
@@ -224,6 +230,8 @@ class ControlUnit {
   // The collet was opened away from the magazine: closing it away from the
   // magazine again is a tool change by hand.
   bool openedAway_ = false;
+  // The place whose tool the hands put in next; -1: a new tool.
+  int handFrom_ = -1;
   std::array<int, kSimPlaces> placeTool_{};
   // Tool lengths; the last entry is the tool put in by hand (kSimHandTool).
   std::array<std::int32_t, kSimPlaces + 1> toolLength_{};

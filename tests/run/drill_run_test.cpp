@@ -259,6 +259,41 @@ void ExpectEveryHoleWithItsTool(const RunRig& rig, const std::vector<RigHole>& h
   EXPECT_EQ(drilled.size(), holes.size()) << name;
 }
 
+// Places whose tool the operator may have left out: the changer checks the
+// tool at the sensor once it has taken it, before its first hole. An intact
+// tool is drilled with and its place needs no check any more; a missing or
+// broken one goes back into its place, the pin into the collet, and the run
+// stops before the tool's holes and is reported.
+TEST(DrillRun, AToolFromAPlaceToCheckIsCheckedBeforeItsFirstHole) {
+  struct Case {
+    const char* name;
+    bool broken;
+  };
+  for (const Case c : {Case{"intact", false}, Case{"broken", true}}) {
+    SimSettings sim;
+    sim.broken[2] = c.broken;
+    RunRig rig(kDrillingProduct, sim, kThreeTools);
+    rig.memory.placesToCheck = 0b110;  // places 1 and 2
+    rig.Run(DrillRun);
+    EXPECT_EQ(Errors(rig.unit), "") << c.name;
+    for (int t = 1; t <= 3; ++t) EXPECT_EQ(rig.unit.PlaceTool(t), t) << c.name;
+    EXPECT_EQ(rig.unit.ColletTool(), 0) << c.name;
+    EXPECT_EQ(rig.memory.currentTool, 0) << c.name;
+    if (c.broken) {
+      ASSERT_EQ(rig.unit.Holes().size(), 3u) << c.name;
+      for (const SimHole& h : rig.unit.Holes()) EXPECT_EQ(h.tool, 1) << c.name;
+      EXPECT_EQ(rig.answered, (std::vector<std::string>{"defekt", "abgebrochen"})) << c.name;
+      EXPECT_EQ(rig.job.doneCount, 3) << c.name;
+      EXPECT_EQ(rig.runtime.firstVector, 4) << c.name;  // tool 2's first hole
+      EXPECT_EQ(rig.memory.placesToCheck, 0b100) << c.name;
+    } else {
+      ExpectEveryHoleWithItsTool(rig, kThreeTools, c.name);
+      EXPECT_TRUE(rig.answered.empty()) << c.name;
+      EXPECT_EQ(rig.memory.placesToCheck, 0) << c.name;
+    }
+  }
+}
+
 // A run given up with tool 2 in the collet, then a new job or tool table:
 // the next run must not take the pin to be in the collet, or it would slide
 // tool 2 into place 0 on top of the pin. Tool 2 goes back to its own place

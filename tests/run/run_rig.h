@@ -139,6 +139,10 @@ class RunRig {
       // The tool out by hand, the pin in: the collet opened and closed.
       Press(b, "noch eingespannt",
             {keys::AltLetter('U'), keys::AltLetter('Z'), keys::AltLetter('O')});
+    } else if (Shows("Spannzange offen!")) {
+      // The pin from its place into the collet, or the tool put back.
+      if (Shows("Stift einsetzen")) unit.HandTakesFromPlace(0);
+      Press(b, "Spannzange offen", {keys::AltLetter('O')});
     } else if (Shows("entnehmen")) {
       Press(b, "entnehmen", {keys::AltLetter('O')});
     } else if (Shows("einschalten?")) {

@@ -2,6 +2,8 @@
 // simulated control unit.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "apps/route/routing_parts.h"
@@ -32,9 +34,10 @@ struct SpindleSession {
     h.Then(expect, std::move(keys));
     return *this;
   }
-  // Waits for expect, then closes the control with "~O~k" and ends the program.
-  int End(const char* expect = kDialog) {
-    h.Then(expect, {CharKey('O')})
+  // Waits for expect, then closes the control with "~O~k" and ends the
+  // program; look examines the machine before the control closes.
+  int End(const char* expect = kDialog, std::function<void(const ProgramHarness&)> look = {}) {
+    h.Then(expect, {CharKey('O')}, std::move(look))
         .Then("Vektoren", {CharKey('E')})
         .Then("Programm beenden?", {CharKey('J')});
     return h.Run(RoutingParts());
@@ -67,11 +70,20 @@ TEST(ManualSpindle, EinStartsAtLeastAt30000) {
     if (c.typed != nullptr) s.Press(TypeSpeed(c.typed));
     s.Press({CharKey('E')});
     // The field shows the speed the spindle runs at.
-    EXPECT_EQ(s.End(c.speed == 30000 ? "30000" : c.typed), 0);
+    bool looked = false;
+    EXPECT_EQ(s.End(c.speed == 30000 ? "30000" : c.typed,
+                    [&](const ProgramHarness& p) {
+                      looked = true;
+                      EXPECT_TRUE(p.unit->SpindleOn()) << c.speed;
+                      EXPECT_EQ(p.unit->SpindleSpeed(), c.speed);
+                    }),
+              0);
     EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+    EXPECT_TRUE(looked);
+    // "~E~nde" stops the spindle, as a signal does.
     ASSERT_NE(h.unit, nullptr);
-    EXPECT_TRUE(h.unit->SpindleOn()) << c.speed;
-    EXPECT_EQ(h.unit->SpindleSpeed(), c.speed);
+    EXPECT_FALSE(h.unit->SpindleOn()) << c.speed;
+    EXPECT_FALSE(h.unit->MotionEnable());
   }
 }
 
@@ -80,9 +92,10 @@ TEST(ManualSpindle, AusStopsAndClearsTheSpeedSoTheNextEinStartsAt30000) {
   SpindleSession s(h);
   s.Press(TypeSpeed("40000")).Press({CharKey('E')}).Press({CharKey('A')}, "40000");
   s.Press({CharKey('E')}, "00000");
-  EXPECT_EQ(s.End("30000"), 0);
+  EXPECT_EQ(
+      s.End("30000", [](const ProgramHarness& p) { EXPECT_EQ(p.unit->SpindleSpeed(), 30000); }), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
-  EXPECT_EQ(h.unit->SpindleSpeed(), 30000);
+  EXPECT_EQ(h.unit->SpindleSpeed(), 0);
 }
 
 TEST(ManualSpindle, AufOpensTheColletAndEinStaysGreyUntilZu) {
@@ -94,22 +107,46 @@ TEST(ManualSpindle, AufOpensTheColletAndEinStaysGreyUntilZu) {
   // Closed and opened again: the collet mark is still set.
   s.Press({CharKey('O')}).Press({CharKey('^')}, "Vektoren");
   s.Press({CharKey('E')});
-  EXPECT_EQ(s.End(), 0);
+  // The end asks to close the collet on the pin; "~A~bbruch" leaves it open.
+  h.Then(kDialog, {CharKey('O')})
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')})
+      .Then("Spannzange offen!", {keys::AltLetter('A')});
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_TRUE(h.Done());
   ASSERT_NE(h.unit, nullptr);
   EXPECT_TRUE(h.unit->ColletOpen());
   EXPECT_FALSE(h.unit->SpindleOn());
+}
+
+TEST(ManualSpindle, AColletLeftOpenIsClosedOnThePinAtTheEnd) {
+  ProgramHarness h(kRoutingProduct);
+  SpindleSession s(h);
+  s.Press({CharKey('U')});
+  h.Then(kDialog, {CharKey('O')})
+      .Then("Vektoren", {CharKey('E')})
+      .Then("Programm beenden?", {CharKey('J')})
+      .Then("Spannzange offen!", {keys::AltLetter('O')},
+            [](const ProgramHarness& p) { EXPECT_TRUE(p.Shows("Stift einsetzen")); });
+  EXPECT_EQ(h.Run(RoutingParts()), 0);
+  EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_TRUE(h.Done());
+  ASSERT_NE(h.unit, nullptr);
+  EXPECT_FALSE(h.unit->ColletOpen());
+  EXPECT_EQ(h.unit->Hands().size(), 1u);  // the pin out and in again by hand
 }
 
 TEST(ManualSpindle, ZuClosesTheColletAndEinStartsAgain) {
   ProgramHarness h(kRoutingProduct);
   SpindleSession s(h);
   s.Press({CharKey('U')}).Press({CharKey('Z')}).Press({CharKey('E')});
-  EXPECT_EQ(s.End(), 0);
+  EXPECT_EQ(
+      s.End(kDialog, [](const ProgramHarness& p) { EXPECT_EQ(p.unit->SpindleSpeed(), 30000); }), 0);
   EXPECT_TRUE(h.Missed().empty()) << h.Missed().front();
   ASSERT_NE(h.unit, nullptr);
   EXPECT_FALSE(h.unit->ColletOpen());
-  EXPECT_EQ(h.unit->SpindleSpeed(), 30000);
+  EXPECT_FALSE(h.unit->SpindleOn());
 }
 
 TEST(ManualSpindle, AufStopsARunningSpindle) {
