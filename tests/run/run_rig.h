@@ -139,6 +139,9 @@ class RunRig {
       // The tool out by hand, the pin in: the collet opened and closed.
       Press(b, "noch eingespannt",
             {keys::AltLetter('U'), keys::AltLetter('Z'), keys::AltLetter('O')});
+    } else if (Shows("Spannzange nicht")) {
+      // The collet's byte did not go out on a dead line: the box says so.
+      Press(b, "Spannzange nicht", {keys::AltLetter('O')});
     } else if (Shows("Spannzange offen!")) {
       // The pin from its place into the collet, or the tool put back.
       if (Shows("Stift einsetzen")) unit.HandTakesFromPlace(0);
