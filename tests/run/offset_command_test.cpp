@@ -418,6 +418,39 @@ TEST(OffsetCommand, TheHiddenKeyRunsTheSpindleByHand) {
   EXPECT_TRUE(r.collet);  // the collet mark follows the collet
 }
 
+// The collet opened in the spindle dialog and left open: before the machine
+// moves again the operator is asked to put the pin in and close it. "~O~k"
+// closes it and positioning goes on; "~A~bbruch" ends positioning, and the
+// final reference run does not move with the collet open.
+TEST(OffsetCommand, AColletLeftOpenIsClosedBeforeTheMachineMovesAgain) {
+  for (const bool close : {false, true}) {
+    OffsetRig r;
+    r.m.op.AnswerBox(close);
+    r.Keys({CharKey('^')});
+    r.h.Then([&] { r.h.backend.PushKey(AltLetter('U')); });
+    std::size_t bytes = 0;  // sent when the spindle dialog closes, the collet open
+    r.h.Then([&] {
+      bytes = r.m.unit.Bytes().size();
+      r.h.backend.PushKey(AltLetter('O'));
+    });
+    if (close) r.Keys({keys::kEsc});
+    r.Run();
+    int asked = 0;
+    for (const ScriptedOperator::Call& call : r.m.op.calls) {
+      asked += call.what == ScriptedOperator::CallKind::Box &&
+               call.text.find("Spannzange offen!") != std::string::npos;
+    }
+    EXPECT_EQ(asked, 1) << close;
+    EXPECT_EQ(r.m.unit.ColletOpen(), !close) << close;
+    EXPECT_EQ(r.collet, !close) << close;
+    if (!close) {
+      // Nothing moved after the question: only register bytes.
+      for (std::size_t k = bytes; k < r.m.unit.Bytes().size(); ++k)
+        EXPECT_GE(r.m.unit.Bytes()[k].byte, 0x80) << "byte " << k;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Teach-in
 
