@@ -66,8 +66,12 @@ class View {
   // Late processing: sees key events and commands after the focused view left them.
   bool PostProcess() const { return postProcess_; }
   void SetPostProcess(bool on) { postProcess_ = on; }
-  // Can take the focus now: selectable, enabled and visible.
-  bool CanFocus() const { return selectable_ && !disabled_ && visible_; }
+  // Can take the focus now: selectable, enabled, visible and covering at
+  // least one cell. A view with no place on the screen (a hidden button that
+  // only lends its hot key) never takes the focus, so Tab, Enter in a field or
+  // the opening of a dialog cannot leave the focus where the operator cannot
+  // see it and a Space or Enter would press it unseen.
+  bool CanFocus() const { return selectable_ && !disabled_ && visible_ && !bounds_.Empty(); }
   // This view is its owner's current view and the owner is focused in turn
   // (up to a group without owner).
   bool Focused() const;

@@ -398,21 +398,43 @@ TEST_F(ControlsTest, DataRecordsGoInInsertionOrderAndAFieldMayKeepItsValue) {
 
 TEST_F(ControlsTest, ButtonFaceShadowAndHiddenButton) {
   auto dlg = MakeDialog(40, 8);
-  dlg->Insert(std::make_unique<Button>(Rect{2, 2, 14, 4}, "~J~a", kCmYes, false));
-  auto* hidden = dlg->Insert(std::make_unique<Button>(Rect{}, "~^~", 226, false));
+  auto* ja = dlg->Insert(std::make_unique<Button>(Rect{2, 2, 14, 4}, "~J~a", kCmYes, false));
+  dlg->Insert(std::make_unique<Button>(Rect{}, "~^~", 226, false));
   Dialog* d = Open(std::move(dlg));
-  EXPECT_EQ(d->Current(), hidden);
+  EXPECT_EQ(d->Current(), ja);  // the hidden button, inserted last, does not take the focus
   EXPECT_EQ(At(d, 2, 2, 12), "     Ja    \xDC");
   EXPECT_EQ(At(d, 2, 3, 12), " \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF");
-  EXPECT_EQ(AttrAt(d, 2, 2), 0x20);
+  EXPECT_EQ(AttrAt(d, 2, 2), 0x2F);  // the focused button's face
   EXPECT_EQ(AttrAt(d, 7, 2), 0x2E);
   EXPECT_EQ(AttrAt(d, 13, 2), 0x70);
-  EXPECT_EQ(At(d, 0, 0, 1), "\xC9");       // nothing drawn for the hidden button
-  backend.PushKey(keys::kSpace);           // the hidden button has the focus
-  EXPECT_EQ(app.ExecView(*d), kCmCancel);  // 226 is not consumed; the script runs dry
+  EXPECT_EQ(At(d, 0, 0, 1), "\xC9");  // nothing drawn for the hidden button
+  // Tab and Shift+Tab never stop on it; Space presses the visible one.
+  for (const KeyCode key : {keys::kTab, keys::kShiftTab}) {
+    backend.PushKey(key);
+    backend.PushKey(keys::kSpace);
+    EXPECT_EQ(app.ExecView(*d), kCmYes);
+    EXPECT_EQ(d->Current(), ja);
+  }
+  // Its hot key still presses it.
   backend.PushKey(keys::CharKey('^'));
+  EXPECT_EQ(app.ExecView(*d), kCmCancel);  // 226 is not consumed; the script runs dry
   backend.PushKey(keys::kEsc);
   app.ExecView(*d);
+}
+
+// No view without a place on the screen takes the focus: not when inserted,
+// not by Tab, not by its own Focus.
+TEST_F(ControlsTest, AViewWithoutCellsNeverTakesTheFocus) {
+  auto dlg = MakeDialog(40, 8);
+  auto* line = dlg->Insert(std::make_unique<InputLine>(Rect{2, 2, 20, 3}, 12));
+  auto* hidden = dlg->Insert(std::make_unique<InputLine>(Rect{5, 5, 5, 6}, 12));
+  Dialog* d = Open(std::move(dlg));
+  EXPECT_FALSE(hidden->CanFocus());
+  EXPECT_EQ(d->Current(), line);
+  hidden->Focus();
+  EXPECT_EQ(d->Current(), line);
+  EXPECT_TRUE(d->SelectNext(false));
+  EXPECT_EQ(d->Current(), line);
 }
 
 TEST_F(ControlsTest, FrameBoxDrawsADoubleFrameWhileActiveWithShadow) {

@@ -290,19 +290,23 @@ TEST(MainScreen, HiddenKeysOpenSpindleShellAndPreview) {
   }
 }
 
-TEST(MainScreen, TabFromUnterlageStopsTwiceInvisiblyBeforeKonfig) {
-  UiHarness h;
-  MainValues v = StartValues();
-  std::vector<std::string> seen;
-  h.backend.PushKey(keys::AltLetter('U'));
-  for (int k = 0; k < 4; ++k) {
-    h.Then([&, k] {
-      if (k > 0) seen.push_back(FocusName(h));
-      h.backend.PushKey(k < 3 ? keys::kTab : keys::kEsc);
+// The hidden buttons lend only their hot keys: Tab, Down and Enter in the
+// "~U~nterl." field go on to "~K~onfig.", and Enter there opens the
+// parameter dialog, never the command shell or the spindle control.
+TEST(MainScreen, TabAndEnterFromUnterlageGoStraightToKonfig) {
+  for (const KeyCode key : {keys::kTab, keys::kDown, keys::kEnter}) {
+    UiHarness h;
+    MainValues v = StartValues();
+    std::string seen;
+    h.backend.PushKey(keys::AltLetter('U'));
+    h.Then([&] { h.backend.PushKey(key); });
+    h.Then([&] {
+      seen = FocusName(h);
+      h.backend.PushKey(keys::kEnter);
     });
+    EXPECT_EQ(RunMainScreen(h.ui, v, NoJob()), cmKonfig) << key;
+    EXPECT_EQ(seen, "~K~onfig.") << key;
   }
-  RunMainScreen(h.ui, v, NoJob());
-  EXPECT_EQ(seen, (std::vector<std::string>{"~\xF8~", "~^~", "~K~onfig."}));
 }
 
 TEST(MainScreen, DownUpAndEnterMoveBetweenFields) {
