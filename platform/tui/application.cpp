@@ -1,5 +1,7 @@
 #include "platform/tui/application.h"
 
+#include <algorithm>
+
 #include "platform/os/stop_signals.h"
 #include "platform/tui/controls.h"
 
@@ -39,6 +41,19 @@ std::uint8_t Application::PaletteEntry(int entry) const {
   return palette_[static_cast<std::size_t>(entry - 1)];
 }
 
+void Application::KeepOnDesktop(View& window) const {
+  const Rect d = DesktopBounds();
+  const Rect b = window.Bounds();
+  // Pushed back by what lies beyond the right or bottom edge, then by what
+  // lies before the left or top edge: a window larger than the desktop keeps
+  // its top left corner (its frame and title) on the screen.
+  int left = b.left - std::max(0, b.right - d.Width());
+  int top = b.top - std::max(0, b.bottom - d.Height());
+  left = std::max(0, left);
+  top = std::max(0, top);
+  if (left != b.left || top != b.top) window.SetBounds(b.Moved(left - b.left, top - b.top));
+}
+
 Rect Application::DesktopBounds() const { return Rect{0, 1, Screen::kColumns, Screen::kRows - 1}; }
 
 View* Application::OpenView(std::unique_ptr<View> window) {
@@ -50,6 +65,7 @@ View* Application::OpenView(std::unique_ptr<View> window) {
     const int top = (d.Height() - h) / 2;
     dlg->SetBounds(Rect{left, top, left + w, top + h});
   }
+  KeepOnDesktop(*window);
   View* raw = desktop_->InsertView(std::move(window));
   desktop_->SetCurrent(raw);
   Event bc = Event::Broadcast(kBcCommandSetChanged);

@@ -56,8 +56,10 @@ class Application : public KeySource {
   Rect DesktopBounds() const;
 
   // Windows. Open inserts a window into the desktop (centred first when it is
-  // a Dialog with the centred flag), makes it the active window and shows it
-  // at once. Close removes and destroys it; the area beneath is redrawn.
+  // a Dialog with the centred flag, and moved up or left as far as it would
+  // reach beyond the desktop's edge, so that every box is seen whole), makes
+  // it the active window and shows it at once. Close removes and destroys it; the area beneath is
+  // redrawn.
   template <class T>
   T* Open(std::unique_ptr<T> window) {
     T* raw = window.get();
@@ -129,6 +131,9 @@ class Application : public KeySource {
     std::uint16_t command = 0;
   };
   void NextEvent(Event& event);
+  // Moves a window (bounds relative to the desktop) so that it lies within
+  // the desktop.
+  void KeepOnDesktop(View& window) const;
   void Repaint();
   void SyncButtons();
 

@@ -312,6 +312,32 @@ TEST_F(DialogTest, TopAndBottomLinesAreEmptyAndTheDesktopFilled) {
   EXPECT_EQ(backend.AttrAt(5, 12), 0x71);
 }
 
+// A window placed partly beyond the desktop (a box below a field near the
+// bottom edge, say) is moved back until it lies whole on the desktop; one
+// larger than the desktop keeps its top left corner on it; one within stays.
+TEST_F(DialogTest, EveryWindowOpensWholeOnTheDesktop) {
+  struct Case {
+    Rect placed;  // desktop coordinates (the desktop is 80 x 23)
+    Rect opened;
+  };
+  const Case cases[] = {
+      {{10, 19, 34, 25}, {10, 17, 34, 23}},  // below the bottom edge
+      {{70, 3, 95, 9}, {55, 3, 80, 9}},      // beyond the right edge
+      {{-4, -2, 20, 4}, {0, 0, 24, 6}},      // before the left and top edges
+      {{60, 20, 84, 26}, {56, 17, 80, 23}},  // beyond the corner
+      {{5, 5, 95, 30}, {0, 0, 90, 25}},      // larger than the desktop
+      {{0, 17, 24, 23}, {0, 17, 24, 23}},    // within: unchanged
+  };
+  for (const Case& c : cases) {
+    auto d = std::make_unique<Dialog>(app, c.placed, "Box");
+    d->SetCentred(false);
+    Dialog* opened = app.Open(std::move(d));
+    EXPECT_EQ(opened->Bounds(), c.opened)
+        << c.placed.left << "," << c.placed.top << "," << c.placed.right << "," << c.placed.bottom;
+    app.Close(opened);
+  }
+}
+
 TEST_F(DialogTest, SuspendAndResumeRedrawAndTheMouseFlag) {
   EndingDialog* d = Build();
   (void)d;

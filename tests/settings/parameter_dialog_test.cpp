@@ -165,6 +165,55 @@ TEST(ParameterDialog, FeedAboveTopFeedKeepsTheDialogOpen) {
   }
 }
 
+// The range error box stands one row below its field where the screen has
+// room; the fields of the lowest row ("Z Rampe" at 16,16, "Z" of the
+// corrections at 35,16) would put its bottom on the status line, so it moves
+// up until its frame is whole on the desktop (rows 1 to 23).
+TEST(ParameterDialog, TheRangeErrorBoxOfTheLowestFieldsStaysWholeOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;  // then "~O~k"
+    int column;                 // the field's column in the dialog
+  };
+  const Case cases[] = {
+      {"Z Rampe",
+       {keys::AltLetter('P'), keys::kTab, keys::kTab, keys::kTab, keys::kTab, keys::kTab,
+        keys::CharKey('0'), keys::CharKey('0'), keys::CharKey('0'), keys::CharKey('4')},
+       16},
+      {"Korrektur Z",
+       {keys::AltLetter('R'), keys::kTab, keys::kTab, keys::CharKey('9'), keys::CharKey('9')},
+       35},
+      {"XY Max.", {keys::AltLetter('P'), keys::CharKey('0'), keys::CharKey('0')}, 16},
+  };
+  for (const Case& c : cases) {
+    UiHarness h;
+    ParameterValues p = Valid();
+    int titleRow = -1, left = -1;
+    std::string bottom;
+    h.Then([&] {
+      for (const KeyCode key : c.keys) h.backend.PushKey(key);
+      h.backend.PushKey(keys::AltLetter('O'));
+    });
+    h.Then([&] {
+      for (int row = 0; row < 25 && titleRow < 0; ++row) {
+        if (h.backend.Find(row, "Eingabefehler!") >= 0) titleRow = row;
+      }
+      if (titleRow >= 0) left = h.backend.Find(titleRow, "\xC9");
+      if (titleRow >= 0 && titleRow + 5 < 25) bottom = h.Text(left, titleRow + 5, 1);
+      h.backend.PushKeys({keys::kEsc, keys::kEsc});
+    });
+    EXPECT_EQ(RunParameterDialog(h.ui, p, 5600), 11) << c.name;
+    ASSERT_GE(titleRow, 0) << c.name;
+    EXPECT_EQ(left, kLeft + c.column) << c.name;
+    EXPECT_LE(titleRow + 5, 23) << c.name;
+    EXPECT_EQ(bottom, "\xC8") << c.name;  // the frame's bottom left corner
+    // Where there is room, the box stays one row below its field.
+    if (std::string(c.name) == "XY Max.") {
+      EXPECT_EQ(titleRow, kTop + 10 + 1) << c.name;
+    }
+  }
+}
+
 TEST(ParameterDialog, ButtonsReturnTheirCommandsAndWriteBack) {
   struct Case {
     const char* name;
