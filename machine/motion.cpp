@@ -151,6 +151,12 @@ void Motion::SetPassDepth() {
   levels_.passDepth = ZToSteps(runtime_.fullDepthMil / passes * runtime_.pass);
 }
 
+std::int32_t Motion::WorkSurface() const {
+  const std::int32_t levels = levels_.approach + levels_.clearance;
+  const std::int32_t whole = ZToSteps(runtime_.toolZeroMil + runtime_.clearanceMil);
+  return std::min(levels, whole) + zWorkOffset_;
+}
+
 NudgeRoom Motion::ZNudgeRoom() const {
   if (zPosition_ <= 0) return NudgeRoom{};
   const std::int32_t top = levels_.approach + zWorkOffset_;

@@ -156,6 +156,13 @@ class Motion {
   std::int32_t zPosition() const { return zPosition_; }
   // The work's Z offset that the nudge made, steps, positive deeper.
   std::int32_t zWorkOffset() const { return zWorkOffset_; }
+  // Steps below the upper stop where the tip of the tool meets the work: one
+  // clearance below the approach height (with the nudge's work offset). Of
+  // the two ways of rounding it to steps the shallower, so that a tool
+  // brought down to it touches the work at most.
+  std::int32_t WorkSurface() const;
+  // The tool tip stands below the work surface.
+  bool ToolInWork() const { return zPosition_ > WorkSurface(); }
   // The room of the Z nudge from where Z stands now.
   NudgeRoom ZNudgeRoom() const;
   void setZPosition(std::int32_t z) { zPosition_ = z; }

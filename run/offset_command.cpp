@@ -18,6 +18,11 @@ namespace {
 constexpr std::int32_t kLongStep = 10000;
 constexpr std::int32_t kLongStepX = 12000;
 
+// Z down with the tool on the work.
+const std::string kOnTheWork = "|Das Werkzeug steht|auf dem Werkstück:|nicht tiefer"_cp;
+// X or Y with the tool in the work.
+const std::string kInTheWork = "|Werkzeug steckt im|Werkstück:|erst Z heben!"_cp;
+
 void HomeNotReached(Operator& op) {
   op.MessageBox(BoxKind::Stop, "|Grundstellung|nicht erreicht", "~A~bbruch");
 }
@@ -43,14 +48,27 @@ std::int32_t WithinSteps(std::int32_t want, double correction, std::int32_t room
   return d;
 }
 
+// The deepest Z positioning goes to, steps: the stroke limit, and not below
+// the work surface. Positioning points with the test pin (the program has
+// put any tool back before the command); below the surface it would only be
+// pushed into the work, or dragged through it by the next X or Y move.
+std::int32_t PositioningFloor(const Motion& m) {
+  return std::min(m.levels().strokeLimit, m.WorkSurface());
+}
+
 // Carries out the move of a move button by the step s from the jog position;
 // false when the move was stopped and given up. Each axis stays within its
-// jog limits, and within the clip window and the stroke limit in steps.
+// jog limits, and within the clip window and the stroke limit in steps; Z
+// stops at the work surface, and X and Y do not move while the tool is in
+// the work.
 bool Move(const OffsetContext& c, std::int16_t command, std::int32_t s, const JogState& jog) {
   Motion& m = c.motion;
   const RuntimeValues& rv = c.runtime;
   const StepXY& p = m.positions().position;
   bool ok = true;
+  const bool xy =
+      command == cmVorw || command == cmZurueck || command == cmLinks || command == cmRechts;
+  if (xy && !MayMoveXY(m, c.op)) return ok;
   switch (command) {
     case cmVorw:
       if (s == kLongStep) s = kLongStepX;
@@ -81,7 +99,12 @@ bool Move(const OffsetContext& c, std::int16_t command, std::int32_t s, const Jo
       break;
     case cmAb: {
       const std::int32_t want = jog.z <= jog.zLimit - s ? s : Nearest(jog.zLimit - jog.z);
-      m.MoveZRel(WithinSteps(want, rv.correctionZ, m.levels().strokeLimit - m.zPosition()), ok);
+      const std::int32_t d = WithinSteps(want, rv.correctionZ, PositioningFloor(m) - m.zPosition());
+      if (d == 0 && want > 0 && m.zPosition() >= m.WorkSurface()) {
+        c.op.MessageBox(BoxKind::Hint, kOnTheWork, "~O~k");
+        break;
+      }
+      m.MoveZRel(d, ok);
       break;
     }
     default:
@@ -122,6 +145,12 @@ bool PinClamped(const OffsetContext& c) {
 }
 
 }  // namespace
+
+bool MayMoveXY(const Motion& motion, Operator& op) {
+  if (!motion.ToolInWork()) return true;
+  op.MessageBox(BoxKind::Caution, kInTheWork, "~O~k");
+  return false;
+}
 
 void ShowJogPosition(const JogState& jog, PositioningValues& values) {
   values.xText = MilToMmText6(jog.x);
@@ -183,8 +212,7 @@ void OffsetCommand(const OffsetContext& c) {
   c.op.CloseNotice();
   c.op.ShowMouse();
   // ... lowered within the stroke limit in steps.
-  if (ok)
-    m.MoveZRel(WithinSteps(jog.z, rv.correctionZ, m.levels().strokeLimit - m.zPosition()), ok);
+  if (ok) m.MoveZRel(WithinSteps(jog.z, rv.correctionZ, PositioningFloor(m) - m.zPosition()), ok);
   if (!ok) {
     HomeNotReached(c.op);
     m.EndMotion();

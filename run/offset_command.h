@@ -42,6 +42,11 @@ struct JogState {
   bool teachOrigin = false;
 };
 
+// Whether positioning may move X or Y: not while the tool tip stands below
+// the work surface, where the move would drag it through the work. When it
+// does, the operator is told to lift Z first, and the answer is false.
+bool MayMoveXY(const Motion& motion, Operator& op);
+
 // The dialog's displays for the jog position: X and Y in mm, Z as the stroke
 // left below the tool.
 void ShowJogPosition(const JogState& jog, PositioningValues& values);

@@ -47,6 +47,12 @@ bool TeachInSession::Command(std::int16_t command, JogState& jog, PositioningVal
     return true;
   }
   if (!state_.active) return true;
+  // Each of the others moves X and Y: not while the tool is in the work
+  // (nothing is changed then, and positioning goes on).
+  if ((command == cmPosMinus || command == cmPosPlus || command == cmMod) &&
+      !MayMoveXY(motion_, op_)) {
+    return true;
+  }
   switch (command) {
     case cmPosMinus:
       return PreviousPosition(jog, values);

@@ -159,11 +159,11 @@ TEST(OffsetCommand, MovesWithinTheLimitsAndTheMachineStandsWhereTheDialogSays) {
        8000,
        {CharKey('3'), KeypadKey('6'), KeypadKey('8'), CharKey('4'), KeypadKey('4'), KeypadKey('2')},
        {0, 0, 0}},
-      {"Z down stops at the stroke limit, up at the top",
+      {"Z down stops at the work surface (above the stroke limit), up at the top",
        10000,
        8000,
        {KeypadKey('3'), KeypadKey('3'), KeypadKey('3'), KeypadKey('9')},
-       {0, 0, 500}},
+       {0, 0, 200}},
       {"main keyboard 3 chooses 100, keypad 3 lowers",
        10000,
        8000,
@@ -196,9 +196,69 @@ TEST(OffsetCommand, MovesWithinTheLimitsAndTheMachineStandsWhereTheDialogSays) {
 
 TEST(OffsetCommand, ZAtTheStrokeLimitShowsNoStrokeLeft) {
   OffsetRig r;
+  r.m.rv.strokeLimitMil = 1180;  // above the work surface at 1200 steps
   r.Keys({CharKey('5'), KeypadKey('3'), keys::kEsc}).Run();
   EXPECT_EQ(r.seen.back().z, "00.00");
-  EXPECT_EQ(r.seen.back().machine.z, 1500);
+  EXPECT_EQ(r.seen.back().machine.z, 1180);
+}
+
+// Positioning points with the test pin: Z goes down to the work surface and
+// no further, whatever the step, and says so when it stands there; X and Y
+// do not move while the tool is in the work (here lowered into it with the
+// spindle on behind the dialog's back), in the Offset command's moves and in
+// teach-in's.
+const std::string kOnTheWork = "|Das Werkzeug steht|auf dem Werkstück:|nicht tiefer"_cp;
+const std::string kInTheWork = "|Werkzeug steckt im|Werkstück:|erst Z heben!"_cp;
+
+TEST(OffsetCommand, ZStopsAtTheWorkSurface) {
+  OffsetRig r;
+  r.Keys({CharKey('5'), KeypadKey('3'), KeypadKey('3'), CharKey('1'), KeypadKey('3'), keys::kEsc})
+      .Run();
+  EXPECT_EQ(r.m.op.BoxTexts(), (std::vector<std::string>{kOnTheWork, kOnTheWork}));
+  for (const Seen& s : r.seen) EXPECT_LE(s.machine.z, 1200);
+  EXPECT_EQ(r.seen.back().machine.z, 1200);
+  r.ExpectDisplaysTrue();
+  EXPECT_TRUE(r.m.unit.Errors().empty());
+  EXPECT_TRUE(r.m.unit.Holes().empty());
+}
+
+TEST(OffsetCommand, XAndYWaitWhileTheToolIsInTheWork) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> before;  // with step 1000
+    KeyCode key;
+    bool teach;
+  };
+  const KeyCode teach = AltLetter('T');
+  const Case cases[] = {
+      {"X+", {}, KeypadKey('6'), false},
+      {"Y-", {KeypadKey('8')}, KeypadKey('2'), false},
+      {"-Pos", {teach, teach, KeypadKey('6'), teach}, CharKey('-'), true},
+      {"Mod", {teach, teach, KeypadKey('6'), teach}, AltLetter('M'), true},
+  };
+  for (const Case& c : cases) {
+    OffsetRig r;
+    r.Keys(c.before);
+    SimAxes in{};
+    r.Step([&] {
+      Motion& m = r.m.motion;
+      m.setManualSpindleSpeed(30000);
+      m.ApplySpindleCommand(SpindleCommand::Start);
+      bool ok = true;
+      m.MoveZRel(1300, ok);  // 100 below the surface
+      in = r.m.unit.Position();
+      r.h.backend.PushKey(c.key);
+    });
+    r.Keys({KeypadKey('9'), AltLetter('O')}).Run(c.teach);
+    ASSERT_FALSE(r.m.op.BoxTexts().empty()) << c.name;
+    EXPECT_EQ(r.m.op.BoxTexts()[0], kInTheWork) << c.name;
+    ASSERT_GE(r.seen.size(), 2u) << c.name;
+    const SimAxes after = r.seen[r.seen.size() - 2].machine;  // before "auf"
+    EXPECT_EQ(after.x, in.x) << c.name;
+    EXPECT_EQ(after.y, in.y) << c.name;
+    EXPECT_EQ(after.z, 1300) << c.name;
+    EXPECT_TRUE(r.m.unit.Stretches().empty()) << c.name;
+  }
 }
 
 TEST(OffsetCommand, OkStoresThePositionTheZOffsetAndTheStep) {
@@ -257,12 +317,12 @@ TEST(OffsetCommand, TheOldOffsetIsForgottenOnJaAndWhenNegative) {
 TEST(OffsetCommand, AnOldOffsetBeyondTheLimitsStopsAtThem) {
   OffsetRig r;
   r.m.rv.offsetXMil = 20000;  // the clip window is 10000 x 8000 mil
-  r.memory.zOffset = 1800;    // the stroke limit is 1500
+  r.memory.zOffset = 1800;    // the stroke limit is 1500, the work surface 1200
   r.m.op.AnswerBox(false);
   r.Keys({keys::kEsc}).Run();
   ASSERT_EQ(r.seen.size(), 1u);
   EXPECT_EQ(r.seen[0].machine.x, 10000);
-  EXPECT_EQ(r.seen[0].machine.z, 1500);
+  EXPECT_EQ(r.seen[0].machine.z, 1200);
   r.ExpectDisplaysTrue();
 }
 
