@@ -290,7 +290,11 @@ void Program::Preview() {
 
 void Program::DosShell() {
   ui_->SuspendScreen();
-  RunCommandProcessor(CommandProcessorPath(env_.environment));
+  // A stop signal while the command processor runs ends it; the main screen's
+  // wait for the next event then ends the program.
+  tui::Backend& backend = ui_->Tui().GetBackend();
+  RunCommandProcessor(CommandProcessorPath(env_.environment),
+                      [&backend] { return backend.StopSignal(); });
   ui_->ResumeScreen();
 }
 
