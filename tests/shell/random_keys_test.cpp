@@ -311,7 +311,7 @@ void RunSession(Session& s) {
 TEST(RandomKeys, BothProgramsBothToolChangesSurviveACarelessOperator) {
   const int sessions = EnvNumber("KANT_RANDOM_SESSIONS", 8);
   const int keyCount = EnvNumber("KANT_RANDOM_KEYS", 300);
-  const auto first = static_cast<std::uint32_t>(EnvNumber("KANT_RANDOM_SEED", 1));
+  const auto first = static_cast<std::uint32_t>(EnvNumber("KANT_RANDOM_SEED", 2));
   for (std::uint32_t seed = first; seed < first + static_cast<std::uint32_t>(sessions); ++seed) {
     Session s{kPrograms[(seed / 2) % 2], seed % 2 == 0, seed, keyCount};
     RunSession(s);
