@@ -54,6 +54,20 @@ Polygons Difference(const Polygons& a, const Polygons& b) {
   return Clipped(ClipperLib::ctDifference, a, b);
 }
 
+// Every point of shape moved to where place puts it; a mirroring place
+// (mirrors) turns each path round so that outer contours stay counter-
+// clockwise.
+template <class Place>
+void Move(Polygons& shape, const Place& place, bool mirrors) {
+  for (Polygon& path : shape) {
+    for (IntPoint& p : path) {
+      const GerberPoint q = place(GerberPoint{ToMm(p.X), ToMm(p.Y)});
+      p = IntPoint(ToUnits(q.x), ToUnits(q.y));
+    }
+    if (mirrors) std::reverse(path.begin(), path.end());
+  }
+}
+
 void Translate(Polygons& shape, cInt dx, cInt dy) {
   for (Polygon& path : shape) {
     for (IntPoint& p : path) {
@@ -219,7 +233,7 @@ Polygons PrimitiveShape(const GerberPrimitive& p) {
 Polygons Stroke(const GerberAperture& aperture, const Polygons& shape,
                 const std::vector<Pt>& path) {
   if (aperture.shape == GerberShape::Circle) {
-    const double r = aperture.width / 2.0;
+    const double r = aperture.width * aperture.transform.scale / 2.0;
     if (r <= 0.0) return {};
     if (path.size() == 2) return Shape(CapsulePoints(path[0], path[1], r));
     return RoundOffset({ToPath(path)}, ClipperLib::etOpenRound, r, kCopperTolerance);
@@ -284,6 +298,10 @@ Polygons ApertureShape(const GerberAperture& a) {
       break;
   }
   if (a.hole > 0.0) shape = Difference(shape, Shape(CirclePoints(Pt{}, a.hole / 2.0)));
+  if (!a.transform.Neutral()) {
+    const GerberTransform& t = a.transform;
+    Move(shape, [&t](GerberPoint p) { return Transformed(t, p); }, t.mirror);
+  }
   return shape;
 }
 
@@ -307,8 +325,21 @@ Polygons CopperPolygons(const GerberImage& image) {
   Polygons copper;
   Polygons batch;  // the shapes of objects of one polarity in a row
   bool batchDark = true;
+  // The extent of everything drawn, dark or clear: a negative image is
+  // inverted within it.
+  cInt left = 0, right = 0, bottom = 0, top = 0;
+  bool drawn = false;
   const auto flush = [&]() {
     if (batch.empty()) return;
+    for (const Polygon& path : batch) {
+      for (const IntPoint& p : path) {
+        left = drawn ? std::min(left, p.X) : p.X;
+        right = drawn ? std::max(right, p.X) : p.X;
+        bottom = drawn ? std::min(bottom, p.Y) : p.Y;
+        top = drawn ? std::max(top, p.Y) : p.Y;
+        drawn = true;
+      }
+    }
     copper = batchDark ? Union(copper, batch) : Difference(copper, batch);
     batch.clear();
   };
@@ -359,6 +390,18 @@ Polygons CopperPolygons(const GerberImage& image) {
   }
   for (; next < image.objects.size(); ++next) draw(image.objects[next], 0, 0);
   flush();
+  if (image.negative && drawn) {
+    const Polygon extent{IntPoint(left, bottom), IntPoint(right, bottom), IntPoint(right, top),
+                         IntPoint(left, top)};
+    copper = Difference({extent}, copper);
+  }
+  if (!image.frame.Neutral()) {
+    // The image placed as a whole: an odd number of mirrors (a swap of the
+    // axes is one) turns the paths round.
+    const GerberImageFrame& f = image.frame;
+    Move(copper, [&f](GerberPoint p) { return Framed(f, p); },
+         (f.mirrorX != f.mirrorY) != f.swapAxes);
+  }
   return copper;
 }
 

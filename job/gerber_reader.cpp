@@ -1,9 +1,11 @@
 #include "job/gerber_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,13 @@ constexpr double kQuadrantSlack = 1e-3;
 constexpr double kMostVertices = 100000.0;
 // The most copies of a step-and-repeat block.
 constexpr int kMostRepeats = 10000;
+// The most objects an image and its block apertures hold: flashed blocks
+// are copied where they are flashed, and blocks of blocks multiply.
+constexpr std::size_t kMostObjects = 2000000;
+// The range of scales (LS, SF, and those of nested blocks together): far
+// beyond any board, and a bound for what a faulty value makes.
+constexpr double kLeastScale = 1e-6;
+constexpr double kMostScale = 1e4;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -60,15 +69,38 @@ bool ParseDecimal(std::string_view text, double& value) {
   return true;
 }
 
+// Digits up to the largest int (D codes go up to 2147483647).
 bool ParseInt(std::string_view text, int& value) {
-  if (text.empty() || text.size() > 9) return false;
-  int v = 0;
+  if (text.empty() || text.size() > 10) return false;
+  long long v = 0;
   for (char c : text) {
     if (!IsDigit(c)) return false;
     v = v * 10 + (c - '0');
   }
-  value = v;
+  if (v > 2147483647LL) return false;
+  value = static_cast<int>(v);
   return true;
+}
+
+// Sine and cosine of degrees, exact at the quarter turns.
+void TurnOf(double degrees, double& c, double& s) {
+  if (degrees == 0.0 || degrees == 90.0 || degrees == 180.0 || degrees == 270.0) {
+    const int q = static_cast<int>(degrees) / 90;
+    constexpr double kCos[] = {1.0, 0.0, -1.0, 0.0};
+    c = kCos[q];
+    s = kCos[(q + 3) % 4];
+    return;
+  }
+  const double a = degrees * kPi / 180.0;
+  c = std::cos(a);
+  s = std::sin(a);
+}
+
+// Degrees into [0, 360).
+double Turn(double degrees) {
+  double d = std::fmod(degrees, 360.0);
+  if (d < 0.0) d += 360.0;
+  return d >= 360.0 ? 0.0 : d;
 }
 
 // The arithmetic of aperture macros: + - x / with the usual precedence,
@@ -182,8 +214,33 @@ class GerberParser {
   bool Read();
 
  private:
+  // A block aperture being defined: its objects so far.
+  struct OpenBlock {
+    int dcode = 0;
+    int line = 0;  // where it opens
+    std::vector<GerberObject> objects;
+  };
+
   // Reports a fault on the command in hand; false once the handler gives up.
   void Fault(std::string_view message);
+  // Reports a command that cannot be read right and gives up.
+  void Refuse(std::string_view message);
+  // Where new objects go: the block being defined, else the image.
+  std::vector<GerberObject>& Sink();
+  // Room for n more objects (counted as made); a fault when there is none.
+  bool Room(std::size_t n);
+  void ImageParameter(const std::string& code, const std::string& rest);
+  // The values after the axis letters A and B of an image parameter; false
+  // (with a fault) when one does not convert.
+  bool AxisValues(const std::string& rest, double& a, double& b);
+  void ObjectTransform(const std::string& code, const std::string& rest);
+  void BlockAperture(const std::string& rest);
+  // The aperture at index drawn with transform: itself when the transform
+  // is neutral, else a copy with the transform added (one per pair).
+  int TransformedAperture(int index, const GerberTransform& transform);
+  // The transform of LM, LS and LR in force.
+  GerberTransform ObjectTransform() const;
+  void FlashBlock(const std::vector<GerberObject>& block, GerberPoint at);
   void Extended(std::string_view block, int line);
   void Parameter(const std::string& command);
   void DefineMacro(const std::string& name, std::vector<std::string> body);
@@ -229,6 +286,18 @@ class GerberParser {
   GerberRepeat repeat_;
   std::map<std::string, std::vector<std::string>> macros_;
   std::map<int, int> dcodes_;  // D code -> index into the apertures
+  bool incremental_ = false;   // coordinates add to the current point
+  bool anyGerber_ = false;     // a format, unit, aperture or operation was read
+  std::size_t made_ = 0;       // objects made, in the image and in blocks
+  // LM, LS, LR: the objects that follow are mirrored, scaled and turned.
+  bool mirrorX_ = false, mirrorY_ = false;
+  double scale_ = 1.0;
+  double rotation_ = 0.0;
+  int selected_ = -1;  // the D code selected last (10 and up), -1 for none
+  std::map<int, std::vector<GerberObject>> blocks_;  // block apertures by D code
+  std::vector<OpenBlock> open_;                      // blocks being defined, innermost last
+  // (aperture index, mirror, scale, rotation) -> index of its transformed copy
+  std::map<std::tuple<int, bool, double, double>, int> transformed_;
 };
 
 void GerberParser::Fault(std::string_view message) {
@@ -240,8 +309,38 @@ void GerberParser::Fault(std::string_view message) {
   if (!onFault_ || !onFault_(fault)) gaveUp_ = true;
 }
 
+void GerberParser::Refuse(std::string_view message) {
+  if (gaveUp_) return;
+  GerberFault fault;
+  fault.line = line_;
+  fault.command = command_.substr(0, kShownCommand);
+  fault.message = std::string(message);
+  fault.refused = true;
+  if (onFault_) onFault_(fault);
+  gaveUp_ = true;
+}
+
+std::vector<GerberObject>& GerberParser::Sink() {
+  return open_.empty() ? image_.objects : open_.back().objects;
+}
+
+bool GerberParser::Room(std::size_t n) {
+  if (made_ + n <= kMostObjects) {
+    made_ += n;
+    return true;
+  }
+  Fault("Zu viele Objekte");
+  return false;
+}
+
 bool GerberParser::Read() {
   image_ = GerberImage{};
+  // Every Gerber command ends with '*': a text without one (an empty file, a
+  // plot or drill file) holds no Gerber.
+  if (text_.find('*') == std::string_view::npos) {
+    Refuse("Keine Gerber-Daten");
+    return false;
+  }
   std::size_t pos = 0;
   while (pos < text_.size() && !gaveUp_ && !ended_) {
     const char c = text_[pos];
@@ -285,6 +384,16 @@ bool GerberParser::Read() {
   }
   if (inRegion_) CloseContour();
   CloseRepeat();
+  if (!open_.empty() && !gaveUp_) {
+    line_ = open_.back().line;
+    command_ = "ABD" + std::to_string(open_.back().dcode);
+    Fault("Blende nicht geschlossen");
+  }
+  if (!anyGerber_ && !gaveUp_) {
+    line_ = 1;
+    command_.clear();
+    Refuse("Keine Gerber-Daten");
+  }
   return !gaveUp_;
 }
 
@@ -339,23 +448,7 @@ void GerberParser::DefineMacro(const std::string& name, std::vector<std::string>
 void GerberParser::Parameter(const std::string& command) {
   const std::string code = command.substr(0, 2);
   const std::string rest = command.substr(code.size());
-  // The image parameters of older files, accepted where they change nothing:
-  // every value after its axis letter (or the one bare value) is neutral.
-  const auto acceptNeutral = [&](double neutral) {
-    std::size_t p = 0;
-    bool neutralOnly = true;
-    while (p < rest.size() && neutralOnly) {
-      if (rest[p] == 'A' || rest[p] == 'B') ++p;
-      const std::size_t from = p;
-      while (p < rest.size() && rest[p] != 'A' && rest[p] != 'B') ++p;
-      double v = 0.0;
-      neutralOnly = ParseDecimal(std::string_view(rest).substr(from, p - from), v) && v == neutral;
-    }
-    if (!neutralOnly) Fault("Nicht unterstützt"_cp);
-  };
-  const auto acceptOnly = [&](std::string_view neutral) {
-    if (rest != neutral) Fault("Nicht unterstützt"_cp);
-  };
+  if (code == "FS" || code == "MO" || code == "AD") anyGerber_ = true;
   if (code == "FS") {
     Format(command);
   } else if (code == "MO") {
@@ -381,22 +474,137 @@ void GerberParser::Parameter(const std::string& command) {
   } else if (code == "TF" || code == "TA" || code == "TO" || code == "TD" || code == "LN" ||
              code == "IN") {
     // Attributes and names: read and ignored.
-  } else if (code == "IP") {
-    acceptOnly("POS");
-  } else if (code == "MI" || code == "OF" || code == "IR" || code == "LR") {
-    acceptNeutral(0.0);
-  } else if (code == "SF" || code == "LS") {
-    acceptNeutral(1.0);
-  } else if (code == "AS") {
-    acceptOnly("AXBY");
-  } else if (code == "LM") {
-    acceptOnly("N");
-  } else if (code == "AB" || code == "KO" || code == "IJ" || code == "IO" || code == "PF" ||
-             code == "SM") {
-    Fault("Nicht unterstützt"_cp);
+  } else if (code == "IP" || code == "MI" || code == "OF" || code == "SF" || code == "IR" ||
+             code == "AS") {
+    ImageParameter(code, rest);
+  } else if (code == "LM" || code == "LR" || code == "LS") {
+    ObjectTransform(code, rest);
+  } else if (code == "AB") {
+    BlockAperture(rest);
+  } else if (code == "KO" || code == "IJ" || code == "IO" || code == "PF" || code == "SM") {
+    Refuse("Nicht unterstützt"_cp);
   } else {
     Fault("Syntax-Fehler");
   }
+}
+
+bool GerberParser::AxisValues(const std::string& rest, double& a, double& b) {
+  std::size_t p = 0;
+  while (p < rest.size()) {
+    const char axis = rest[p++];
+    const std::size_t from = p;
+    while (p < rest.size() && rest[p] != 'A' && rest[p] != 'B') ++p;
+    double v = 0.0;
+    if ((axis != 'A' && axis != 'B') ||
+        !ParseDecimal(std::string_view(rest).substr(from, p - from), v)) {
+      Fault("Syntax-Fehler");
+      return false;
+    }
+    (axis == 'A' ? a : b) = v;
+  }
+  return true;
+}
+
+void GerberParser::ImageParameter(const std::string& code, const std::string& rest) {
+  GerberImageFrame& f = image_.frame;
+  if (code == "IP") {
+    if (rest == "POS" || rest == "NEG") {
+      image_.negative = rest == "NEG";
+    } else {
+      Fault("Syntax-Fehler");
+    }
+  } else if (code == "MI") {
+    double a = 0.0, b = 0.0;
+    if (!AxisValues(rest, a, b)) return;
+    if ((a != 0.0 && a != 1.0) || (b != 0.0 && b != 1.0)) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    f.mirrorX = a == 1.0;
+    f.mirrorY = b == 1.0;
+  } else if (code == "SF") {
+    double a = 1.0, b = 1.0;
+    if (!AxisValues(rest, a, b)) return;
+    if (!(a >= kLeastScale && a <= kMostScale && b >= kLeastScale && b <= kMostScale)) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    f.scaleX = a;
+    f.scaleY = b;
+  } else if (code == "OF") {
+    double a = 0.0, b = 0.0;
+    if (!AxisValues(rest, a, b)) return;
+    if (std::fabs(a * unit_) > kGerberLimitMm || std::fabs(b * unit_) > kGerberLimitMm) {
+      Fault("Wert zu groß"_cp);
+      return;
+    }
+    f.offsetX = a * unit_;
+    f.offsetY = b * unit_;
+  } else if (code == "IR") {
+    int degrees = 0;
+    if (!ParseInt(rest, degrees) || degrees % 90 != 0 || degrees > 270) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    f.quarterTurns = degrees / 90;
+  } else if (rest == "AXBY" || rest == "AYBX") {
+    f.swapAxes = rest == "AYBX";
+  } else {
+    Fault("Syntax-Fehler");
+  }
+}
+
+void GerberParser::ObjectTransform(const std::string& code, const std::string& rest) {
+  if (code == "LM") {
+    if (rest != "N" && rest != "X" && rest != "Y" && rest != "XY") {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    mirrorX_ = rest.find('X') != std::string::npos;
+    mirrorY_ = rest.find('Y') != std::string::npos;
+    return;
+  }
+  double v = 0.0;
+  if (!ParseDecimal(rest, v) || (code == "LS" && !(v >= kLeastScale && v <= kMostScale))) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  (code == "LS" ? scale_ : rotation_) = code == "LS" ? v : Turn(v);
+}
+
+GerberTransform GerberParser::ObjectTransform() const {
+  // A mirror in Y is the one in X and half a turn; both together are half a
+  // turn. The format mirrors first, then scales, then turns.
+  GerberTransform t;
+  t.mirror = mirrorX_ != mirrorY_;
+  t.scale = scale_;
+  t.rotation = Turn(rotation_ + (mirrorY_ ? 180.0 : 0.0));
+  return t;
+}
+
+void GerberParser::BlockAperture(const std::string& rest) {
+  if (inRegion_) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  if (rest.empty()) {
+    if (open_.empty()) {
+      Fault("Syntax-Fehler");
+      return;
+    }
+    OpenBlock block = std::move(open_.back());
+    open_.pop_back();
+    dcodes_.erase(block.dcode);
+    blocks_[block.dcode] = std::move(block.objects);
+    return;
+  }
+  int dcode = 0;
+  if (rest[0] != 'D' || !ParseInt(std::string_view(rest).substr(1), dcode) || dcode < 10) {
+    Fault("Syntax-Fehler");
+    return;
+  }
+  anyGerber_ = true;
+  open_.push_back(OpenBlock{dcode, line_, {}});
 }
 
 void GerberParser::Format(const std::string& command) {
@@ -406,11 +614,9 @@ void GerberParser::Format(const std::string& command) {
     trailing = command[p] == 'T';
     ++p;
   }
+  bool incremental = false;
   if (p < command.size() && (command[p] == 'A' || command[p] == 'I')) {
-    if (command[p] == 'I') {
-      Fault("Nicht unterstützt"_cp);
-      return;
-    }
+    incremental = command[p] == 'I';
     ++p;
   }
   int xi = -1, xd = -1, yi = -1, yd = -1;
@@ -433,6 +639,7 @@ void GerberParser::Format(const std::string& command) {
     return;
   }
   trailingZeros_ = trailing;
+  incremental_ = incremental;
   xInt_ = xi;
   xDec_ = xd;
   yInt_ = yi;
@@ -519,6 +726,7 @@ void GerberParser::DefineAperture(const std::string& command) {
     Fault("Wert zu groß"_cp);
     return;
   }
+  blocks_.erase(dcode);
   const auto known = dcodes_.find(dcode);
   if (known != dcodes_.end()) {
     image_.apertures[static_cast<std::size_t>(known->second)] = std::move(a);
@@ -575,8 +783,12 @@ bool GerberParser::EvaluateMacro(const std::vector<std::string>& body,
     primitive.code = code == 2 ? 20 : code;
     std::size_t first = 0;
     if (code == 4 || form->exposure) {
-      if (values.empty() || (values[0] != 0.0 && values[0] != 1.0)) {
-        Fault(values.empty() ? "Syntax-Fehler" : "Nicht unterstützt"_cp);
+      if (values.empty()) {
+        Fault("Syntax-Fehler");
+        return false;
+      }
+      if (values[0] != 0.0 && values[0] != 1.0) {
+        Refuse("Nicht unterstützt"_cp);  // the exposure that turns the shape round
         return false;
       }
       primitive.on = values[0] == 1.0;
@@ -631,6 +843,12 @@ bool GerberParser::EvaluateMacro(const std::vector<std::string>& body,
 }
 
 void GerberParser::StepAndRepeat(const std::string& command) {
+  if (!open_.empty()) {
+    // Inside a block aperture: the repeat would run over the image's objects
+    // while the block's go elsewhere.
+    Refuse("Nicht unterstützt"_cp);
+    return;
+  }
   CloseRepeat();
   GerberRepeat r;
   std::size_t p = 2;
@@ -742,11 +960,11 @@ void GerberParser::Data(const std::string& block) {
           op = code;
         } else if (code >= 10) {
           const auto known = dcodes_.find(code);
-          if (known == dcodes_.end()) {
+          selected_ = code;
+          aperture_ = known == dcodes_.end() ? -1 : known->second;
+          if (known == dcodes_.end() && blocks_.count(code) == 0) {
             Fault("Blende nicht definiert");
-            aperture_ = -1;
-          } else {
-            aperture_ = known->second;
+            selected_ = -1;
           }
         } else {
           Fault("Syntax-Fehler");
@@ -784,8 +1002,11 @@ void GerberParser::Data(const std::string& block) {
           break;
         case 54:
         case 55:
+          break;  // aperture select and flash prefixes
         case 90:
-          break;  // aperture select and flash prefixes, absolute coordinates
+        case 91:
+          incremental_ = code == 91;
+          break;
         case 70:
           unit_ = kMmPerInch;
           break;
@@ -793,7 +1014,7 @@ void GerberParser::Data(const std::string& block) {
           unit_ = 1.0;
           break;
         default:
-          Fault("Nicht unterstützt"_cp);
+          Refuse("Nicht unterstützt"_cp);
           return;
       }
       continue;
@@ -801,9 +1022,11 @@ void GerberParser::Data(const std::string& block) {
     bool ok = false;
     if (letter == 'X') {
       ok = Coordinate(number, true, x);
+      if (incremental_) x += at_.x;  // added to the current point
       hasX = true;
     } else if (letter == 'Y') {
       ok = Coordinate(number, false, y);
+      if (incremental_) y += at_.y;
       hasY = true;
     } else if (letter == 'I') {
       ok = Offset(number, true, i);
@@ -822,7 +1045,10 @@ void GerberParser::Data(const std::string& block) {
     }
   }
   if (op == 0 && (hasX || hasY)) op = lastOp_;  // the operation of before, as older files write
-  if (op != 0) Operate(op, GerberPoint{x, y}, i, j);
+  if (op != 0) {
+    anyGerber_ = true;
+    Operate(op, GerberPoint{x, y}, i, j);
+  }
 }
 
 GerberSegment GerberParser::Segment(GerberPoint from, GerberPoint to, double i, double j) const {
@@ -889,6 +1115,8 @@ void GerberParser::Operate(int op, GerberPoint to, double i, double j) {
   } else {
     if (inRegion_) {
       Fault("Syntax-Fehler");
+    } else if (const auto block = blocks_.find(selected_); block != blocks_.end()) {
+      FlashBlock(block->second, to);
     } else {
       AddApertureObject(GerberKind::Flash, to, GerberSegment{});
     }
@@ -898,33 +1126,129 @@ void GerberParser::Operate(int op, GerberPoint to, double i, double j) {
 
 void GerberParser::AddApertureObject(GerberKind kind, GerberPoint at,
                                      const GerberSegment& segment) {
+  if (blocks_.count(selected_) != 0) {
+    Fault("Syntax-Fehler");  // a block aperture only flashes
+    return;
+  }
   if (aperture_ < 0) {
     Fault("Blende nicht definiert");
     return;
   }
+  const int aperture = TransformedAperture(aperture_, ObjectTransform());
+  if (aperture < 0 || !Room(1)) return;
   GerberObject o;
   o.kind = kind;
   o.dark = dark_;
-  o.aperture = aperture_;
+  o.aperture = aperture;
   o.at = at;
   o.segment = segment;
   o.line = line_;
-  image_.objects.push_back(std::move(o));
+  Sink().push_back(std::move(o));
+}
+
+int GerberParser::TransformedAperture(int index, const GerberTransform& transform) {
+  if (transform.Neutral()) return index;
+  const GerberAperture& a = image_.apertures[static_cast<std::size_t>(index)];
+  const GerberTransform t = Composed(transform, a.transform);
+  if (t.scale > kMostScale || t.scale < kLeastScale ||
+      std::max({a.width, a.height, a.hole}) * t.scale > kGerberLimitMm) {
+    Fault("Wert zu groß"_cp);
+    return -1;
+  }
+  const auto key = std::make_tuple(index, transform.mirror, transform.scale, transform.rotation);
+  if (const auto known = transformed_.find(key); known != transformed_.end()) return known->second;
+  GerberAperture copy = a;
+  copy.transform = t;
+  image_.apertures.push_back(std::move(copy));
+  const int made = static_cast<int>(image_.apertures.size()) - 1;
+  transformed_[key] = made;
+  return made;
+}
+
+void GerberParser::FlashBlock(const std::vector<GerberObject>& block, GerberPoint at) {
+  if (!Room(block.size())) return;
+  // The block is drawn about its origin, placed at the flash with the
+  // transform of LM, LS and LR in force; under clear polarity its objects'
+  // polarities turn round.
+  const GerberTransform t = ObjectTransform();
+  const auto place = [&](GerberPoint p) {
+    const GerberPoint q = Transformed(t, p);
+    return GerberPoint{q.x + at.x, q.y + at.y};
+  };
+  const auto placeSegment = [&](GerberSegment& s) {
+    s.to = place(s.to);
+    s.centre = place(s.centre);
+    if (t.mirror) s.sweep = -s.sweep;
+  };
+  const auto fits = [](GerberPoint p) {
+    return std::fabs(p.x) <= kGerberLimitMm && std::fabs(p.y) <= kGerberLimitMm;
+  };
+  std::vector<GerberObject>& sink = Sink();
+  for (const GerberObject& o : block) {
+    GerberObject c = o;
+    c.dark = dark_ ? o.dark : !o.dark;
+    c.line = line_;
+    c.at = place(o.at);
+    placeSegment(c.segment);
+    c.contour.start = place(o.contour.start);
+    for (GerberSegment& s : c.contour.segments) placeSegment(s);
+    bool inside = fits(c.at) && fits(c.segment.to) && fits(c.segment.centre) &&
+                  fits(c.contour.start);
+    for (const GerberSegment& s : c.contour.segments) inside = inside && fits(s.to) && fits(s.centre);
+    if (!inside) {
+      Fault("Wert zu groß"_cp);
+      return;
+    }
+    if (c.kind != GerberKind::Region) {
+      c.aperture = TransformedAperture(o.aperture, t);
+      if (c.aperture < 0) return;
+    }
+    sink.push_back(std::move(c));
+  }
 }
 
 void GerberParser::CloseContour() {
-  if (!contour_.segments.empty()) {
+  if (!contour_.segments.empty() && Room(1)) {
     GerberObject o;
     o.kind = GerberKind::Region;
     o.dark = dark_;
     o.contour = std::move(contour_);
     o.line = contourLine_;
-    image_.objects.push_back(std::move(o));
+    Sink().push_back(std::move(o));
   }
   contour_ = GerberContour{at_, {}};
 }
 
 }  // namespace
+
+GerberPoint Transformed(const GerberTransform& t, GerberPoint p) {
+  const double x = (t.mirror ? -p.x : p.x) * t.scale;
+  const double y = p.y * t.scale;
+  double c = 1.0, s = 0.0;
+  TurnOf(t.rotation, c, s);
+  return GerberPoint{x * c - y * s, x * s + y * c};
+}
+
+GerberTransform Composed(const GerberTransform& outer, const GerberTransform& inner) {
+  // R(a) S(s) M^m R(b) S(t) M^n = R(a +- b) S(s t) M^(m xor n): a mirror
+  // turns the inner rotation the other way.
+  GerberTransform t;
+  t.mirror = outer.mirror != inner.mirror;
+  t.scale = outer.scale * inner.scale;
+  t.rotation = Turn(outer.rotation + (outer.mirror ? -inner.rotation : inner.rotation));
+  return t;
+}
+
+GerberPoint Framed(const GerberImageFrame& f, GerberPoint p) {
+  double x = (f.mirrorX ? -p.x : p.x) * f.scaleX + f.offsetX;
+  double y = (f.mirrorY ? -p.y : p.y) * f.scaleY + f.offsetY;
+  for (int k = 0; k < f.quarterTurns; ++k) {
+    const double turned = -y;
+    y = x;
+    x = turned;
+  }
+  return f.swapAxes ? GerberPoint{y, x} : GerberPoint{x, y};
+}
 
 bool LooksLikeGerber(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, kRecogniseWithin);
@@ -952,6 +1276,8 @@ bool LoadGerberText(std::string_view text, GerberImage& image, Operator& op) {
   const bool ok = ReadGerber(text, image, [&op](const GerberFault& fault) {
     const std::string box = "Fehler in Gerber-|Datei, Zeile "_cp + IntToText(fault.line) + ":|*" +
                             fault.command + "|" + fault.message;
+    // A refused file cannot be read on: the box only gives up.
+    if (fault.refused) return op.MessageBox(BoxKind::Stop, box, "~A~bbruch") && false;
     return op.MessageBox(BoxKind::Stop, box, "~W~eiter", "~A~bbruch");
   });
   op.CloseNotice();

@@ -5,10 +5,13 @@
 // millimetres whatever the file's unit, Y up as in the file. Making copper of
 // the image is the CAM layer's work (cam/copper.h).
 //
-// What the reader cannot place (mirroring, scaling, offsets and rotation of
-// the image, incremental coordinates, a negative image, block apertures, ...)
-// is reported with its line, never drawn silently wrong; comments and
-// attributes are read and ignored.
+// Incremental coordinates, block apertures (expanded where they are
+// flashed), the transformations of the objects that follow (LM, LR, LS,
+// carried by the apertures) are read into the objects; a negative image and
+// the older parameters that mirror, scale, offset, rotate or swap the whole
+// image are kept beside them for the CAM layer to apply to the finished
+// copper. What the reader cannot place is refused with its line, never drawn
+// silently wrong; comments and attributes are read and ignored.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +50,22 @@ struct GerberPrimitive {
 
 enum class GerberShape { Circle, Rectangle, Obround, Regular, Macro };
 
+// A similarity about the origin: mirrored in X (x becomes -x) when mirror,
+// then scaled, then turned counter-clockwise by rotation degrees. Every
+// mirroring, scaling and rotation of the format comes to this form (a mirror
+// in Y is the one in X and half a turn).
+struct GerberTransform {
+  bool mirror = false;
+  double scale = 1.0;
+  double rotation = 0.0;  // degrees, in [0, 360)
+
+  bool Neutral() const { return !mirror && scale == 1.0 && rotation == 0.0; }
+};
+
+GerberPoint Transformed(const GerberTransform& t, GerberPoint p);
+// The transform that does inner first, then outer.
+GerberTransform Composed(const GerberTransform& outer, const GerberTransform& inner);
+
 struct GerberAperture {
   int dcode = 0;  // its D code (10 and up)
   GerberShape shape = GerberShape::Circle;
@@ -56,6 +75,9 @@ struct GerberAperture {
   double rotation = 0.0;  // polygons: degrees, counter-clockwise
   double hole = 0.0;      // diameter of a round hole in the middle, mm; 0 for none
   std::vector<GerberPrimitive> primitives;  // macros: in the macro's order
+  // How the shape is drawn: the file's LM, LS and LR when the object was
+  // made, and those of a flashed block aperture (neutral for most files).
+  GerberTransform transform;
 };
 
 // A line, or an arc about centre through sweep, to the point to.
@@ -95,10 +117,36 @@ struct GerberRepeat {
   double dy = 0.0;
 };
 
+// The older image parameters (MI, SF, OF, IR, AS): they place the whole
+// image, in this order whatever their order in the file: mirrored (x and y
+// negated), scaled per axis, offset (mm), turned counter-clockwise by a
+// multiple of 90 degrees, and X and Y swapped (AYBX).
+struct GerberImageFrame {
+  bool mirrorX = false;
+  bool mirrorY = false;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  int quarterTurns = 0;  // 0..3
+  bool swapAxes = false;
+
+  bool Neutral() const {
+    return !mirrorX && !mirrorY && scaleX == 1.0 && scaleY == 1.0 && offsetX == 0.0 &&
+           offsetY == 0.0 && quarterTurns == 0 && !swapAxes;
+  }
+};
+
+GerberPoint Framed(const GerberImageFrame& frame, GerberPoint p);
+
 struct GerberImage {
   std::vector<GerberAperture> apertures;
   std::vector<GerberObject> objects;  // in file order
   std::vector<GerberRepeat> repeats;  // in file order, never overlapping
+  // A negative image (IPNEG): the copper is the image's extent without what
+  // the objects draw.
+  bool negative = false;
+  GerberImageFrame frame;
 };
 
 // What the reader could not read or place: the line where the command
@@ -107,6 +155,10 @@ struct GerberFault {
   int line = 0;
   std::string command;
   std::string message;  // CP437
+  // The file cannot be read right past this command (a command the reader
+  // does not know how to draw, or no Gerber at all): the reader gives up
+  // whatever the handler answers.
+  bool refused = false;
 };
 
 // Told each fault; true reads on past the command, false gives up.
@@ -121,8 +173,9 @@ bool LooksLikeGerber(std::string_view bytes);
 bool ReadGerber(std::string_view text, GerberImage& image, const GerberFaultHandler& onFault);
 
 // The same with the wait notice, each fault in a box with its line in which
-// the operator goes on or gives up, and "Fehler beim Öffnen der Datei" when
-// the file does not open. False when it did not open or the operator gave up.
+// the operator goes on or gives up (a refused file in a box that only gives
+// up), and "Fehler beim Öffnen der Datei" when the file does not open. False
+// when it did not open, was refused or the operator gave up.
 bool LoadGerberText(std::string_view text, GerberImage& image, Operator& op);
 bool LoadGerberFile(const FileSpec& file, GerberImage& image, Operator& op);
 

@@ -23,9 +23,10 @@
 // --svg draws the copper, the paths as wide as their cutters and the outline
 // (10 pixels per mm, Y up).
 //
-// Exit code 0 when the job was written, 1 when a file could not be read, the
-// outline is not closed or the job does not fit the vector store (its record
-// count is printed), 2 on wrong arguments.
+// Exit code 0 when the job was written, 1 when a file could not be read or
+// the reader reported a fault in it (no job is written then), the outline is
+// not closed or the job does not fit the vector store (its record count is
+// printed), 2 on wrong arguments.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,12 +62,16 @@ bool ReadCopper(const std::string& path, Polygons& copper) {
     return false;
   }
   GerberImage image;
-  const bool read = ReadGerber(bytes, image, [&path](const GerberFault& f) {
+  // Without an operator to ask, a file with any fault makes no job: what the
+  // reader skipped or could not place would be missing from it.
+  int faults = 0;
+  ReadGerber(bytes, image, [&path, &faults](const GerberFault& f) {
     std::printf("message: %s line %d: %s %s\n", path.c_str(), f.line, f.command.c_str(),
                 Cp437ToUtf8(f.message).c_str());
+    ++faults;
     return true;
   });
-  if (!read) return false;
+  if (faults > 0) return false;
   copper = CopperPolygons(image);
   return true;
 }
@@ -175,8 +180,9 @@ constexpr CommandHelp kHelp{
     "Gibt Zeilen \"name: wert\" aus: islands, paths, outline_paths, vectors, too_close\n"
     "(Stellen in mm, an denen das Werkzeug nicht durchpasst), extent_mm, message.\n"
     "\n"
-    "Exit-Codes: 0 Job geschrieben, 1 eine Datei unlesbar, Kontur nicht geschlossen\n"
-    "oder der Job passt nicht in den Speicher, 2 Befehlszeile unbrauchbar.\n"};
+    "Exit-Codes: 0 Job geschrieben, 1 eine Datei unlesbar oder fehlerhaft (message),\n"
+    "Kontur nicht geschlossen oder der Job passt nicht in den Speicher, 2 Befehlszeile\n"
+    "unbrauchbar.\n"};
 
 int Usage() { return UsageError(kHelp); }
 

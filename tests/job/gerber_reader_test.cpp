@@ -220,22 +220,44 @@ TEST(GerberReader, CommentsAttributesAndOldFormsAreRead) {
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(r.faults.empty()) << r.faults[0].command;
   EXPECT_EQ(r.image.objects.size(), 1u);
+  EXPECT_TRUE(r.image.frame.Neutral());
+  EXPECT_FALSE(r.image.negative);
 }
 
-TEST(GerberReader, WhatCannotBePlacedIsReportedWithItsLine) {
+// A fault the operator may go past, or a refusal that ends the reading:
+// either way with the command's line, and nothing drawn of the command.
+TEST(GerberReader, WhatCannotBeReadIsReportedWithItsLine) {
   struct Case {
     std::string text;
     int line;
     std::string message;
+    bool refused;
   };
   const Case cases[] = {
-      {"%MIA1B0*%", 3, "Nicht unterstützt"},  {"%SFA2B1*%", 3, "Nicht unterstützt"},
-      {"%OFA1B0*%", 3, "Nicht unterstützt"},  {"%IR90*%", 3, "Nicht unterstützt"},
-      {"%IPNEG*%", 3, "Nicht unterstützt"},   {"G91*", 3, "Nicht unterstützt"},
-      {"\n%ABD12*%", 4, "Nicht unterstützt"}, {"%FSLIX24Y24*%", 3, "Nicht unterstützt"},
-      {"D11*", 3, "Blende nicht definiert"},  {"%ADD12NOMACRO*%", 3, "Makro nicht definiert"},
-      {"%ADD12C,x*%", 3, "Syntax-Fehler"},    {"X1Y1D03*", 3, "Blende nicht definiert"},
-      {"Q12*", 3, "Syntax-Fehler"},           {"X999999999999D02*", 3, "Wert zu groß"},
+      {"%KOC*%", 3, "Nicht unterstützt", true},
+      {"%IJAL*%", 3, "Nicht unterstützt", true},
+      {"%IOA1B1*%", 3, "Nicht unterstützt", true},
+      {"%SMA*%", 3, "Nicht unterstützt", true},
+      {"G12*", 3, "Nicht unterstützt", true},
+      {"\n%AMX*1,2,1,0,0*%\n%ADD12X*%", 5, "Nicht unterstützt", true},  // exposure 2
+      {"%ABD12*%\n%SRX2Y1I1J0*%%AB*%", 4, "Nicht unterstützt", true},    // a repeat in a block
+      {"%MIA2B0*%", 3, "Syntax-Fehler", false},
+      {"%SFA0B1*%", 3, "Syntax-Fehler", false},
+      {"%IR45*%", 3, "Syntax-Fehler", false},
+      {"%ASAXAY*%", 3, "Syntax-Fehler", false},
+      {"%IPXYZ*%", 3, "Syntax-Fehler", false},
+      {"%LMZ*%", 3, "Syntax-Fehler", false},
+      {"%LS0*%", 3, "Syntax-Fehler", false},
+      {"%AB*%", 3, "Syntax-Fehler", false},
+      {"\n%ABD12*%", 4, "Blende nicht geschlossen", false},
+      {"%ADD2147483648C,1*%", 3, "Syntax-Fehler", false},
+      {"D11*", 3, "Blende nicht definiert", false},
+      {"%ADD12NOMACRO*%", 3, "Makro nicht definiert", false},
+      {"%ADD12C,x*%", 3, "Syntax-Fehler", false},
+      {"X1Y1D03*", 3, "Blende nicht definiert", false},
+      {"Q12*", 3, "Syntax-Fehler", false},
+      {"X999999999999D02*", 3, "Wert zu groß", false},
+      {"%ABD12*%%ADD10C,1*%D10*X0Y0D03*%AB*%D12*X0Y0D01*", 3, "Syntax-Fehler", false},
   };
   for (const Case& c : cases) {
     const Read r = ReadText(kHead + c.text + "\nM02*");
@@ -243,8 +265,119 @@ TEST(GerberReader, WhatCannotBePlacedIsReportedWithItsLine) {
     ASSERT_EQ(r.faults.size(), 1u);
     EXPECT_EQ(r.faults[0].line, c.line);
     EXPECT_EQ(r.faults[0].message, Cp437FromUtf8(c.message));
+    EXPECT_EQ(r.faults[0].refused, c.refused);
+    EXPECT_EQ(r.ok, !c.refused);
     EXPECT_TRUE(r.image.objects.empty());
   }
+}
+
+// An empty file, or one without a single Gerber command, is no board.
+TEST(GerberReader, AFileWithoutGerberIsRefused) {
+  for (const std::string text :
+       {"", "\n\n", "IN;SP1;PU0,0;PD100,100;", "M48\nMETRIC,TZ\n%\nT1\nX1000Y1000\nM30\n",
+        "G04 only a comment*\nM02*\n"}) {
+    SCOPED_TRACE(text);
+    const Read r = ReadText(text);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_TRUE(r.faults[0].refused);
+    EXPECT_EQ(r.faults[0].line, 1);
+    EXPECT_EQ(r.faults[0].message, "Keine Gerber-Daten");
+  }
+}
+
+// Incremental coordinates, from the format or G91 on, add to the point
+// before; G90 goes back to absolute ones. Arc offsets stay relative.
+TEST(GerberReader, IncrementalCoordinatesAddToThePointBefore) {
+  struct Case {
+    std::string text;
+    std::vector<GerberPoint> ends;  // each stroke's end
+  };
+  const Case cases[] = {
+      {"%FSLIX26Y26*%%MOMM*%%ADD10C,0.5*%D10*X2000000Y2000000D02*X10000000D01*Y6000000D01*",
+       {{12, 2}, {12, 8}}},
+      {kHead + "%ADD10C,0.5*%D10*X2000000Y2000000D02*G91*X10000000D01*Y6000000D01*",
+       {{12, 2}, {12, 8}}},
+      {kHead + "%ADD10C,0.5*%D10*G91*X1000000Y1000000D02*X1000000D01*G90*X1000000D01*",
+       {{2, 1}, {1, 1}}},
+      {"%FSLIX26Y26*%%MOMM*%%ADD10C,0.5*%D10*X1000000Y0D02*G75*G03X-1000000Y1000000I-1000000J0D01*",
+       {{0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Read r = ReadText(c.text + "M02*");
+    EXPECT_TRUE(r.faults.empty());
+    ASSERT_EQ(r.image.objects.size(), c.ends.size());
+    for (std::size_t k = 0; k < c.ends.size(); ++k) {
+      EXPECT_NEAR(r.image.objects[k].segment.to.x, c.ends[k].x, 1e-9);
+      EXPECT_NEAR(r.image.objects[k].segment.to.y, c.ends[k].y, 1e-9);
+    }
+  }
+  const Read arc = ReadText(cases[3].text + "M02*");
+  ASSERT_EQ(arc.image.objects.size(), 1u);
+  EXPECT_NEAR(arc.image.objects[0].segment.centre.x, 0.0, 1e-9);
+  EXPECT_NEAR(arc.image.objects[0].segment.sweep, kPi / 2, 1e-9);
+}
+
+// The older image parameters stay beside the objects, for the whole image;
+// a negative image is marked.
+TEST(GerberReader, ImageParametersPlaceTheWholeImage) {
+  const Read r = ReadText(
+      "%FSLAX26Y26*%%MOIN*%%IPNEG*%%MIA1B0*%%SFA2B0.5*%%OFA1B-0.5*%%IR270*%%ASAYBX*%"
+      "%ADD10C,0.1*%D10*X0Y0D03*M02*");
+  EXPECT_TRUE(r.faults.empty());
+  EXPECT_TRUE(r.image.negative);
+  const GerberImageFrame& f = r.image.frame;
+  EXPECT_TRUE(f.mirrorX);
+  EXPECT_FALSE(f.mirrorY);
+  EXPECT_EQ(f.scaleX, 2.0);
+  EXPECT_EQ(f.scaleY, 0.5);
+  EXPECT_NEAR(f.offsetX, 25.4, 1e-12);
+  EXPECT_NEAR(f.offsetY, -12.7, 1e-12);
+  EXPECT_EQ(f.quarterTurns, 3);
+  EXPECT_TRUE(f.swapAxes);
+  // Mirrored, scaled, offset, turned, swapped: (1, 1) -> (-1, 1) -> (-2, 0.5)
+  // -> (23.4, -12.2) -> (-12.2, -23.4) turned three quarters, then swapped.
+  const GerberPoint p = Framed(f, GerberPoint{1.0, 1.0});
+  EXPECT_NEAR(p.x, -23.4, 1e-9);
+  EXPECT_NEAR(p.y, -12.2, 1e-9);
+}
+
+// LM, LS and LR give the objects after them apertures of their own with the
+// transform; a block aperture is copied to every flash, transformed about
+// its origin, its polarities turned round under clear polarity.
+TEST(GerberReader, TransformsAndBlockAperturesMakeTheirObjects) {
+  const Read r = ReadText(kHead +
+                          "%ADD10R,2X1*%%ADD2147483647C,1*%D10*X0Y0D03*"
+                          "%LMY*%%LS2*%%LR30*%X1000000Y0D03*%LMN*%%LS1*%%LR0*%"
+                          "%ABD20*%D2147483647*X1000000Y0D03*%LPC*%X2000000Y0D03*%LPD*%%AB*%"
+                          "D20*X5000000Y5000000D03*%LR90*%%LPC*%X0Y0D03*M02*");
+  EXPECT_TRUE(r.faults.empty()) << r.faults[0].command;
+  const auto& o = r.image.objects;
+  ASSERT_EQ(o.size(), 6u);
+  ASSERT_EQ(r.image.apertures.size(), 4u);
+  EXPECT_EQ(r.image.apertures[1].dcode, 2147483647);
+  EXPECT_TRUE(r.image.apertures[static_cast<std::size_t>(o[0].aperture)].transform.Neutral());
+  const GerberTransform& t = r.image.apertures[static_cast<std::size_t>(o[1].aperture)].transform;
+  EXPECT_TRUE(t.mirror);  // a mirror in Y: the one in X and half a turn
+  EXPECT_EQ(t.scale, 2.0);
+  EXPECT_DOUBLE_EQ(t.rotation, 210.0);
+  EXPECT_EQ(r.image.apertures[static_cast<std::size_t>(o[1].aperture)].dcode, 10);
+  // The block at (5, 5): its flashes at (6, 5) dark and (7, 5) clear.
+  EXPECT_DOUBLE_EQ(o[2].at.x, 6.0);
+  EXPECT_DOUBLE_EQ(o[2].at.y, 5.0);
+  EXPECT_TRUE(o[2].dark);
+  EXPECT_DOUBLE_EQ(o[3].at.x, 7.0);
+  EXPECT_FALSE(o[3].dark);
+  EXPECT_EQ(o[3].line, 3);
+  // Turned a quarter at (0, 0) under clear polarity: (0, 1) clear, (0, 2) dark.
+  EXPECT_NEAR(o[4].at.x, 0.0, 1e-12);
+  EXPECT_DOUBLE_EQ(o[4].at.y, 1.0);
+  EXPECT_FALSE(o[4].dark);
+  EXPECT_DOUBLE_EQ(o[5].at.y, 2.0);
+  EXPECT_TRUE(o[5].dark);
+  EXPECT_DOUBLE_EQ(r.image.apertures[static_cast<std::size_t>(o[5].aperture)].transform.rotation,
+                   90.0);
 }
 
 TEST(GerberReader, TheOperatorGoesOnOrGivesUp) {
@@ -265,6 +398,16 @@ TEST(GerberReader, TheOperatorGoesOnOrGivesUp) {
     EXPECT_FALSE(LoadGerberText(text, image, op));
     EXPECT_TRUE(image.objects.empty());
   }
+}
+
+TEST(GerberReader, ARefusedFileEndsInABoxThatOnlyGivesUp) {
+  ScriptedOperator op;
+  GerberImage image;
+  EXPECT_FALSE(LoadGerberText(kHead + "%ADD10C,1*%D10*X0Y0D03*\nG12*\nX1Y1D03*\nM02*", image, op));
+  ASSERT_EQ(op.Boxes().size(), 1u);
+  EXPECT_EQ(op.Boxes()[0].text, "Fehler in Gerber-|Datei, Zeile 4:|*G12|Nicht unterstützt"_cp);
+  EXPECT_EQ(op.Boxes()[0].button1, "~A~bbruch");
+  EXPECT_EQ(op.Boxes()[0].button2, "");
 }
 
 }  // namespace
