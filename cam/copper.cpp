@@ -300,7 +300,8 @@ Polygons ApertureShape(const GerberAperture& a) {
   if (a.hole > 0.0) shape = Difference(shape, Shape(CirclePoints(Pt{}, a.hole / 2.0)));
   if (!a.transform.Neutral()) {
     const GerberTransform& t = a.transform;
-    Move(shape, [&t](GerberPoint p) { return Transformed(t, p); }, t.mirror);
+    Move(
+        shape, [&t](GerberPoint p) { return Transformed(t, p); }, t.mirror);
   }
   return shape;
 }
@@ -399,8 +400,9 @@ Polygons CopperPolygons(const GerberImage& image) {
     // The image placed as a whole: an odd number of mirrors (a swap of the
     // axes is one) turns the paths round.
     const GerberImageFrame& f = image.frame;
-    Move(copper, [&f](GerberPoint p) { return Framed(f, p); },
-         (f.mirrorX != f.mirrorY) != f.swapAxes);
+    Move(
+        copper, [&f](GerberPoint p) { return Framed(f, p); },
+        (f.mirrorX != f.mirrorY) != f.swapAxes);
   }
   return copper;
 }

@@ -1192,9 +1192,10 @@ void GerberParser::FlashBlock(const std::vector<GerberObject>& block, GerberPoin
     placeSegment(c.segment);
     c.contour.start = place(o.contour.start);
     for (GerberSegment& s : c.contour.segments) placeSegment(s);
-    bool inside = fits(c.at) && fits(c.segment.to) && fits(c.segment.centre) &&
-                  fits(c.contour.start);
-    for (const GerberSegment& s : c.contour.segments) inside = inside && fits(s.to) && fits(s.centre);
+    bool inside =
+        fits(c.at) && fits(c.segment.to) && fits(c.segment.centre) && fits(c.contour.start);
+    for (const GerberSegment& s : c.contour.segments)
+      inside = inside && fits(s.to) && fits(s.centre);
     if (!inside) {
       Fault("Wert zu groß"_cp);
       return;

@@ -180,6 +180,37 @@ struct Outcome {
   Raster theirs;
 };
 
+// Our copper of file and gerbv's picture of it, over the copper's extent and
+// margin mm around it (less than 0 keeps inside it), gerbv's picture written
+// to png.
+bool RenderBoth(const fs::path& file, const Polygons& copper, double margin, const std::string& png,
+                Raster& ours, Raster& theirs) {
+  if (copper.empty()) return false;
+  double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  for (const Polygon& p : copper) {
+    for (const auto& q : p) {
+      left = std::min(left, ToMm(q.X));
+      right = std::max(right, ToMm(q.X));
+      bottom = std::min(bottom, ToMm(q.Y));
+      top = std::max(top, ToMm(q.Y));
+    }
+  }
+  // The window on whole pixels from a corner on the pixel grid.
+  const double x0 = (std::floor((left - margin) / kMmPerPixel) + kGridOffset) * kMmPerPixel;
+  const double y0 = (std::floor((bottom - margin) / kMmPerPixel) + kGridOffset) * kMmPerPixel;
+  const int width = static_cast<int>(std::ceil((right + margin - x0) / kMmPerPixel));
+  const int height = static_cast<int>(std::ceil((top + margin - y0) / kMmPerPixel));
+  char command[2048];
+  std::snprintf(command, sizeof command,
+                "gerbv -x png -a -D %d -B 0 -b '#000000' -f '#FFFFFFFF' -O '%.6fx%.6f' -W "
+                "'%.6fx%.6f' -o '%s' '%s' >/dev/null 2>&1",
+                kDpi, x0 / 25.4, y0 / 25.4, width / static_cast<double>(kDpi),
+                height / static_cast<double>(kDpi), png.c_str(), file.string().c_str());
+  if (std::system(command) != 0 || !ReadPng(png, theirs)) return false;
+  ours = Rasterise(copper, x0, y0, theirs.width, theirs.height);
+  return true;
+}
+
 TEST(CopperAgainstGerbv, EveryCopperLayerOfTheFixtures) {
   if (!fs::is_directory(kGerberFixtures))
     GTEST_SKIP() << "no Gerber fixtures in " << kGerberFixtures;
@@ -200,32 +231,8 @@ TEST(CopperAgainstGerbv, EveryCopperLayerOfTheFixtures) {
       return true;
     });
     if (faults > 0) return;
-    const Polygons copper = CopperPolygons(image);
-    if (copper.empty()) return;
-    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
-    for (const Polygon& p : copper) {
-      for (const auto& q : p) {
-        left = std::min(left, ToMm(q.X));
-        right = std::max(right, ToMm(q.X));
-        bottom = std::min(bottom, ToMm(q.Y));
-        top = std::max(top, ToMm(q.Y));
-      }
-    }
-    // The window on whole pixels from a corner on the pixel grid.
-    const double x0 = (std::floor((left - kMarginMm) / kMmPerPixel) + kGridOffset) * kMmPerPixel;
-    const double y0 = (std::floor((bottom - kMarginMm) / kMmPerPixel) + kGridOffset) * kMmPerPixel;
-    const int width = static_cast<int>(std::ceil((right + kMarginMm - x0) / kMmPerPixel));
-    const int height = static_cast<int>(std::ceil((top + kMarginMm - y0) / kMmPerPixel));
-    const std::string png = dir.file(o.layer.set + "_" + o.layer.file + ".png");
-    char command[2048];
-    std::snprintf(command, sizeof command,
-                  "gerbv -x png -a -D %d -B 0 -b '#000000' -f '#FFFFFFFF' -O '%.6fx%.6f' -W "
-                  "'%.6fx%.6f' -o '%s' '%s' >/dev/null 2>&1",
-                  kDpi, x0 / 25.4, y0 / 25.4, width / static_cast<double>(kDpi),
-                  height / static_cast<double>(kDpi), png.c_str(), file.string().c_str());
-    if (std::system(command) != 0 || !ReadPng(png, o.theirs)) return;
-    o.ours = Rasterise(copper, x0, y0, o.theirs.width, o.theirs.height);
-    o.rendered = true;
+    o.rendered = RenderBoth(file, CopperPolygons(image), kMarginMm,
+                            dir.file(o.layer.set + "_" + o.layer.file + ".png"), o.ours, o.theirs);
   };
   for (std::size_t k = 0; k < layers.size(); k += 2) {
     std::thread second;
@@ -248,6 +255,67 @@ TEST(CopperAgainstGerbv, EveryCopperLayerOfTheFixtures) {
     // less than one pixel in ten thousand copper pixels.
     EXPECT_LE(c.differing, c.copper / 25);
     EXPECT_LE(c.beyondEdge, c.copper / 10000);
+  }
+}
+
+// The rarer forms of the format, each in a small file, where gerbv draws
+// what the format says: incremental coordinates, a negative image (gerbv
+// fills all around it; compared inside its extent), the older parameters
+// that mirror, offset, scale and turn the whole image. The objects are asymmetric, so that a turn
+// or mirror the wrong way shows. (gerbv leaves out LM, LR, LS, block apertures and D codes past a
+// few digits, and swaps the axes of AS AYBX the other way round: those are
+// checked against the format in copper_test.cpp and gerber_reader_test.cpp.)
+TEST(CopperAgainstGerbv, TheRarerFormsOfTheFormat) {
+  if (std::system("gerbv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "gerbv is missing";
+  // A triangle (macro outline) at (1, 3), a 4 x 1 rectangle at (3, 8) and a
+  // stroke from (2, 2) on, after the head of each case.
+  const std::string body =
+      "%AMTRI*4,1,3,0,0,4,0,0,2,0,0,0*%\n%ADD10TRI*%\n%ADD11R,4X1*%\n%ADD12C,0.5*%\n"
+      "D10*\nX1000Y3000D03*\nD11*\nX3000Y8000D03*\nD12*\nX2000Y2000D02*\nX6000D01*\n"
+      "Y5000D01*\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    double margin;
+  };
+  const Case cases[] = {
+      {"absolute", "%FSLAX33Y33*%\n%MOMM*%\n" + body, kMarginMm},
+      {"incremental format",
+       "%FSLIX33Y33*%\n%MOMM*%\n%ADD12C,1*%\nD12*\nX2000Y2000D02*\nX8000D01*\nY4000D01*\n"
+       "X-3000Y1000D01*\n",
+       kMarginMm},
+      {"G91",
+       "%FSLAX33Y33*%\n%MOMM*%\n%ADD12C,1*%\nD12*\nX2000Y2000D02*\nG91*\nX8000D01*\n"
+       "Y4000D01*\nG90*\nX1000Y1000D01*\n",
+       kMarginMm},
+      {"negative image", "%FSLAX33Y33*%\n%MOMM*%\n%IPNEG*%\n" + body, -0.05},
+      {"mirrored in X", "%FSLAX33Y33*%\n%MOMM*%\n%MIA1B0*%\n" + body, kMarginMm},
+      {"mirrored in Y", "%FSLAX33Y33*%\n%MOMM*%\n%MIA0B1*%\n" + body, kMarginMm},
+      {"offset", "%FSLAX33Y33*%\n%MOMM*%\n%OFA2B-1*%\n" + body, kMarginMm},
+      {"scaled", "%FSLAX33Y33*%\n%MOMM*%\n%SFA2B0.5*%\n" + body, kMarginMm},
+      {"turned 90", "%FSLAX33Y33*%\n%MOMM*%\n%IR90*%\n" + body, kMarginMm},
+      {"turned 180", "%FSLAX33Y33*%\n%MOMM*%\n%IR180*%\n" + body, kMarginMm},
+      {"turned 270", "%FSLAX33Y33*%\n%MOMM*%\n%IR270*%\n" + body, kMarginMm},
+  };
+  TempDir dir;
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.file("case" + std::to_string(k++) + ".gbr");
+    std::ofstream(file, std::ios::binary) << c.text << "M02*\n";
+    GerberImage image;
+    int faults = 0;
+    ReadGerber(c.text + "M02*\n", image, [&faults](const GerberFault&) {
+      ++faults;
+      return true;
+    });
+    ASSERT_EQ(faults, 0);
+    Raster ours, theirs;
+    ASSERT_TRUE(RenderBoth(file, CopperPolygons(image), c.margin, file + ".png", ours, theirs));
+    const Comparison d = Compare(ours, theirs);
+    EXPECT_GT(d.copper, 0);
+    EXPECT_LE(d.differing, d.copper / 25);
+    EXPECT_EQ(d.beyondEdge, 0);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "job/gerber_reader.h"
 
@@ -141,6 +143,90 @@ TEST(CopperPolygons, ArcsStayWithinTheTolerance) {
   // The middle of each edge stays within the tolerance inside.
   const double area = Area(copper);
   EXPECT_GT(area, kPi * 100.0 - 2 * kPi * 10.0 * kCopperTolerance);
+}
+
+// True when (x, y) mm lies in the copper (Clipper's results nest cleanly,
+// so an odd count of contours around the point is copper).
+bool InCopper(const Polygons& copper, double x, double y) {
+  int around = 0;
+  for (const Polygon& p : copper)
+    around += ClipperLib::PointInPolygon(ClipperLib::IntPoint(ToUnits(x), ToUnits(y)), p) != 0;
+  return around % 2 == 1;
+}
+
+// What gerbv does not draw, against the format: LM, LR and LS turn the
+// apertures of the objects after them (mirrored first, then scaled and
+// turned), not regions; a block aperture is drawn at each flash with the
+// transform in force, its polarities turned round under clear polarity; AS
+// AYBX swaps the axes of the whole image. Each case flashes the triangle
+// (0, 0), (4, 0), (0, 2) of the macro TRI somewhere.
+TEST(CopperPolygons, TransformsBlocksAndSwappedAxesPlaceTheShapes) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::pair<double, double>> copper, bare;
+  };
+  const std::string tri = "%AMTRI*4,1,3,0,0,4,0,0,2,0,0,0*%%ADD10TRI*%";
+  const Case cases[] = {
+      {"plain", tri + "D10*X10000Y0D03*", {{13, 0.2}, {10.2, 1.5}}, {{9.5, 0.5}, {10.5, -0.5}}},
+      {"mirrored in X", tri + "%LMX*%D10*X10000Y0D03*", {{7, 0.2}, {9.8, 1.5}}, {{11, 0.5}}},
+      {"mirrored in Y", tri + "%LMY*%D10*X10000Y0D03*", {{13, -0.2}}, {{13, 0.2}}},
+      {"turned", tri + "%LR90*%D10*X10000Y0D03*", {{9.5, 1}, {9.8, 3.5}}, {{10.5, 1}}},
+      {"scaled", tri + "%LS2*%D10*X10000Y0D03*", {{17, 0.2}, {10.5, 3.5}}, {{19, 0.2}}},
+      {"mirrored, then turned",
+       tri + "%LMX*%%LR90*%D10*X10000Y0D03*",
+       {{9.5, -1}},
+       {{10.5, -1}, {9.5, 1}}},
+      {"back to plain",
+       tri + "%LMXY*%%LR45*%%LS3*%%LMN*%%LR0*%%LS1*%D10*X10000Y0D03*",
+       {{13, 0.2}},
+       {{9.5, 0.5}}},
+      {"a scaled stroke",
+       "%ADD12C,0.5*%%LS2*%D12*X0Y0D02*X5000Y0D01*",
+       {{2.5, 0.45}},
+       {{2.5, 0.55}}},
+      {"a region stays",
+       "%LR90*%%LS2*%G36*X0Y0D02*X4000Y0D01*X0Y2000D01*X0Y0D01*G37*",
+       {{3, 0.2}},
+       {{-0.5, 1}, {5, 0.2}}},
+      {"a block at two flashes",
+       "%ABD20*%" + tri + "D10*X0Y0D03*%AB*%D20*X10000Y0D03*%LR90*%X20000Y0D03*",
+       {{13, 0.2}, {19.5, 1}},
+       {{23, 0.2}, {9.5, 0.5}}},
+      {"a block flashed clear",
+       "%ADD11R,10X10*%D11*X0Y0D03*%ABD20*%%ADD12C,1*%D12*X0Y0D03*%LPC*%%ADD13C,0.2*%D13*"
+       "X0Y0D03*%LPD*%%AB*%%LPC*%D20*X2000Y0D03*",
+       {{0, 0}, {2, 0}},
+       {{2.4, 0}}},
+      {"a block of a block, mirrored",
+       "%ABD21*%" + tri + "D10*X1000Y0D03*%AB*%%ABD22*%D21*X1000Y0D03*%AB*%%LMX*%D22*X10000Y0D03*",
+       {{7.5, 0.2}},
+       {{12, 0.2}}},
+      {"a block's region and arc",
+       "%ABD23*%G36*X0Y0D02*X4000Y0D01*X0Y2000D01*X0Y0D01*G37*%ADD12C,0.2*%D12*G75*X4000Y5000D02*"
+       "G03X0Y9000I-4000J0D01*%AB*%%LMX*%D23*X10000Y0D03*",
+       {{9, 0.5}, {6, 5}},
+       {{11, 0.5}, {14, 5}}},
+      {"axes swapped", tri + "%ASAYBX*%D10*X10000Y0D03*", {{0.2, 13}}, {{13, 0.2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Polygons copper = CopperPolygons(Image(c.body));
+    for (const auto& [x, y] : c.copper) EXPECT_TRUE(InCopper(copper, x, y)) << x << " " << y;
+    for (const auto& [x, y] : c.bare) EXPECT_FALSE(InCopper(copper, x, y)) << x << " " << y;
+  }
+}
+
+// A negative image is its extent, dark and clear objects alike, without
+// what the objects draw.
+TEST(CopperPolygons, ANegativeImageIsInvertedWithinItsExtent) {
+  const Polygons copper = CopperPolygons(
+      Image("%IPNEG*%%ADD10C,1*%D10*X0Y0D03*X5000Y2000D03*%LPC*%%ADD11R,1X1*%D11*X8000Y0D03*"));
+  EXPECT_NEAR(Area(copper), 9.0 * 3.0 - 2 * kPi * 0.25, 1e-2);
+  EXPECT_FALSE(InCopper(copper, 0, 0));
+  EXPECT_TRUE(InCopper(copper, 2, 0));
+  EXPECT_TRUE(InCopper(copper, 8, 0));  // the clear square: outside the dark copper
+  EXPECT_FALSE(InCopper(copper, 9, 0));
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST(GerberReader, WhatCannotBeReadIsReportedWithItsLine) {
       {"%SMA*%", 3, "Nicht unterstützt", true},
       {"G12*", 3, "Nicht unterstützt", true},
       {"\n%AMX*1,2,1,0,0*%\n%ADD12X*%", 5, "Nicht unterstützt", true},  // exposure 2
-      {"%ABD12*%\n%SRX2Y1I1J0*%%AB*%", 4, "Nicht unterstützt", true},    // a repeat in a block
+      {"%ABD12*%\n%SRX2Y1I1J0*%%AB*%", 4, "Nicht unterstützt", true},   // a repeat in a block
       {"%MIA2B0*%", 3, "Syntax-Fehler", false},
       {"%SFA0B1*%", 3, "Syntax-Fehler", false},
       {"%IR45*%", 3, "Syntax-Fehler", false},
