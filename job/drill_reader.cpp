@@ -183,6 +183,11 @@ struct NumberFormat {
   }
   // True when the digits before and after the point are stated, once.
   bool DigitsStated() const { return integerDigits != 0 && !formatConflict; }
+  // A metric file that states no digits has the Excellon default for
+  // millimetres, three integer and three decimal digits (000.000).
+  bool MetricDefault() const { return unit == FileUnit::Metric && integerDigits == 0; }
+  bool DigitsKnown() const { return DigitsStated() || MetricDefault(); }
+  int Decimals() const { return DigitsStated() ? decimalDigits : 3; }
   // All digits of an integer coordinate with LZ: the stated format, else
   // 2:4 for inch and 3:3 for metric (or the longest number, if longer).
   std::size_t TotalDigits() const {
@@ -191,10 +196,12 @@ struct NumberFormat {
   }
 };
 
-// "d:d" at the start of text with single digits 1..6 and no further digit:
-// a format of integer and decimal digits.
+// "d:d" or "d.d" at the start of text with single digits 1..6 and no further
+// digit: a format of integer and decimal digits.
 bool ParseDigitPair(std::string_view text, int& integer, int& decimal) {
-  if (text.size() < 3 || !IsDigit(text[0]) || text[1] != ':' || !IsDigit(text[2])) return false;
+  if (text.size() < 3 || !IsDigit(text[0]) || (text[1] != ':' && text[1] != '.') ||
+      !IsDigit(text[2]))
+    return false;
   if (text.size() > 3 && IsDigit(text[3])) return false;
   integer = text[0] - '0';
   decimal = text[2] - '0';
@@ -236,7 +243,10 @@ void ReadHeaderLine(std::string_view c, NumberFormat& format) {
   }
   if (StartsWithCode(c, "M71")) format.unit = FileUnit::Metric;
   if (StartsWithCode(c, "M72")) format.unit = FileUnit::Inch;
-  for (std::string_view key : {std::string_view(";FORMAT={"), std::string_view("FILE_FORMAT=")}) {
+  // The format comments: ";FORMAT={3:4/ ...}", ";FILE_FORMAT=2:4" and
+  // "; Format : 3.3 / Absolute / MM / Leading" (OrCAD and others).
+  for (std::string_view key : {std::string_view(";FORMAT={"), std::string_view("FILE_FORMAT="),
+                               std::string_view(";FORMAT:")}) {
     const std::size_t at = c.find(key);
     if (at == std::string_view::npos) continue;
     if (ParseDigitPair(c.substr(at + key.size()), integer, decimal)) {
@@ -347,6 +357,9 @@ class DrillReader {
   // The notice how integers were read when nothing stated their zeros, if
   // the lengths showed trailing zeros left out or could not tell.
   void ReportZeroForm();
+  // The notice that integers of a metric file without stated digits were
+  // read in the default 000.000, if any.
+  void ReportMetricDefault();
   // The notice that the file ended without its end mark, if so.
   void ReportMissingEnd();
   // The notice about rout and slot lines that were not drilled, if any.
@@ -387,7 +400,7 @@ class DrillReader {
   void DecideZeroForm(const Fields& f);
   // A coordinate field in file units: decimals converted from the file's
   // unit, integers as written (padded on the right with LZ).
-  bool Coordinate(std::string_view text, std::int32_t& value) const;
+  bool Coordinate(std::string_view text, std::int32_t& value);
   // A length in mil in the coordinate unit.
   bool MilInUnits(double mil, std::int32_t& value) const;
   // The coordinate setting is another unit than 1 mil.
@@ -413,11 +426,12 @@ class DrillReader {
 
   std::uint32_t lineCount_ = 0;
   bool aborted_ = false;
-  bool ended_ = false;        // M30 or M00 read
-  bool overflow_ = false;     // a hole (or a repeat's) past the full store
-  bool routMode_ = false;     // between G00..G03 or M15 and G05
-  bool unitAsked_ = false;    // the unit box has been answered
-  bool formDecided_ = false;  // DecideZeroForm has looked
+  bool ended_ = false;              // M30 or M00 read
+  bool overflow_ = false;           // a hole (or a repeat's) past the full store
+  bool routMode_ = false;           // between G00..G03 or M15 and G05
+  bool unitAsked_ = false;          // the unit box has been answered
+  bool formDecided_ = false;        // DecideZeroForm has looked
+  bool metricDefaultUsed_ = false;  // an integer other than 0 was read as 000.000 mm
   ZeroForm zeroForm_ = ZeroForm::Untold;
   bool toolZeroDefined_ = false;  // the header gives T0 a diameter: T0 is a tool
   // The second line is the teach-in file's unit line: its integers are mil,
@@ -555,7 +569,7 @@ void DrillReader::DecideZeroForm(const Fields& f) {
   }
 }
 
-bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
+bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) {
   if (IsInteger(text)) {
     if (teachFile_) {
       std::int32_t mil = 0;
@@ -574,13 +588,14 @@ bool DrillReader::Coordinate(std::string_view text, std::int32_t& value) const {
       padded.append(total - digits, '0');
       if (!ParseWhole(padded, whole)) return false;
     }
-    if (!format_.DigitsStated()) {
+    if (!format_.DigitsKnown()) {
       value = whole;  // in the coordinate unit
       return true;
     }
-    // The stated digits and unit (inch when none is stated), converted as
-    // the decimal forms are.
-    const double number = whole / std::pow(10.0, format_.decimalDigits);
+    if (!format_.DigitsStated() && whole != 0) metricDefaultUsed_ = true;
+    // The stated digits (or the metric default) and unit (inch when none is
+    // stated), converted as the decimal forms are.
+    const double number = whole / std::pow(10.0, format_.Decimals());
     const bool metricFile = format_.unit == FileUnit::Metric;
     return MilInUnits(metricFile ? number / kMmPerMil : number * 1000.0, value);
   }
@@ -606,8 +621,8 @@ bool DrillReader::UnitIsNotMil() const {
 }
 
 bool DrillReader::UnitAgreed(const Fields& f) {
-  // Integers of stated digits are converted from their unit.
-  if (unitAsked_ || format_.unit == FileUnit::Undeclared || format_.DigitsStated()) return true;
+  // Integers of known digits are converted from their unit.
+  if (unitAsked_ || format_.unit == FileUnit::Undeclared || format_.DigitsKnown()) return true;
   if (!(f.hasX && IsInteger(f.x)) && !(f.hasY && IsInteger(f.y))) return true;
   const bool settingMm = runtime_.coordinateUnit >= 2;
   const bool fileMm = format_.unit == FileUnit::Metric;
@@ -960,6 +975,13 @@ void DrillReader::ReportZeroForm() {
   }
 }
 
+void DrillReader::ReportMetricDefault() {
+  if (aborted_ || !metricDefaultUsed_) return;
+  op_.MessageBox(BoxKind::Hint,
+                 "Keine Formatangabe:|mm mit 3 Vor- und|3 Nachkommastellen|gelesen (000.000)",
+                 "~O~k");
+}
+
 void DrillReader::ReportMissingEnd() {
   // A file cut off in a copy or a download may end inside a number. The
   // teach-in file has no end mark.
@@ -1014,6 +1036,7 @@ bool Load(Job& job, JobFileBytes& in, bool opened, const ToolTable& rows, Runtim
   const bool ok = reader.Read();
   op.CloseNotice();
   reader.ReportTeachUnit();
+  reader.ReportMetricDefault();
   reader.ReportZeroForm();
   reader.ReportMissingEnd();
   reader.ReportSkipped();

@@ -58,8 +58,11 @@ std::string Box(int line, const std::string& shown, const std::string& message) 
   return "Fehler in Bohr-|Datei, Zeile " + std::to_string(line) + ":|*" + shown + "|" + message;
 }
 
-// The hints after loading: integers whose zeros nothing stated and their
-// lengths could not tell, and a file without its end mark.
+// The hints after loading: integers of a metric file that states no digits,
+// integers whose zeros nothing stated and their lengths could not tell, and
+// a file without its end mark.
+const std::string kMetricDefault =
+    "Keine Formatangabe:|mm mit 3 Vor- und|3 Nachkommastellen|gelesen (000.000)";
 const std::string kGuessed = "Keine Formatangabe:|Format geraten:|ohne führende|Nullen gelesen"_cp;
 const std::string kTrailingLeft =
     "Keine Formatangabe:|führende Nullen,|Nullen am Ende|weggelassen:|so gelesen"_cp;
@@ -502,7 +505,11 @@ TEST(DrillReaderNumbers, LeadingZerosArePaddedToTheFormat) {
        0,
        {{15000, 12500, 0}, {-15000, 12500, 0}},
        {}},
-      {"METRIC,LZ: 3:3", "METRIC,LZ\n%\nX0015Y-12\nM30\n", 2, {{1500, -120000, 0}}, {}},
+      {"METRIC,LZ: 000.000",
+       "METRIC,LZ\n%\nX0015Y-12\nM30\n",
+       2,
+       {{60, -4800, 0}},
+       {kMetricDefault}},
       {"format after the unit", "METRIC,LZ,000.00\n%\nX0015\nM30\n", 2, {{60, 0, 0}}, {}},
       {"FILE_FORMAT comment", ";FILE_FORMAT=2:5\nINCH,LZ\n%\nX01\nM30\n", 0, {{10000, 0, 0}}, {}},
       {"FORMAT comment",
@@ -527,20 +534,17 @@ TEST(DrillReaderNumbers, LeadingZerosArePaddedToTheFormat) {
 }
 
 TEST(DrillReaderNumbers, IntegersInAnotherUnitAreAskedForOnce) {
-  const std::string mmBox = "Datei in mm,|Koordinaten in mil:|trotzdem laden?";
   const std::string inchBox = "Datei in Zoll,|Koordinaten in mm:|trotzdem laden?";
   const FileCase cases[] = {
-      {"metric file, go on",
+      {"metric file: 000.000, no question",
        "METRIC\n%\nX100Y200\nX300\nM30\n",
        0,
-       {{100, 200, 0}, {300, 200, 0}},
-       {mmBox},
-       {true}},
-      {"metric file, stop", "METRIC\n%\nX100Y200\nX300\nM30\n", 1, {}, {mmBox}, {false}, false},
+       {{39, 79, 0}, {118, 79, 0}},
+       {kMetricDefault}},
       {"inch file, mm setting", "INCH\n%\nX1\nM30\n", 3, {{1, 0, 0}}, {inchBox, kGuessed}, {true}},
       {"M72 after the mark", "%\nM72\nX1\nM30\n", 2, {{1, 0, 0}}, {inchBox, kGuessed}, {true}},
       {"decimals are converted, no box", "METRIC\n%\nX1.27\nM30\n", 0, {{500, 0, 0}}, {}},
-      {"same unit family", "METRIC\n%\nX1\nM30\n", 3, {{1, 0, 0}}, {kGuessed}},
+      {"metric into mm", "METRIC\n%\nX1000\nM30\n", 3, {{100, 0, 0}}, {kMetricDefault}},
       {"no unit declared", "%\nX1\nM30\n", 2, {{1, 0, 0}}, {kGuessed}},
   };
   for (const FileCase& c : cases) CheckCase(c);
@@ -586,6 +590,46 @@ TEST(DrillReaderNumbers, IntegersOfStatedDigitsAreConvertedFromTheirUnit) {
        "METRIC,TZ,000.000\n%\nT1\nG93X10000Y0\nX1000Y1000\nM30\n",
        2,
        {{440, 40, 1}},
+       {}},
+  };
+  for (const FileCase& c : cases) CheckCase(c);
+}
+
+// A metric file that states no digits (OrCAD, Siemens and others write
+// METRIC or METRIC,TZ and integers) has the Excellon default for
+// millimetres, 000.000, and says so after loading; a format comment states
+// the digits; a file without a unit keeps the programs' own unit.
+TEST(DrillReaderNumbers, MetricIntegersWithoutDigitsAreThreeAndThree) {
+  // 609.6 mm and 226.06 mm are 24384 and 9042.4 units of 0.025 mm.
+  const FileCase cases[] = {
+      {"METRIC", "METRIC\n%\nT1\nX609600Y226060\nM30\n", 2, {{24384, 9042, 1}}, {kMetricDefault}},
+      {"METRIC,TZ in M48",
+       "M48\nMETRIC,TZ\nT1C0.8\n%\nT1\nX19018Y2500\nM30\n",
+       2,
+       {{761, 100, 1}},
+       {kMetricDefault}},
+      {"into 1/10 mil",
+       "METRIC,TZ\n%\nT1\nX25400Y-2540\nM30\n",
+       0,
+       {{10000, -1000, 1}},
+       {kMetricDefault}},
+      {"M71 after the mark", "%\nM71\nT1\nX1000\nM30\n", 2, {{40, 0, 1}}, {kMetricDefault}},
+      {"zero is zero in every format", "METRIC\n%\nT1\nX0Y0\nM30\n", 2, {{0, 0, 1}}, {}},
+      {"Format comment 3.3",
+       "; Format  : 3.3 / Absolute / MM / Leading\nM48\nMETRIC,TZ\nFMAT,2\nT01C1.5000\n%\nM71\n"
+       "G90\nT01\nX272000Y12000\nM30\n",
+       2,
+       {{10880, 480, 1}},
+       {}},
+      {"Format comment 3.4",
+       "; Format : 3.4 / Absolute / MM / Leading\nMETRIC\n%\nT1\nX609600Y226060\nM30\n",
+       2,
+       {{2438, 904, 1}},
+       {}},
+      {"the programs' own unit, no header",
+       "%\nT1\nX12700Y10560\nM30\n",
+       0,
+       {{12700, 10560, 1}},
        {}},
   };
   for (const FileCase& c : cases) CheckCase(c);
