@@ -233,7 +233,7 @@ class GerberParser {
   // The values after the axis letters A and B of an image parameter; false
   // (with a fault) when one does not convert.
   bool AxisValues(const std::string& rest, double& a, double& b);
-  void ObjectTransform(const std::string& code, const std::string& rest);
+  void LoadTransform(const std::string& code, const std::string& rest);
   void BlockAperture(const std::string& rest);
   // The aperture at index drawn with transform: itself when the transform
   // is neutral, else a copy with the transform added (one per pair).
@@ -478,7 +478,7 @@ void GerberParser::Parameter(const std::string& command) {
              code == "AS") {
     ImageParameter(code, rest);
   } else if (code == "LM" || code == "LR" || code == "LS") {
-    ObjectTransform(code, rest);
+    LoadTransform(code, rest);
   } else if (code == "AB") {
     BlockAperture(rest);
   } else if (code == "KO" || code == "IJ" || code == "IO" || code == "PF" || code == "SM") {
@@ -554,7 +554,7 @@ void GerberParser::ImageParameter(const std::string& code, const std::string& re
   }
 }
 
-void GerberParser::ObjectTransform(const std::string& code, const std::string& rest) {
+void GerberParser::LoadTransform(const std::string& code, const std::string& rest) {
   if (code == "LM") {
     if (rest != "N" && rest != "X" && rest != "Y" && rest != "XY") {
       Fault("Syntax-Fehler");
