@@ -1,5 +1,5 @@
 // iso-bench: how long kant-iso takes for a large board. No public board of
-// that size is at hand, so one is made (tools/gerber_board.h): 100 x 80 mm,
+// that size is at hand, so one is made (tools/testdata/gerber_board.h): 100 x 80 mm,
 // two layers in KiCad 8's manner, 1024 SOIC pads and 320 vias, a ground zone
 // on each layer. Its Gerbers are written to a scratch folder and kant-iso
 // (the one built beside this program) makes each layer's job with the
@@ -33,7 +33,7 @@
 #include "cam/copper.h"
 #include "job/gerber_reader.h"
 #include "job/job.h"
-#include "tools/gerber_board.h"
+#include "tools/testdata/gerber_board.h"
 
 namespace kant {
 namespace {

@@ -38,7 +38,7 @@
 #include "common/cp437.h"
 #include "job/gerber_reader.h"
 #include "job/job.h"
-#include "tools/svg/svg_writer.h"
+#include "tools/commands/svg/svg_writer.h"
 
 namespace kant {
 namespace {
