@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "cam/simplified_path.h"
@@ -124,8 +125,7 @@ bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable
                   RuntimeValues& runtime, std::int32_t& needed) {
   // A chord angle of 0 draws round corners as finely as their distance
   // needs: the tolerance alone bounds the pieces then.
-  constexpr double kPi = 3.14159265358979323846;
-  const double chord = std::fabs(paths.chordAngleDeg) * kPi / 180.0;
+  const double chord = std::fabs(paths.chordAngleDeg) * std::numbers::pi / 180.0;
   const double mostTurn = chord > 0.0 ? chord : std::numeric_limits<double>::infinity();
   PlanePoint at{0, 0};
   const std::vector<FilePath> isolation =

@@ -1,7 +1,6 @@
 #include "apps/route/gerber_job.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "cam/board_paths.h"
@@ -14,22 +13,11 @@
 #include "settings/iso_settings.h"
 #include "ui/box_text.h"
 #include "ui/commands.h"
+#include "ui/select_file.h"
 
 namespace kant {
 
 namespace {
-
-// Enough of a file's start to find its format and aperture commands.
-constexpr std::size_t kLookBytes = 64 * 1024;
-
-FileSpec SpecOfPath(const std::string& path) {
-  FileSpec spec;
-  spec.mask = "*.*";
-  const std::size_t slash = path.rfind('/');
-  spec.directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  spec.name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return spec;
-}
 
 // The paths stand where the Gerber file draws them (a KiCad board lies at
 // negative Y), and the runs leave out every point outside the clip window:
@@ -60,14 +48,7 @@ void ShowPlacement(const Job& job, const RuntimeValues& runtime, Operator& op) {
 
 }  // namespace
 
-bool JobFileIsGerber(const FileSpec& file) {
-  std::ifstream in(file.Path(), std::ios::binary);
-  if (!in) return false;
-  std::string bytes(kLookBytes, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return LooksLikeGerber(bytes);
-}
+bool JobFileIsGerber(const FileSpec& file) { return FileLooksLikeGerber(file.Path()); }
 
 bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
                    const ToolTable& rows, RuntimeValues& runtime, OperatorApplication& ui) {
@@ -90,7 +71,8 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
   if (withOutline) {
     GerberImage outlineImage;
     // The setting is text in the screen's cells; the file on disk is UTF-8.
-    const FileSpec outlineFile = SpecOfPath(FileNameFromShown(values.outlineFile));
+    FileSpec outlineFile{"*.*", "", "", ""};
+    SplitChosenPath(FileNameFromShown(values.outlineFile), outlineFile);
     if (!LoadGerberFile(outlineFile, outlineImage, ui)) return false;
     outline = CopperPolygons(outlineImage);
   }

@@ -10,6 +10,7 @@
 #include "shell/main_values.h"
 #include "ui/batch_operator.h"
 #include "ui/file_spec.h"
+#include "ui/select_file.h"
 
 namespace kant {
 namespace {
@@ -18,15 +19,7 @@ namespace {
 FileSpec SpecOf(const std::string& path, std::string mask) {
   FileSpec spec;
   spec.mask = std::move(mask);
-  const std::size_t slash = path.rfind('/');
-  spec.directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = file.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
-    spec.extension = file.substr(dot);
-    file.resize(dot);
-  }
-  spec.name = file;
+  SplitChosenPath(path, spec);
   return spec;
 }
 

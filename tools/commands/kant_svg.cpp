@@ -25,6 +25,7 @@
 #include "tools/commands/svg/job_picture.h"
 #include "tools/commands/svg/run_picture.h"
 #include "ui/batch_operator.h"
+#include "ui/select_file.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ bool ReadWhole(const std::string& path, std::string& text) {
 }
 
 std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  kant::FileSpec spec;
+  kant::SplitChosenPath(path, spec);
+  return spec.name + spec.extension;
 }
 
 constexpr kant::CommandHelp kHelp{
