@@ -8,6 +8,7 @@
 
 #include "cam/simplified_path.h"
 #include "prep/open_path.h"
+#include "settings/machine_limits.h"
 #include "settings/tool_link.h"
 
 namespace kant {
@@ -122,7 +123,7 @@ void MirrorX(Polygons& paths, double minXmm, double maxXmm) {
 }
 
 bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable& rows, Job& job,
-                  RuntimeValues& runtime, std::int32_t& needed) {
+                  JobVectors& vectors, std::int32_t& needed) {
   // A chord angle of 0 draws round corners as finely as their distance
   // needs: the tolerance alone bounds the pieces then.
   const double chord = std::fabs(paths.chordAngleDeg) * std::numbers::pi / 180.0;
@@ -176,8 +177,8 @@ bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable
   job.extents = e;
   job.count = static_cast<RecordNumber>(records.size());
   job.doneCount = 0;
-  runtime.firstVector = records.empty() ? 0 : 1;
-  runtime.lastVector = static_cast<decltype(runtime.lastVector)>(records.size());
+  vectors.first = records.empty() ? 0 : 1;
+  vectors.last = static_cast<std::int32_t>(records.size());
   return true;
 }
 

@@ -2,7 +2,7 @@
 # Fails when a folder includes a header of a folder above it. The layers,
 # lowest first (a folder may include its own layer and those below):
 #
-#   common < platform < ui < settings < job < prep < cam < machine < run < shell < apps
+#   common < platform < ui < settings < job < prep < cam < board < machine < run < shell < apps
 #
 # sim/ (the simulated control unit) stands beside them and may include
 # common, platform and settings; only apps/launch, tests and tools include
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(common platform ui settings job prep cam machine run shell apps)
+layers=(common platform ui settings job prep cam board machine run shell apps)
 rank_of() {
   local i
   for i in "${!layers[@]}"; do

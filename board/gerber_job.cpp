@@ -1,8 +1,9 @@
-#include "apps/route/gerber_job.h"
+#include "board/gerber_job.h"
 
 #include <algorithm>
 #include <string>
 
+#include "board/board_settings.h"
 #include "cam/board_paths.h"
 #include "cam/copper.h"
 #include "common/cp437.h"
@@ -79,43 +80,30 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
 
   // Round corners in chords of the configured chord angle, as a plot file's
   // arcs are drawn.
-  const double chordAngle = runtime.chordAngle;
-  BoardSettings s;
-  s.isolation = IsolationSettings{values.toolMm, values.passes, values.overlap, chordAngle};
-  s.outline = OutlineSettings{values.outlineToolMm, values.tabs, values.tabWidthMm, chordAngle};
-  s.bottom = values.bottom != 0;
+  const BoardSettings s = BoardSettingsOf(values, runtime.chordAngle);
   ui.ShowNotice("Berechne Fräswege..."_cp, "Einen Moment bitte");
   const BoardResult board =
       MakeBoardPaths(CopperPolygons(image), withOutline ? &outline : nullptr, s);
   ui.CloseNotice();
 
   if (withOutline && !board.outlineClosed &&
-      !ui.MessageBox(BoxKind::Stop, "Umriss nicht geschlossen,|wird nicht gefräst"_cp, "~W~eiter",
-                     "~A~bbruch")) {
+      !ui.MessageBox(BoxKind::Stop, OutlineOpenText(), "~W~eiter", "~A~bbruch")) {
     return false;
   }
   std::int32_t needed = 0;
-  if (!PathsIntoJob(board.paths, runtime.mmPerFileUnit, rows, job, runtime, needed)) {
-    // A larger chord angle joins more of the round corners' points.
+  JobVectors vectors;
+  if (!PathsIntoJob(board.paths, runtime.mmPerFileUnit, rows, job, vectors, needed)) {
     ui.MessageBox(BoxKind::Stop,
-                  "Zu viele Vektoren:|"_cp + IntToText(needed) + " nötig,|Platz für "_cp +
-                      IntToText(static_cast<std::int32_t>(job.store.capacity())) +
-                      "|Kreiswinkel größer:|weniger Vektoren"_cp,
+                  TooManyVectorsText(needed, static_cast<std::int32_t>(job.store.capacity())),
                   "~A~bbruch");
     return false;
   }
-  if (board.tabsLeftOut) {
-    ui.MessageBox(BoxKind::Hint,
-                  "Die Haltestege|passen nicht auf|den Umriss: er wird|ohne Stege gefräst"_cp,
-                  "~O~k");
-  }
+  runtime.firstVector = vectors.first;
+  runtime.lastVector = vectors.last;
+  if (board.tabsLeftOut) ui.MessageBox(BoxKind::Hint, TabsLeftOutText(), "~O~k");
   if (!board.tooClose.empty()) {
-    const auto n = static_cast<std::int32_t>(board.tooClose.size());
-    ui.MessageBox(
-        BoxKind::Hint,
-        IntToText(n) + (n == 1 ? " Stelle zu eng für den Fräser:|dort bleibt Kupfer stehen"_cp
-                               : " Stellen zu eng für den Fräser:|dort bleibt Kupfer stehen"_cp),
-        "~O~k");
+    ui.MessageBox(BoxKind::Hint, TooCloseText(static_cast<std::int32_t>(board.tooClose.size())),
+                  "~O~k");
   }
   ShowPlacement(job, runtime, ui);
   return true;
