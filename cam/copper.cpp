@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <vector>
 
 namespace kant {
@@ -12,7 +13,6 @@ namespace {
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 
-constexpr double kPi = 3.14159265358979323846;
 // The most segments one arc or circle becomes: a bound for absurd radii.
 constexpr int kMostSegments = 100000;
 // The most rings of a moire drawn.
@@ -25,7 +25,7 @@ struct Pt {
 
 Pt Rotate(Pt p, double degrees) {
   if (degrees == 0.0) return p;
-  const double a = degrees * kPi / 180.0;
+  const double a = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   return Pt{p.x * c - p.y * s, p.x * s + p.y * c};
 }
@@ -35,7 +35,7 @@ Pt Rotate(Pt p, double degrees) {
 int TurnSegments(double r) {
   if (!(r > kCopperTolerance)) return 8;
   const double step = 2.0 * std::acos(1.0 - kCopperTolerance / r);
-  const double n = std::ceil(2.0 * kPi / step);
+  const double n = std::ceil(2.0 * std::numbers::pi / step);
   return static_cast<int>(std::clamp(n, 8.0, static_cast<double>(kMostSegments)));
 }
 
@@ -83,7 +83,7 @@ std::vector<Pt> CirclePoints(Pt c, double r) {
   const int n = TurnSegments(r);
   points.reserve(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
-    const double a = 2.0 * kPi * k / n;
+    const double a = 2.0 * std::numbers::pi * k / n;
     points.push_back(Pt{c.x + r * std::cos(a), c.y + r * std::sin(a)});
   }
   return points;
@@ -114,11 +114,11 @@ std::vector<Pt> CapsulePoints(Pt a, Pt b, double r) {
   std::vector<Pt> points;
   points.reserve(2 * static_cast<std::size_t>(half) + 2);
   for (int k = 0; k <= half; ++k) {  // around b, from the right side to the left
-    const double t = dir - kPi / 2.0 + kPi * k / half;
+    const double t = dir - std::numbers::pi / 2.0 + std::numbers::pi * k / half;
     points.push_back(Pt{b.x + r * std::cos(t), b.y + r * std::sin(t)});
   }
   for (int k = 0; k <= half; ++k) {  // around a, from the left side to the right
-    const double t = dir + kPi / 2.0 + kPi * k / half;
+    const double t = dir + std::numbers::pi / 2.0 + std::numbers::pi * k / half;
     points.push_back(Pt{a.x + r * std::cos(t), a.y + r * std::sin(t)});
   }
   return points;
@@ -127,7 +127,7 @@ std::vector<Pt> CapsulePoints(Pt a, Pt b, double r) {
 std::vector<Pt> RegularPoints(Pt c, double diameter, int vertices, double degrees) {
   std::vector<Pt> points;
   for (int k = 0; k < vertices; ++k) {
-    const double a = (degrees + 360.0 * k / vertices) * kPi / 180.0;
+    const double a = (degrees + 360.0 * k / vertices) * std::numbers::pi / 180.0;
     points.push_back(Pt{c.x + diameter / 2.0 * std::cos(a), c.y + diameter / 2.0 * std::sin(a)});
   }
   return points;
@@ -151,7 +151,7 @@ void AppendSegment(Pt from, const GerberSegment& s, std::vector<Pt>& points) {
   const double r0 = std::hypot(from.x - c.x, from.y - c.y);
   const double r1 = std::hypot(to.x - c.x, to.y - c.y);
   const double a0 = std::atan2(from.y - c.y, from.x - c.x);
-  const double turns = std::fabs(s.sweep) / (2.0 * kPi);
+  const double turns = std::fabs(s.sweep) / (2.0 * std::numbers::pi);
   const int n =
       std::max(1, static_cast<int>(std::min(static_cast<double>(kMostSegments),
                                             std::ceil(turns * TurnSegments(std::max(r0, r1))))));

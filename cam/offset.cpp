@@ -2,22 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kant {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // No join is drawn coarser than this, whatever the chord angle (Clipper's own
 // coarsest round join is about 83 degrees).
-constexpr double kCoarsestStep = 60.0 * kPi / 180.0;
+constexpr double kCoarsestStep = 60.0 * std::numbers::pi / 180.0;
 
 }  // namespace
 
 double JoinChordStep(double mm, double chordAngleDeg) {
   double step = kCoarsestStep;
   if (mm > 0.0) step = std::min(step, 4.0 / 3.0 * std::acos(mm / (mm + kChordShiftMm)));
-  const double angle = std::fabs(chordAngleDeg) * kPi / 180.0;
+  const double angle = std::fabs(chordAngleDeg) * std::numbers::pi / 180.0;
   if (angle > 0.0) step = std::min(step, angle);
   return step;
 }

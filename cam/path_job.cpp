@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "cam/simplified_path.h"
 #include "prep/open_path.h"
+#include "settings/machine_limits.h"
 #include "settings/tool_link.h"
 
 namespace kant {
@@ -121,11 +123,10 @@ void MirrorX(Polygons& paths, double minXmm, double maxXmm) {
 }
 
 bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable& rows, Job& job,
-                  RuntimeValues& runtime, std::int32_t& needed) {
+                  JobVectors& vectors, std::int32_t& needed) {
   // A chord angle of 0 draws round corners as finely as their distance
   // needs: the tolerance alone bounds the pieces then.
-  constexpr double kPi = 3.14159265358979323846;
-  const double chord = std::fabs(paths.chordAngleDeg) * kPi / 180.0;
+  const double chord = std::fabs(paths.chordAngleDeg) * std::numbers::pi / 180.0;
   const double mostTurn = chord > 0.0 ? chord : std::numeric_limits<double>::infinity();
   PlanePoint at{0, 0};
   const std::vector<FilePath> isolation =
@@ -176,8 +177,8 @@ bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable
   job.extents = e;
   job.count = static_cast<RecordNumber>(records.size());
   job.doneCount = 0;
-  runtime.firstVector = records.empty() ? 0 : 1;
-  runtime.lastVector = static_cast<decltype(runtime.lastVector)>(records.size());
+  vectors.first = records.empty() ? 0 : 1;
+  vectors.last = static_cast<std::int32_t>(records.size());
   return true;
 }
 

@@ -18,7 +18,6 @@
 #include "cam/polygons.h"
 #include "common/numbers.h"
 #include "job/job.h"
-#include "settings/runtime.h"
 #include "settings/tools.h"
 
 namespace kant {
@@ -51,13 +50,19 @@ MmExtent ExtentOf(const Polygons& polygons);
 // copper or board on the same side of the cutter.
 void MirrorX(Polygons& paths, double minXmm, double maxXmm);
 
+// The records of a job that a run works: first..last, 0..0 for none (the
+// caller puts them into its runtime values' vector range).
+struct JobVectors {
+  std::int32_t first = 0, last = 0;
+};
+
 // Replaces the job by the paths, in file units of mmPerFileUnit: records
 // 1..count in milling order, order table the identity, the job tools of slots
 // 1 and 2 (named " 1" and " 2", linked to the tool table rows of those
-// numbers), runtime's vector range 1..count and the done counter 0. `needed`
-// is the number of records the paths take; when that exceeds the store's
+// numbers) and the done counter 0; vectors the range 1..count. `needed` is
+// the number of records the paths take; when that exceeds the store's
 // capacity, the job is left as it was and the result is false.
 bool PathsIntoJob(const BoardPaths& paths, double mmPerFileUnit, const ToolTable& rows, Job& job,
-                  RuntimeValues& runtime, std::int32_t& needed);
+                  JobVectors& vectors, std::int32_t& needed);
 
 }  // namespace kant

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,7 +17,6 @@ namespace kant {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMmPerInch = 25.4;
 // How far into a file its format, unit or first aperture must show.
 constexpr std::size_t kRecogniseWithin = 65536;
@@ -1062,14 +1062,14 @@ GerberSegment GerberParser::Segment(GerberPoint from, GerberPoint to, double i, 
     const double a0 = std::atan2(from.y - c.y, from.x - c.x);
     const double a1 = std::atan2(to.y - c.y, to.x - c.x);
     double sweep = clockwise ? a0 - a1 : a1 - a0;
-    while (sweep < 0.0) sweep += 2.0 * kPi;
-    while (sweep >= 2.0 * kPi) sweep -= 2.0 * kPi;
+    while (sweep < 0.0) sweep += 2.0 * std::numbers::pi;
+    while (sweep >= 2.0 * std::numbers::pi) sweep -= 2.0 * std::numbers::pi;
     return sweep;
   };
   if (multiQuadrant_) {
     s.centre = GerberPoint{from.x + i, from.y + j};
-    double sweep = from.x == to.x && from.y == to.y ? 2.0 * kPi : sweepAbout(s.centre);
-    if (sweep == 0.0) sweep = 2.0 * kPi;
+    double sweep = from.x == to.x && from.y == to.y ? 2.0 * std::numbers::pi : sweepAbout(s.centre);
+    if (sweep == 0.0) sweep = 2.0 * std::numbers::pi;
     s.sweep = clockwise ? -sweep : sweep;
     return s;
   }
@@ -1081,7 +1081,7 @@ GerberSegment GerberParser::Segment(GerberPoint from, GerberPoint to, double i, 
     const GerberPoint c{from.x + ((k & 1) ? -std::fabs(i) : std::fabs(i)),
                         from.y + ((k & 2) ? -std::fabs(j) : std::fabs(j))};
     const double sweep = sweepAbout(c);
-    if (sweep > kPi / 2.0 + kQuadrantSlack) continue;
+    if (sweep > std::numbers::pi / 2.0 + kQuadrantSlack) continue;
     const double mismatch =
         std::fabs(std::hypot(from.x - c.x, from.y - c.y) - std::hypot(to.x - c.x, to.y - c.y));
     if (best < 0.0 || mismatch < best) {
@@ -1249,6 +1249,15 @@ GerberPoint Framed(const GerberImageFrame& f, GerberPoint p) {
     x = turned;
   }
   return f.swapAxes ? GerberPoint{y, x} : GerberPoint{x, y};
+}
+
+bool FileLooksLikeGerber(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::string bytes(kRecogniseWithin, '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  return LooksLikeGerber(bytes);
 }
 
 bool LooksLikeGerber(std::string_view bytes) {

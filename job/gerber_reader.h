@@ -167,6 +167,8 @@ using GerberFaultHandler = std::function<bool(const GerberFault&)>;
 // True when bytes are a Gerber file: an extended command of format, unit or
 // aperture ("%FS", "%MO", "%AD") near its start. The name plays no part.
 bool LooksLikeGerber(std::string_view bytes);
+// The same for the start of the file at path; false when it cannot be read.
+bool FileLooksLikeGerber(const std::string& path);
 
 // Reads text into image (emptied first). False when onFault gave up; the
 // image then holds what was read until then.

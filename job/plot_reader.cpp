@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,6 @@ namespace kant {
 namespace {
 
 constexpr std::size_t kLongToken = 127;  // a longer token is cut
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinXStart = 200000.0;
 constexpr double kMinYStart = 100000.0;
 // Chords that reach the full sweep within this angle (radians) end the arc:
@@ -841,20 +841,20 @@ void PlotReader::Arc(char kind, std::string_view rest) {
   if (capacity - m - 1 < n_) m = capacity - n_ - 1;
   if (m < 0) m = 0;
 
-  double a = sweep / 360.0 * 2.0 * kPi;
-  double c = chord / 360.0 * 2.0 * kPi;
+  double a = sweep / 360.0 * 2.0 * std::numbers::pi;
+  double c = chord / 360.0 * 2.0 * std::numbers::pi;
   if (a < 0.0) c = -c;
   a = std::fabs(a);
 
   double start = 0.0;
   if (dx == 0.0) {
-    start = dy < 0.0 ? 3.0 * kPi / 2.0 : kPi / 2.0;
+    start = dy < 0.0 ? 3.0 * std::numbers::pi / 2.0 : std::numbers::pi / 2.0;
   } else {
     start = std::atan(dy / dx);
     if (dx < 0.0) {
-      start += kPi;
+      start += std::numbers::pi;
     } else if (dy < 0.0) {
-      start += 2.0 * kPi;
+      start += 2.0 * std::numbers::pi;
     }
   }
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "common/cp437.h"
 #include "common/settings_lines.h"
@@ -25,28 +27,34 @@ constexpr std::string_view kHeading[] = {
     "*  Jeder Wert steht am Zeilenanfang, rechts daneben nach '*' ein Kommentar.",
     "******************************************************************************",
 };
-constexpr std::string_view kValueComments[] = {
-    "* Werkzeug-Durchmesser Isolieren (mm)",
-    "* Durchgänge (1 bis 9)",
-    "* Überlappung der Durchgänge (0 bis 0.90)",
-    "* Seite: 0 oben, 1 unten (in X gespiegelt)",
-    "* Werkzeug-Durchmesser Umriss (mm)",
-    "* Haltestege (0 bis 20)",
-    "* Stegbreite (mm)",
-    "* Umrissdatei (nächste Zeile, ohne Kommentar; leer = keine)",
-};
+// The outline file's line, after the values of kIsoValueLines.
+constexpr std::string_view kOutlineComment =
+    "* Umrissdatei (nächste Zeile, ohne Kommentar; leer = keine)";
 constexpr int kFirstValueLine = 5;
 constexpr std::size_t kCommentColumn = 15;
 
+// A value as a number, whatever its member's type.
+double ValueOf(const IsoValues& v, const IsoValueLine& line) {
+  return std::visit([&v](auto member) { return static_cast<double>(v.*member); }, line.member);
+}
+
+// The value's text at the start of its line.
+std::string LineValue(const IsoValues& v, const IsoValueLine& line) {
+  const double x = ValueOf(v, line);
+  return line.form == IsoForm::Real ? RealLineValue(x, 4, 2)
+                                    : IntLineValue(static_cast<std::int32_t>(x), 1);
+}
+
 void WriteValues(LineReader& templ, LineWriter& out, const IsoValues& v) {
   for (int line = 1; line < kFirstValueLine; ++line) CopyLine(templ, out);
-  WriteRealLine(templ, out, v.toolMm, 4, 2);
-  WriteIntLine(templ, out, v.passes, 1);
-  WriteRealLine(templ, out, v.overlap, 4, 2);
-  WriteIntLine(templ, out, v.bottom, 1);
-  WriteRealLine(templ, out, v.outlineToolMm, 4, 2);
-  WriteIntLine(templ, out, v.tabs, 1);
-  WriteRealLine(templ, out, v.tabWidthMm, 4, 2);
+  for (const IsoValueLine& line : kIsoValueLines) {
+    const double x = ValueOf(v, line);
+    if (line.form == IsoForm::Real) {
+      WriteRealLine(templ, out, x, 4, 2);
+    } else {
+      WriteIntLine(templ, out, static_cast<std::int32_t>(x), 1);
+    }
+  }
   CopyLine(templ, out);
   templ.ReadLine();
   out.WriteLine(v.outlineFile);
@@ -69,13 +77,14 @@ FileSpec IsoSettingsFile(const FileSpec& configFile) {
 }
 
 void BoundIsoValues(IsoValues& v) {
-  v.toolMm = std::clamp(v.toolMm, 0.05, 10.0);
-  v.passes = std::clamp(v.passes, 1, 9);
-  v.overlap = std::clamp(v.overlap, 0.0, 0.9);
-  v.bottom = v.bottom != 0 ? 1 : 0;
-  v.outlineToolMm = std::clamp(v.outlineToolMm, 0.1, 10.0);
-  v.tabs = std::clamp(v.tabs, 0, 20);
-  v.tabWidthMm = std::clamp(v.tabWidthMm, 0.0, 20.0);
+  for (const IsoValueLine& line : kIsoValueLines) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(v.*member)>;
+          v.*member = std::clamp(v.*member, static_cast<T>(line.least), static_cast<T>(line.most));
+        },
+        line.member);
+  }
   if (v.outlineFile.size() > kIsoOutlineLength) v.outlineFile.resize(kIsoOutlineLength);
 }
 
@@ -85,23 +94,20 @@ bool ReadIsoSettings(const FileSpec& file, IsoValues& values) {
   ValueReader in(std::move(bytes));
   for (int line = 1; line < kFirstValueLine; ++line) in.SkipLine();
   IsoValues v = values;
-  const auto real = [&in](double& x) {
-    x = in.ReadReal();
+  for (const IsoValueLine& line : kIsoValueLines) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(v.*member)>;
+          if (line.form == IsoForm::Real) {
+            v.*member = static_cast<T>(in.ReadReal());
+          } else {
+            const std::int32_t n = in.ReadInt();
+            v.*member = static_cast<T>(line.form == IsoForm::Switch ? (n != 0 ? 1 : 0) : n);
+          }
+        },
+        line.member);
     in.SkipLine();
-  };
-  const auto whole = [&in](std::int32_t& n) {
-    n = in.ReadInt();
-    in.SkipLine();
-  };
-  real(v.toolMm);
-  whole(v.passes);
-  real(v.overlap);
-  std::int32_t bottom = 0;
-  whole(bottom);
-  v.bottom = bottom != 0 ? 1 : 0;
-  real(v.outlineToolMm);
-  whole(v.tabs);
-  real(v.tabWidthMm);
+  }
   in.SkipLine();
   std::string outline = in.ReadLine();
   while (!outline.empty() && (outline.back() == ' ' || outline.back() == '\r')) outline.pop_back();
@@ -142,15 +148,12 @@ bool SaveIsoSettings(const FileSpec& file, const IsoValues& values, int& error) 
   for (std::string_view line : kHeading) out.WriteLine(Cp437FromUtf8(line));
   // The comments stand in the column where the other settings files have
   // theirs.
-  const std::string texts[] = {RealLineValue(v.toolMm, 4, 2),        IntLineValue(v.passes, 1),
-                               RealLineValue(v.overlap, 4, 2),       IntLineValue(v.bottom, 1),
-                               RealLineValue(v.outlineToolMm, 4, 2), IntLineValue(v.tabs, 1),
-                               RealLineValue(v.tabWidthMm, 4, 2)};
-  for (std::size_t i = 0; i < std::size(texts); ++i) {
-    const std::string templ = std::string(kCommentColumn, ' ') + Cp437FromUtf8(kValueComments[i]);
-    out.WriteLine(ComposeSettingsLine(texts[i], templ, "*"));
+  for (const IsoValueLine& line : kIsoValueLines) {
+    const std::string templ =
+        std::string(kCommentColumn, ' ') + Cp437FromUtf8(std::string("* ") + line.comment);
+    out.WriteLine(ComposeSettingsLine(LineValue(v, line), templ, "*"));
   }
-  out.WriteLine(Cp437FromUtf8(kValueComments[7]));
+  out.WriteLine(Cp437FromUtf8(kOutlineComment));
   out.WriteLine(v.outlineFile);
   return replacement.Commit(out.ok()) || failed();
 }

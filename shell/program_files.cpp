@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "shell/program_state.h"
+#include "ui/select_file.h"
 
 namespace kant {
 namespace {
@@ -48,17 +49,13 @@ FileSpec ConfigFileFor(const Product& product, const std::string& programPath) {
   spec.extension = std::string(product.configExt);
   if (programPath.empty()) return spec;
 
-  const std::filesystem::path path(programPath);
-  std::string directory = path.parent_path().string();
-  if (directory.empty()) directory = ".";
-  if (directory.back() != '/') directory += '/';
-  std::string base = path.filename().string();
   // A program file name's own extension (as X.EXE had) is not part of the base name.
-  if (const auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
-  if (base.empty()) return spec;
+  FileSpec program;
+  SplitChosenPath(programPath, program);
+  if (program.name.empty()) return spec;
 
-  spec.directory = directory;
-  spec.name = base;
+  spec.directory = program.directory;
+  spec.name = program.name;
   TakeSpelling(spec);
   return spec;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <sstream>
 
 #include "sim/sim_line.h"
@@ -64,18 +65,17 @@ template <typename Cone>
 bool StaysInCone(Cone& cone, double px, double py, double tolerance) {
   const double length = std::hypot(px, py);
   if (length <= tolerance) return true;  // every direction passes near it
-  constexpr double kPi = 3.14159265358979323846;
   double angle = std::atan2(py, px);
   if (cone.set) {
     angle -= cone.reference;
-    if (angle > kPi) angle -= 2 * kPi;
-    if (angle < -kPi) angle += 2 * kPi;
+    if (angle > std::numbers::pi) angle -= 2 * std::numbers::pi;
+    if (angle < -std::numbers::pi) angle += 2 * std::numbers::pi;
     if (angle < cone.lo || angle > cone.hi) return false;
   } else {
     cone.set = true;
     cone.reference = angle;
-    cone.lo = -kPi;
-    cone.hi = kPi;
+    cone.lo = -std::numbers::pi;
+    cone.hi = std::numbers::pi;
     angle = 0.0;
   }
   const double half = std::asin(tolerance / length);

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "common/numbers.h"
+
 namespace kant {
 namespace {
-
-constexpr double kMmPerMil = 0.0254;
 
 std::int32_t StepsOf(double mm, double correction) {
   return static_cast<std::int32_t>(std::lround(mm / kMmPerMil * correction));
@@ -69,6 +71,116 @@ bool ParseKeys(std::string_view text, std::vector<SimKeyPress>& presses) {
   }
 }
 
+// Whole numbers within [least, most].
+bool WholeIn(std::string_view text, long long least, long long most, long long& value) {
+  return ParseInt(text, value) && value >= least && value <= most;
+}
+
+// Three whole numbers: X, Y, Z.
+bool ParseAxes(std::string_view text, SimAxes& axes) {
+  std::vector<long long> list;
+  if (!ParseList(text, list) || list.size() != 3) return false;
+  axes = SimAxes{static_cast<std::int32_t>(list[0]), static_cast<std::int32_t>(list[1]),
+                 static_cast<std::int32_t>(list[2])};
+  return true;
+}
+
+// A byte number from 1 on.
+bool ParseByte(std::string_view text, std::optional<std::uint64_t>& at) {
+  long long value = 0;
+  if (!WholeIn(text, 1, std::numeric_limits<long long>::max(), value)) return false;
+  at = static_cast<std::uint64_t>(value);
+  return true;
+}
+
+// One KANT_SIM_* variable: its name and how its value goes into the settings.
+// apply returns false for a malformed value and then leaves the settings as
+// they were.
+struct SimVariable {
+  const char* name;
+  bool (*apply)(std::string_view text, SimSettings& s);
+};
+
+constexpr long long kMost = std::numeric_limits<long long>::max();
+
+constexpr SimVariable kSimVariables[] = {
+    {"KANT_SIM_START", [](std::string_view v, SimSettings& s) { return ParseAxes(v, s.start); }},
+    {"KANT_SIM_LIMITS", [](std::string_view v, SimSettings& s) { return ParseAxes(v, s.limits); }},
+    {"KANT_SIM_BACKLASH",
+     [](std::string_view v, SimSettings& s) {
+       std::vector<long long> list;
+       if (!ParseList(v, list) || list.size() != 2 || list[0] < 0 || list[1] < 0) return false;
+       s.backlashX = static_cast<std::int32_t>(list[0]);
+       s.backlashY = static_cast<std::int32_t>(list[1]);
+       return true;
+     }},
+    {"KANT_SIM_SURFACE",
+     [](std::string_view v, SimSettings& s) {
+       long long value = 0;
+       if (!ParseInt(v, value)) return false;
+       s.surfaceZ = static_cast<std::int32_t>(value);
+       return true;
+     }},
+    {"KANT_SIM_TOOLS",
+     [](std::string_view v, SimSettings& s) {
+       std::vector<long long> list;
+       if (!ParseList(v, list) || list.size() > kSimPlaces) return false;
+       for (std::size_t k = 0; k < list.size(); ++k)
+         s.toolLength[k] = static_cast<std::int32_t>(list[k]);
+       return true;
+     }},
+    {"KANT_SIM_BROKEN",
+     [](std::string_view v, SimSettings& s) {
+       std::vector<long long> list;
+       if (!ParseList(v, list)) return false;
+       for (long long tool : list) {
+         if (tool < 0 || tool >= kSimPlaces) return false;
+       }
+       for (long long tool : list) s.broken[static_cast<std::size_t>(tool)] = true;
+       return true;
+     }},
+    {"KANT_SIM_COLLET",
+     [](std::string_view v, SimSettings& s) {
+       long long value = 0;
+       if (!WholeIn(v, -1, kSimPlaces - 1, value)) return false;
+       s.colletTool = static_cast<int>(value);
+       return true;
+     }},
+    {"KANT_SIM_OVERLOAD_BYTE",
+     [](std::string_view v, SimSettings& s) { return ParseByte(v, s.overloadAtByte); }},
+    {"KANT_SIM_OVERLOAD_MS",
+     [](std::string_view v, SimSettings& s) {
+       long long value = 0;
+       if (!WholeIn(v, 0, kMost, value)) return false;
+       s.overloadAtTick = static_cast<Ticks>(value) * kTicksPerSecond / 1000;
+       return true;
+     }},
+    {"KANT_SIM_KEYS",
+     [](std::string_view v, SimSettings& s) {
+       std::vector<SimKeyPress> presses;
+       if (!ParseKeys(v, presses)) return false;
+       s.keys = presses;
+       return true;
+     }},
+    {"KANT_SIM_DEAD_BYTE",
+     [](std::string_view v, SimSettings& s) { return ParseByte(v, s.deadAtByte); }},
+    {"KANT_SIM_DROP_BYTE",
+     [](std::string_view v, SimSettings& s) { return ParseByte(v, s.dropAtByte); }},
+    {"KANT_SIM_BYTE_DELAY_US",
+     [](std::string_view v, SimSettings& s) {
+       long long value = 0;
+       if (!WholeIn(v, 0, 1000000, value)) return false;
+       s.byteDelay =
+           static_cast<Ticks>((value * static_cast<long long>(kTicksPerSecond) + 500000) / 1000000);
+       return true;
+     }},
+    {"KANT_SIM_REPORT",
+     [](std::string_view v, SimSettings& s) {
+       s.reportPath = std::string(v);
+       return true;
+     }},
+};
+
 }  // namespace
 
 std::array<SimPlace, kMachinePositionRows> SimSettings::DefaultPlaces() {
@@ -113,103 +225,11 @@ void ApplyConfig(SimSettings& settings, const ConfigValues& config) {
 SimSettings SimSettingsFromEnvironment(SimSettings base, SimEnvLookup lookup,
                                        std::vector<std::string>* problems) {
   SimSettings s = std::move(base);
-  auto text = [&](const char* name) -> const char* { return lookup ? lookup(name) : nullptr; };
-  auto bad = [&](const char* name) {
-    if (problems) problems->push_back(name);
-  };
-  std::vector<long long> list;
-  long long value = 0;
-
-  auto axes = [&](const char* name, SimAxes& target) {
-    const char* v = text(name);
-    if (!v) return;
-    if (ParseList(v, list) && list.size() == 3) {
-      target = SimAxes{static_cast<std::int32_t>(list[0]), static_cast<std::int32_t>(list[1]),
-                       static_cast<std::int32_t>(list[2])};
-    } else {
-      bad(name);
-    }
-  };
-  axes("KANT_SIM_START", s.start);
-  axes("KANT_SIM_LIMITS", s.limits);
-
-  if (const char* v = text("KANT_SIM_BACKLASH")) {
-    if (ParseList(v, list) && list.size() == 2 && list[0] >= 0 && list[1] >= 0) {
-      s.backlashX = static_cast<std::int32_t>(list[0]);
-      s.backlashY = static_cast<std::int32_t>(list[1]);
-    } else {
-      bad("KANT_SIM_BACKLASH");
-    }
+  for (const SimVariable& variable : kSimVariables) {
+    const char* text = lookup ? lookup(variable.name) : nullptr;
+    if (text != nullptr && !variable.apply(text, s) && problems != nullptr)
+      problems->push_back(variable.name);
   }
-  if (const char* v = text("KANT_SIM_SURFACE")) {
-    if (ParseInt(v, value))
-      s.surfaceZ = static_cast<std::int32_t>(value);
-    else
-      bad("KANT_SIM_SURFACE");
-  }
-  if (const char* v = text("KANT_SIM_TOOLS")) {
-    if (ParseList(v, list) && list.size() <= kSimPlaces) {
-      for (std::size_t k = 0; k < list.size(); ++k)
-        s.toolLength[k] = static_cast<std::int32_t>(list[k]);
-    } else {
-      bad("KANT_SIM_TOOLS");
-    }
-  }
-  if (const char* v = text("KANT_SIM_BROKEN")) {
-    bool good = ParseList(v, list);
-    for (long long tool : list) good = good && tool >= 0 && tool < kSimPlaces;
-    if (good) {
-      for (long long tool : list) s.broken[static_cast<std::size_t>(tool)] = true;
-    } else {
-      bad("KANT_SIM_BROKEN");
-    }
-  }
-  if (const char* v = text("KANT_SIM_COLLET")) {
-    if (ParseInt(v, value) && value >= -1 && value < kSimPlaces)
-      s.colletTool = static_cast<int>(value);
-    else
-      bad("KANT_SIM_COLLET");
-  }
-  if (const char* v = text("KANT_SIM_OVERLOAD_BYTE")) {
-    if (ParseInt(v, value) && value >= 1)
-      s.overloadAtByte = static_cast<std::uint64_t>(value);
-    else
-      bad("KANT_SIM_OVERLOAD_BYTE");
-  }
-  if (const char* v = text("KANT_SIM_OVERLOAD_MS")) {
-    if (ParseInt(v, value) && value >= 0) {
-      s.overloadAtTick = static_cast<Ticks>(value) * kTicksPerSecond / 1000;
-    } else {
-      bad("KANT_SIM_OVERLOAD_MS");
-    }
-  }
-  if (const char* v = text("KANT_SIM_KEYS")) {
-    std::vector<SimKeyPress> presses;
-    if (ParseKeys(v, presses))
-      s.keys = presses;
-    else
-      bad("KANT_SIM_KEYS");
-  }
-  if (const char* v = text("KANT_SIM_DEAD_BYTE")) {
-    if (ParseInt(v, value) && value >= 1)
-      s.deadAtByte = static_cast<std::uint64_t>(value);
-    else
-      bad("KANT_SIM_DEAD_BYTE");
-  }
-  if (const char* v = text("KANT_SIM_DROP_BYTE")) {
-    if (ParseInt(v, value) && value >= 1)
-      s.dropAtByte = static_cast<std::uint64_t>(value);
-    else
-      bad("KANT_SIM_DROP_BYTE");
-  }
-  if (const char* v = text("KANT_SIM_BYTE_DELAY_US")) {
-    if (ParseInt(v, value) && value >= 0 && value <= 1000000)
-      s.byteDelay =
-          static_cast<Ticks>((value * static_cast<long long>(kTicksPerSecond) + 500000) / 1000000);
-    else
-      bad("KANT_SIM_BYTE_DELAY_US");
-  }
-  if (const char* v = text("KANT_SIM_REPORT")) s.reportPath = v;
   return s;
 }
 

@@ -1,6 +1,6 @@
 #include "apps/route/routing_parts.h"
 
-#include "apps/route/gerber_job.h"
+#include "board/gerber_job.h"
 #include "job/plot_reader.h"
 #include "prep/coordinate_sort.h"
 #include "run/route_run.h"

@@ -5,18 +5,13 @@
 
 #include <algorithm>
 
+#include "platform/hw/monotonic.h"
+
 namespace kant {
 namespace {
 
-constexpr long long kNsPerSecond = 1000000000LL;
 // Shorter waits only spin: a sleep this short would end late more often than not.
 constexpr long long kShortestSleepNs = 100000LL;
-
-long long MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
-}
 
 }  // namespace
 

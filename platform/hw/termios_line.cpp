@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/hw/monotonic.h"
+
 namespace kant {
 namespace {
 
@@ -16,12 +18,6 @@ namespace {
 // after this long is taken as dead.
 constexpr long long kDrainLimitNs = 1000000000LL;
 constexpr long long kSpinNs = 2000000LL;
-
-long long MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 speed_t SpeedOf(int baud) {
   switch (baud) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,6 @@
 
 namespace kant {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 GerberImage Image(const std::string& body) {
   GerberImage image;
@@ -41,31 +40,32 @@ TEST(CopperPolygons, ShapesHaveTheirAreas) {
   const double r1 = 0.5;
   const Case cases[] = {
       // Flashes of the standard apertures, one with a hole.
-      {"%ADD10C,1*%D10*X0Y0D03*", kPi * r1 * r1, 1},
-      {"%ADD10C,1X0.6*%D10*X0Y0D03*", kPi * (0.25 - 0.09), 1},
+      {"%ADD10C,1*%D10*X0Y0D03*", std::numbers::pi * r1 * r1, 1},
+      {"%ADD10C,1X0.6*%D10*X0Y0D03*", std::numbers::pi * (0.25 - 0.09), 1},
       {"%ADD10R,2X1*%D10*X5000Y5000D03*", 2.0, 1},
-      {"%ADD10O,1X2*%D10*X0Y0D03*", 1.0 + kPi * 0.25, 1},
-      {"%ADD10O,3X1*%D10*X0Y0D03*", 2.0 + kPi * 0.25, 1},
+      {"%ADD10O,1X2*%D10*X0Y0D03*", 1.0 + std::numbers::pi * 0.25, 1},
+      {"%ADD10O,3X1*%D10*X0Y0D03*", 2.0 + std::numbers::pi * 0.25, 1},
       {"%ADD10P,2X6*%D10*X0Y0D03*", 1.5 * std::sqrt(3.0), 1},
-      {"%ADD10R,2X2X1*%D10*X0Y0D03*", 4.0 - kPi * 0.25, 1},
+      {"%ADD10R,2X2X1*%D10*X0Y0D03*", 4.0 - std::numbers::pi * 0.25, 1},
       // Strokes: round ends, a rectangle swept, a full circle as a ring.
-      {"%ADD10C,0.2*%D10*X0Y0D02*X1000Y0D01*", 0.2 + kPi * 0.01, 1},
+      {"%ADD10C,0.2*%D10*X0Y0D02*X1000Y0D01*", 0.2 + std::numbers::pi * 0.01, 1},
       {"%ADD10R,1X1*%D10*X0Y0D02*X2000Y0D01*", 3.0, 1},
       {"%ADD10R,1X1*%D10*X0Y0D02*X2000Y2000D01*", 1.0 + 4.0 * 1.0, 1},
-      {"%ADD10C,0.2*%D10*X1000Y0D02*G75*G03X1000Y0I-1000J0D01*", kPi * (1.1 * 1.1 - 0.9 * 0.9), 1},
+      {"%ADD10C,0.2*%D10*X1000Y0D02*G75*G03X1000Y0I-1000J0D01*",
+       std::numbers::pi * (1.1 * 1.1 - 0.9 * 0.9), 1},
       {"%ADD10C,0.2*%D10*X1000Y0D02*G74*G03X0Y1000I1000J0D01*G01*",
-       kPi * (1.1 * 1.1 - 0.9 * 0.9) / 4 + kPi * 0.01, 1},
+       std::numbers::pi * (1.1 * 1.1 - 0.9 * 0.9) / 4 + std::numbers::pi * 0.01, 1},
       {"%ADD10C,0*%D10*X0Y0D02*X1000Y0D01*", 0.0, 0},
       // Regions: a square, a half disc, two contours, a hole by a cut-in.
       {"G36*X0Y0D02*X1000Y0D01*Y1000D01*X0D01*Y0D01*G37*", 1.0, 1},
-      {"G36*G75*X-1000Y0D02*X1000Y0D01*G02X-1000Y0I-1000J0D01*G37*", kPi / 2, 1},
+      {"G36*G75*X-1000Y0D02*X1000Y0D01*G02X-1000Y0I-1000J0D01*G37*", std::numbers::pi / 2, 1},
       {"G36*X0Y0D02*X1000Y0D01*Y1000D01*X0Y0D01*X5000Y0D02*X6000D01*Y1000D01*X5000Y0D01*G37*", 1.0,
        2},
       {"G36*X0Y0D02*X3000Y0D01*Y3000D01*X0D01*Y1000D01*X1000D01*Y2000D01*X2000D01*Y1000D01*"
        "X0D01*Y0D01*G37*",
        8.0, 1},
       // Polarity: clear takes from what is there, dark adds again.
-      {"%ADD10R,2X2*%%ADD11C,1*%D10*X0Y0D03*%LPC*%D11*X0Y0D03*", 4.0 - kPi * 0.25, 1},
+      {"%ADD10R,2X2*%%ADD11C,1*%D10*X0Y0D03*%LPC*%D11*X0Y0D03*", 4.0 - std::numbers::pi * 0.25, 1},
       {"%ADD10R,2X2*%%ADD11C,1*%D10*X0Y0D03*%LPC*%D11*X0Y0D03*%LPD*%D10*X0Y0D03*", 4.0, 1},
       {"%LPC*%%ADD10R,2X2*%D10*X0Y0D03*", 0.0, 0},
       // Step and repeat.
@@ -89,8 +89,8 @@ TEST(CopperPolygons, MacroPrimitives) {
     double area;
   };
   const Case cases[] = {
-      {"1,1,2,0,0*", kPi},
-      {"1,1,2,5,0,90*", kPi},
+      {"1,1,2,0,0*", std::numbers::pi},
+      {"1,1,2,5,0,90*", std::numbers::pi},
       {"20,1,0.5,0,0,2,0,0*", 1.0},
       {"2,1,0.5,0,0,2,0,30*", 1.0},
       {"21,1,2,1,0,0,45*", 2.0},
@@ -98,14 +98,15 @@ TEST(CopperPolygons, MacroPrimitives) {
       {"4,1,3,0,0,2,0,2,2,0,0,0*", 2.0},
       {"4,1,4,0,0,2,0,2,2,0,2,0,0,10*", 4.0},
       {"5,1,4,0,0,2,0*", 2.0},
-      {"21,1,2,2,0,0,0*1,0,1,0,0*", 4.0 - kPi * 0.25},  // exposure off cuts
-      {"21,1,2,2,0,0,0*1,0,1,0,0*1,1,0.5,0,0*", 4.0 - kPi * 0.25 + kPi * 0.0625},
+      {"21,1,2,2,0,0,0*1,0,1,0,0*", 4.0 - std::numbers::pi * 0.25},  // exposure off cuts
+      {"21,1,2,2,0,0,0*1,0,1,0,0*1,1,0.5,0,0*",
+       4.0 - std::numbers::pi * 0.25 + std::numbers::pi * 0.0625},
       // A ring with four gaps; a gap's sides are straight, the ring's curved.
-      {"7,0,0,4,2,0.5,0*", kPi * (4 - 1) - 4 * 0.5026},
+      {"7,0,0,4,2,0.5,0*", std::numbers::pi * (4 - 1) - 4 * 0.5026},
       // Two rings of a moire, without and with its cross-hair.
-      {"6,0,0,4,0.5,0.5,2,0,0,0*", kPi * (4 - 2.25) + kPi * (1 - 0.25)},
-      {"6,0,0,4,0.5,0.5,5,0.1,6,0*",
-       kPi * (4 - 2.25) + kPi * (1 - 0.25) + 2 * 0.1 * 6 - 0.01 - 2 * 4 * 0.5 * 0.1},
+      {"6,0,0,4,0.5,0.5,2,0,0,0*", std::numbers::pi * (4 - 2.25) + std::numbers::pi * (1 - 0.25)},
+      {"6,0,0,4,0.5,0.5,5,0.1,6,0*", std::numbers::pi * (4 - 2.25) + std::numbers::pi * (1 - 0.25) +
+                                         2 * 0.1 * 6 - 0.01 - 2 * 4 * 0.5 * 0.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.macro);
@@ -123,7 +124,7 @@ TEST(CopperPolygons, MacroParametersScaleAndPlace) {
       "1,1,$1+$1,-$2/2+$1,-$3/2+$1*1,1,$1+$1,$2/2-$1,-$3/2+$1*%"
       "%ADD10RoundRect,0.25X2X1*%D10*X10000Y0D03*");
   const Polygons copper = CopperPolygons(image);
-  EXPECT_NEAR(Area(copper), 2.0 - (4 - kPi) * 0.0625, 0.002);
+  EXPECT_NEAR(Area(copper), 2.0 - (4 - std::numbers::pi) * 0.0625, 0.002);
   ClipperLib::cInt minX = copper[0][0].X, maxX = minX;
   for (const auto& p : copper[0]) {
     minX = std::min(minX, p.X);
@@ -142,7 +143,7 @@ TEST(CopperPolygons, ArcsStayWithinTheTolerance) {
   }
   // The middle of each edge stays within the tolerance inside.
   const double area = Area(copper);
-  EXPECT_GT(area, kPi * 100.0 - 2 * kPi * 10.0 * kCopperTolerance);
+  EXPECT_GT(area, std::numbers::pi * 100.0 - 2 * std::numbers::pi * 10.0 * kCopperTolerance);
 }
 
 // True when (x, y) mm lies in the copper (Clipper's results nest cleanly,

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <numeric>
 #include <ostream>
 #include <sstream>
@@ -42,7 +43,6 @@ using ClipperLib::PolyNode;
 using ClipperLib::PolyTree;
 
 const fs::path kGerberFixtures = fs::path(KANT_FIXTURES) / "gerber";
-constexpr double kPi = 3.14159265358979323846;
 
 // A tool as common for isolation as any: 0.2 mm, two passes half overlapping;
 // the outline cut with a 2 mm tool, four tabs of 1 mm.
@@ -233,7 +233,8 @@ double LineDistanceMm(double px, double py, const EdgeLine& l) {
   double turn = std::atan2(py - c.y, px - c.x) - start;
   const double sweep = l.segment.sweep;
   // The point's angle from the start, in the sweep's direction, 0..2 pi.
-  turn = sweep >= 0 ? std::fmod(turn + 4 * kPi, 2 * kPi) : std::fmod(-turn + 4 * kPi, 2 * kPi);
+  turn = sweep >= 0 ? std::fmod(turn + 4 * std::numbers::pi, 2 * std::numbers::pi)
+                    : std::fmod(-turn + 4 * std::numbers::pi, 2 * std::numbers::pi);
   if (turn <= std::fabs(sweep)) return std::fabs(std::hypot(px - c.x, py - c.y) - radius);
   return std::min(std::hypot(px - a.x, py - a.y), std::hypot(px - b.x, py - b.y));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "cam/isolation.h"
 #include "cam/offset.h"
@@ -13,8 +14,6 @@ namespace {
 
 using test::EdgeDistanceMm;
 using test::Rect;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The edge rectangle 0..50 x 0..30 drawn as lines of the given width: the
 // band round the middle line, round outside, sharp inside.
@@ -45,7 +44,7 @@ TEST(OutlineTest, DrawnOrFilledEdgeIsCutOutsideByTheToolRadiusClockwise) {
     EXPECT_TRUE(r.closed);
     EXPECT_FALSE(ClipperLib::Orientation(r.paths[0]));
     ExpectOnToolCircle(r.paths, 1.0);
-    EXPECT_NEAR(PathLengthMm(r.paths[0], true), 160.0 + 2 * kPi * 1.0, 0.05);
+    EXPECT_NEAR(PathLengthMm(r.paths[0], true), 160.0 + 2 * std::numbers::pi * 1.0, 0.05);
     EXPECT_NEAR(std::fabs(ClipperLib::Area(r.edge)) / 1e12, 1500.0, 0.5);
   }
 }
@@ -88,7 +87,7 @@ TEST(OutlineTest, TabsLeaveGapsOfTabWidthPlusToolSpreadAlongTheContour) {
     EXPECT_FALSE(r.tabsLeftOut);
     ASSERT_EQ(r.paths.size(), static_cast<std::size_t>(c.tabs));
     ExpectOnToolCircle(r.paths, 1.0);
-    const double total = 160.0 + 2 * kPi;
+    const double total = 160.0 + 2 * std::numbers::pi;
     const double gap = c.width + 2.0;
     for (std::size_t i = 0; i < r.paths.size(); ++i) {
       const Polygon& piece = r.paths[i];

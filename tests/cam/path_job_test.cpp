@@ -45,18 +45,18 @@ TEST(PathJobTest, PathsBecomeRecordsOfSlotOneAndTwo) {
                    Polygon{{ToUnits(5), ToUnits(3)}, {ToUnits(0), ToUnits(3)}}};
   paths.outlineClosed = false;
   Job job = AllocatedJob();
-  RuntimeValues runtime;
+  JobVectors vectors;
   ToolTable rows{};
   rows[2].name = "2";
   rows[2].values.depth = 1.7;
   std::int32_t needed = 0;
-  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, rows, job, runtime, needed));
+  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, rows, job, vectors, needed));
   // Two squares: a travel, four cuts back to the start; two open pieces: a
   // travel and one cut each.
   ASSERT_EQ(needed, 14);
   EXPECT_EQ(job.count, 14);
-  EXPECT_EQ(runtime.firstVector, 1);
-  EXPECT_EQ(runtime.lastVector, 14);
+  EXPECT_EQ(vectors.first, 1);
+  EXPECT_EQ(vectors.last, 14);
   for (std::int32_t i = 1; i <= 14; ++i) {
     const Vector& v = job.store.Record(static_cast<decltype(Job::count)>(i));
     const bool travel = i == 1 || i == 6 || i == 11 || i == 13;
@@ -91,9 +91,9 @@ TEST(PathJobTest, PathsAreOrderedForShortTravel) {
     paths.isolation.push_back(Clockwise(Rect(x, y, x + 1, y + 1)));
   }
   Job job = AllocatedJob();
-  RuntimeValues runtime;
+  JobVectors vectors;
   std::int32_t needed = 0;
-  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, ToolTable{}, job, runtime, needed));
+  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, ToolTable{}, job, vectors, needed));
   EXPECT_EQ(needed, 500);
   // About one step of 5 mm (200 units) from each square to the next.
   EXPECT_LT(Travel(job), 110 * 200.0);
@@ -118,9 +118,9 @@ TEST(PathJobTest, PathsBeyondTheStoreAreRefusedWithTheRecordsTheyNeed) {
   Job job = AllocatedJob(12000 + 13 * 4001);
   ASSERT_EQ(job.store.capacity(), 4000);
   job.count = 3;
-  RuntimeValues runtime;
+  JobVectors vectors;
   std::int32_t needed = 0;
-  EXPECT_FALSE(PathsIntoJob(paths, 0.0025, ToolTable{}, job, runtime, needed));
+  EXPECT_FALSE(PathsIntoJob(paths, 0.0025, ToolTable{}, job, vectors, needed));
   EXPECT_EQ(needed, 5001);
   EXPECT_EQ(job.count, 3);
 }
@@ -132,9 +132,9 @@ TEST(PathJobTest, PointsThePathPassesCloseToAnywayAreLeftOut) {
   BoardPaths paths;
   paths.isolation = {Circle(20000)};
   Job job = AllocatedJob();
-  RuntimeValues runtime;
+  JobVectors vectors;
   std::int32_t needed = 0;
-  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, ToolTable{}, job, runtime, needed));
+  ASSERT_TRUE(PathsIntoJob(paths, kMmPerUnit, ToolTable{}, job, vectors, needed));
   const double chords = 3.14159265358979 / std::acos(1.0 - kPathToleranceMm / 40.0);
   EXPECT_LE(needed, chords * 1.2 + 2);
   const double rounding = kMmPerUnit * std::sqrt(0.5);
@@ -158,9 +158,9 @@ TEST(PathJobTest, RoundCornersKeepTheChordAngle) {
     paths.isolation = {Circle(2000, 0.0, 0.3)};
     paths.chordAngleDeg = c.chordAngle;
     Job job = AllocatedJob();
-    RuntimeValues runtime;
+    JobVectors vectors;
     std::int32_t needed = 0;
-    ASSERT_TRUE(PathsIntoJob(paths, 0.001, ToolTable{}, job, runtime, needed));
+    ASSERT_TRUE(PathsIntoJob(paths, 0.001, ToolTable{}, job, vectors, needed));
     // A travel to the start, the chords and the last one back to it.
     EXPECT_GE(needed - 1, c.fewest) << c.chordAngle;
     EXPECT_LE(needed - 1, c.most) << c.chordAngle;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 namespace kant {
@@ -12,7 +13,6 @@ namespace {
 
 using Path = std::vector<PlanePoint>;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kAnyTurn = std::numeric_limits<double>::infinity();
 
 double DistanceToPiece(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
@@ -100,7 +100,7 @@ TEST(SimplifiedPathTest, NeverStraysFurtherThanTheTolerance) {
   Path circle;
   constexpr double kRadius = 1e6;
   for (int k = 0; k < 1000; ++k) {
-    const double a = 2.0 * kPi * k / 1000;
+    const double a = 2.0 * std::numbers::pi * k / 1000;
     circle.push_back(
         PlanePoint{std::llround(kRadius * std::cos(a)), std::llround(kRadius * std::sin(a))});
   }
@@ -120,7 +120,7 @@ TEST(SimplifiedPathTest, NeverStraysFurtherThanTheTolerance) {
   }
   // The circle's chords each span as much of it as the tolerance allows:
   // about pi / acos(1 - t / r) of them, not many more.
-  const double fewest = kPi / std::acos(1.0 - kTolerance / kRadius);
+  const double fewest = std::numbers::pi / std::acos(1.0 - kTolerance / kRadius);
   EXPECT_LE(SimplifiedPath(circle, true, kTolerance, kAnyTurn).size(),
             static_cast<std::size_t>(fewest * 1.2));
 }
@@ -131,16 +131,16 @@ TEST(SimplifiedPathTest, APieceSpansNoMoreTurnThanItMay) {
   // so no chord spans more than 11 degrees of the circle.
   Path circle;
   for (int k = 0; k < 360; ++k) {
-    const double a = kPi * k / 180.0;
+    const double a = std::numbers::pi * k / 180.0;
     circle.push_back(PlanePoint{std::llround(1e6 * std::cos(a)), std::llround(1e6 * std::sin(a))});
   }
-  const Path kept = SimplifiedPath(circle, true, 1e9, 10.5 * kPi / 180.0);
+  const Path kept = SimplifiedPath(circle, true, 1e9, 10.5 * std::numbers::pi / 180.0);
   EXPECT_LE(kept.size(), 36u);
   for (std::size_t k = 0; k < kept.size(); ++k) {
     const PlanePoint& a = kept[k];
     const PlanePoint& b = kept[(k + 1) % kept.size()];
     const double span = std::acos((double(a.x) * double(b.x) + double(a.y) * double(b.y)) / 1e12);
-    EXPECT_LE(span, 11.001 * kPi / 180.0) << k;
+    EXPECT_LE(span, 11.001 * std::numbers::pi / 180.0) << k;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,6 @@
 
 namespace kant {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Reads text, collecting the faults and going on past each.
 struct Read {
@@ -150,9 +149,9 @@ TEST(GerberReader, OperationsMakeFlashesStrokesAndArcs) {
   EXPECT_DOUBLE_EQ(o[0].segment.to.x, 1.0);
   EXPECT_EQ(o[0].line, 6);
   EXPECT_TRUE(o[1].segment.arc);
-  EXPECT_NEAR(o[1].segment.sweep, kPi / 2, 1e-12);
+  EXPECT_NEAR(o[1].segment.sweep, std::numbers::pi / 2, 1e-12);
   EXPECT_DOUBLE_EQ(o[1].segment.centre.x, 0.0);
-  EXPECT_NEAR(o[2].segment.sweep, -2 * kPi, 1e-12);  // a full circle clockwise
+  EXPECT_NEAR(o[2].segment.sweep, -2 * std::numbers::pi, 1e-12);  // a full circle clockwise
   EXPECT_DOUBLE_EQ(o[2].segment.centre.y, 0.0);
   EXPECT_EQ(o[3].kind, GerberKind::Flash);
   EXPECT_DOUBLE_EQ(o[3].at.x, 2.0);
@@ -166,10 +165,10 @@ TEST(GerberReader, SingleQuadrantArcsFindTheirCentre) {
     double cx, cy, sweep;
   };
   const Case cases[] = {
-      {"G03X0Y1000000I1000000J0D01*", 0, 0, kPi / 2},  // from (1,0) counter-clockwise
-      {"G02X0Y-1000000I1000000J0D01*", 0, 0, -kPi / 2},
-      {"G03X2000000Y1000000I0J1000000D01*", 1, 1, kPi / 2},
-      {"G02X2000000Y1000000I1000000J0D01*", 2, 0, -kPi / 2},
+      {"G03X0Y1000000I1000000J0D01*", 0, 0, std::numbers::pi / 2},  // from (1,0) counter-clockwise
+      {"G02X0Y-1000000I1000000J0D01*", 0, 0, -std::numbers::pi / 2},
+      {"G03X2000000Y1000000I0J1000000D01*", 1, 1, std::numbers::pi / 2},
+      {"G02X2000000Y1000000I1000000J0D01*", 2, 0, -std::numbers::pi / 2},
   };
   for (const Case& c : cases) {
     const Read r = ReadText(kHead + "%ADD10C,0.1*%D10*G74*X1000000Y0D02*" + c.arc + "M02*");

@@ -9,19 +9,10 @@
 #include <set>
 
 #include "tests/support/temp_dir.h"
+#include "ui/select_file.h"
 
 namespace kant {
 namespace {
-
-// A FileSpec for a full path.
-void SplitPath(const std::string& path, FileSpec& spec) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  spec.directory = path.substr(0, slash + 1);
-  const bool hasExtension = dot != std::string::npos && dot > slash + 1;
-  spec.name = path.substr(slash + 1, (hasExtension ? dot : path.size()) - slash - 1);
-  spec.extension = hasExtension ? path.substr(dot) : "";
-}
 
 // The new version: each template line behind "neu ".
 bool NewContent(LineReader& templ, LineWriter& out) {
@@ -136,8 +127,8 @@ TEST(SaveWithBackup, AFailureKeepsTheReasonOfTheStepThatFailed) {
     std::filesystem::create_directories(tmp.file("ORDNER.DCF"));
     std::filesystem::create_directories(tmp.file("C.BAK"));
     FileSpec templ, target;
-    SplitPath(tmp.file(c.templ), templ);
-    SplitPath(tmp.file(c.target), target);
+    SplitChosenPath(tmp.file(c.templ), templ);
+    SplitChosenPath(tmp.file(c.target), target);
     int error = -1;
     EXPECT_FALSE(SaveWithBackup(templ, target, NewContent, error)) << c.what;
     EXPECT_EQ(error, c.error) << c.what << ": " << std::strerror(error);

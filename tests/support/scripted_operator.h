@@ -1,8 +1,8 @@
-// The operator of the tests, the fuzz targets and the tools' timed runs:
-// records every message box, notice and file choice in order, and answers
-// from queues. What a box answers once its queue is empty is set when the
-// operator is made (by default its last button, so that a flow under test
-// always comes to an end); a file choice with an empty queue is cancelled.
+// The operator of the tests and the fuzz targets: records every message box,
+// notice and file choice in order, and answers from queues. What a box
+// answers once its queue is empty is set when the operator is made (by
+// default its last button, so that a flow under test always comes to an
+// end); a file choice with an empty queue is cancelled.
 #pragma once
 
 #include <deque>

@@ -2,7 +2,7 @@
 // without a fault, the pads and vias are all there, every net is its own
 // island of copper (the zone joined to the ground pads and vias, nothing
 // else), and the outline is a closed contour of the board's size.
-#include "tools/gerber_board.h"
+#include "tools/testdata/gerber_board.h"
 
 #include <gtest/gtest.h>
 

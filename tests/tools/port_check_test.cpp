@@ -2,7 +2,7 @@
 // figures on the virtual clock, a slow line), on a line whose signals change
 // while it is watched, on a pseudo-terminal and on a device that does not
 // open; and how it finds the port the operator named.
-#include "tools/port_check.h"
+#include "tools/commands/port_check.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

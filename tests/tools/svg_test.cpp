@@ -13,8 +13,8 @@
 #include "job/plot_reader.h"
 #include "sim/sim_report.h"
 #include "tests/support/scripted_operator.h"
-#include "tools/svg/job_picture.h"
-#include "tools/svg/run_picture.h"
+#include "tools/commands/svg/job_picture.h"
+#include "tools/commands/svg/run_picture.h"
 
 namespace kant {
 namespace {

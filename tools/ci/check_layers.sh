@@ -2,15 +2,17 @@
 # Fails when a folder includes a header of a folder above it. The layers,
 # lowest first (a folder may include its own layer and those below):
 #
-#   common < platform < ui < settings < job < prep < cam < machine < run < shell < apps
+#   common < platform < ui < settings < job < prep < cam < board < machine < run < shell < apps
 #
 # sim/ (the simulated control unit) stands beside them and may include
 # common, platform and settings; only apps/launch, tests and tools include
-# sim/. tests/ and tools/ may include anything.
+# sim/. tests/ and tools/ may include anything, but nothing that ships
+# includes test code: the shipped commands (tools/commands) include neither
+# tests/ nor the tools that do not ship (bench, testdata, fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(common platform ui settings job prep cam machine run shell apps)
+layers=(common platform ui settings job prep cam board machine run shell apps)
 rank_of() {
   local i
   for i in "${!layers[@]}"; do
@@ -23,6 +25,17 @@ status=0
 while IFS=: read -r file line text; do
   from="${file%%/*}"
   to="$(sed -E 's/.*#include "([a-z_]+)\/.*/\1/' <<<"$text")"
+  if [[ "$file" == tools/commands/* ]]; then
+    case "$text" in
+      *'#include "tests/'* | *'#include "tools/'*)
+        if [[ "$text" != *'#include "tools/commands/'* ]]; then
+          echo "$file:$line: a shipped command includes code that does not ship: $text" >&2
+          status=1
+        fi
+        ;;
+    esac
+    continue
+  fi
   [ "$from" = "$to" ] && continue
   case "$from" in tests|tools) continue ;; esac
   if [ "$to" = sim ]; then

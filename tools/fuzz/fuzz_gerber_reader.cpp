@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <string_view>
 
 #include "cam/copper.h"
@@ -14,8 +15,6 @@ namespace {
 
 using namespace kant;
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool Fits(GerberPoint p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kGerberLimitMm &&
          std::fabs(p.y) <= kGerberLimitMm;
@@ -23,7 +22,7 @@ bool Fits(GerberPoint p) {
 
 bool FitsSegment(const GerberSegment& s) {
   return Fits(s.to) && Fits(s.centre) && std::isfinite(s.sweep) &&
-         std::fabs(s.sweep) <= 2.0 * kPi + 1e-9;
+         std::fabs(s.sweep) <= 2.0 * std::numbers::pi + 1e-9;
 }
 
 // What CopperPolygons takes for granted of an image.

@@ -1,4 +1,4 @@
-#include "tools/svg/run_picture.h"
+#include "tools/commands/svg/run_picture.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "tools/svg/picture.h"
+#include "tools/commands/svg/picture.h"
 
 namespace kant {
 namespace {

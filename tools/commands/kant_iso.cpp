@@ -18,7 +18,11 @@
 //   too_close: X Y                each place (mm) where two islands stand
 //                                 closer than the tool, which stays unmilled
 //   extent_mm: XMIN XMAX YMIN YMAX  the job's points in mm
-//   message: TEXT                 every fault the readers reported
+//   message: TEXT                 for people, in German as the programs'
+//                                 boxes: every fault the readers reported,
+//                                 and what keeps the job from being made as
+//                                 asked (outline open, tabs left out, too
+//                                 many records)
 //
 // --svg draws the copper, the paths as wide as their cutters and the outline
 // (10 pixels per mm, Y up).
@@ -32,14 +36,19 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
+#include "board/board_settings.h"
 #include "cam/board_paths.h"
 #include "cam/copper.h"
 #include "common/command_line.h"
 #include "common/cp437.h"
 #include "job/gerber_reader.h"
 #include "job/job.h"
-#include "tools/svg/svg_writer.h"
+#include "settings/iso_settings.h"
+#include "tools/commands/svg/svg_writer.h"
+#include "ui/batch_operator.h"
 
 namespace kant {
 namespace {
@@ -47,6 +56,10 @@ namespace {
 constexpr double kPlotterUnitMm = 0.025;
 // The chord angle of the routing program's shipped configuration.
 constexpr double kShippedChordAngle = 10.0;
+
+// A "message:" line: a text for people, in German as the programs' boxes,
+// on one line.
+void Message(const std::string& utf8) { std::printf("message: %s\n", OneLine(utf8).c_str()); }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +71,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 bool ReadCopper(const std::string& path, Polygons& copper) {
   std::string bytes;
   if (!ReadFile(path, bytes)) {
-    std::printf("message: %s: cannot be read\n", path.c_str());
+    Message(path + ": " + Cp437ToUtf8("Fehler beim Öffnen der Datei"_cp));
     return false;
   }
   GerberImage image;
@@ -66,8 +79,8 @@ bool ReadCopper(const std::string& path, Polygons& copper) {
   // reader skipped or could not place would be missing from it.
   int faults = 0;
   ReadGerber(bytes, image, [&path, &faults](const GerberFault& f) {
-    std::printf("message: %s line %d: %s %s\n", path.c_str(), f.line, f.command.c_str(),
-                Cp437ToUtf8(f.message).c_str());
+    Message(path + " Zeile " + std::to_string(f.line) + ": " + f.command + " " +
+            Cp437ToUtf8(f.message));
     ++faults;
     return true;
   });
@@ -192,50 +205,67 @@ bool Number(const char* text, double& value) {
   return end != text && *end == '\0';
 }
 
+// kant-iso's values: the table's defaults (settings/iso_settings.h) but one
+// isolation pass, kant-iso's default since its first version (the routing
+// program keeps the operator's own choice in FRASKANT.ISO).
+IsoValues CommandDefaults() {
+  IsoValues values;
+  values.passes = 1;
+  return values;
+}
+
+// Takes the option's value within the table's range; problem says why not.
+bool TakeOption(const IsoValueLine& line, const char* text, IsoValues& values,
+                std::string& problem) {
+  double value = 0.0;
+  const bool whole = line.form != IsoForm::Real;
+  if (!Number(text, value) || value < line.least || value > line.most ||
+      (whole && value != static_cast<double>(static_cast<std::int64_t>(value)))) {
+    problem = std::string(line.option) + " nimmt " + (whole ? "ganze Zahlen " : "") +
+              svg::Num(line.least) + " bis " + svg::Num(line.most) + ", nicht " + text;
+    return false;
+  }
+  std::visit(
+      [&](auto member) {
+        values.*member = static_cast<std::remove_reference_t<decltype(values.*member)>>(value);
+      },
+      line.member);
+  return true;
+}
+
 int Main(int argc, char** argv) {
   if (AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
   std::string copperPath, outPath, outlinePath, svgPath;
-  BoardSettings s;
-  s.isolation = IsolationSettings{0.2, 1, 0.5, kShippedChordAngle};
-  s.outline = OutlineSettings{2.0, 4, 1.0, kShippedChordAngle};
+  IsoValues values = CommandDefaults();
+  double chordAngle = kShippedChordAngle;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    double value = 0.0;
-    if (arg == "--bottom") {
-      s.bottom = true;
+    const IsoValueLine* line = nullptr;
+    for (const IsoValueLine& l : kIsoValueLines) {
+      if (arg == l.option) line = &l;
+    }
+    if (line != nullptr && line->form == IsoForm::Switch) {
+      values.*std::get<std::uint16_t IsoValues::*>(line->member) = 1;
+    } else if (line != nullptr && hasValue) {
+      std::string problem;
+      if (!TakeOption(*line, argv[++i], values, problem)) return UsageError(kHelp, problem);
     } else if (arg == "-o" && hasValue) {
       outPath = argv[++i];
     } else if (arg == "--outline" && hasValue) {
       outlinePath = argv[++i];
     } else if (arg == "--svg" && hasValue) {
       svgPath = argv[++i];
-    } else if (arg.starts_with("-") && hasValue && Number(argv[i + 1], value)) {
+    } else if (arg == "--chord" && hasValue) {
+      if (!Number(argv[i + 1], chordAngle) || chordAngle < 0 || chordAngle > 60) return Usage();
       ++i;
-      if (arg == "--tool" && value > 0) {
-        s.isolation.toolMm = value;
-      } else if (arg == "--passes" && value >= 1) {
-        s.isolation.passes = static_cast<int>(value);
-      } else if (arg == "--overlap" && value >= 0 && value < 1) {
-        s.isolation.overlap = value;
-      } else if (arg == "--outline-tool" && value > 0) {
-        s.outline.toolMm = value;
-      } else if (arg == "--tabs" && value >= 0) {
-        s.outline.tabs = static_cast<std::int32_t>(value);
-      } else if (arg == "--tab-width" && value >= 0) {
-        s.outline.tabWidthMm = value;
-      } else if (arg == "--chord" && value >= 0 && value <= 60) {
-        s.isolation.chordAngleDeg = value;
-        s.outline.chordAngleDeg = value;
-      } else {
-        return Usage();
-      }
     } else if (!arg.starts_with("-") && copperPath.empty()) {
       copperPath = argv[i];
     } else {
       return Usage();
     }
   }
+  const BoardSettings s = BoardSettingsOf(values, chordAngle);
   if (copperPath.empty() || outPath.empty()) return Usage();
 
   Polygons copper;
@@ -248,24 +278,21 @@ int Main(int argc, char** argv) {
   if (r.outlineGiven) std::printf("outline_paths: %zu\n", r.paths.outline.size());
   for (const TooClosePlace& p : r.tooClose) std::printf("too_close: %.3f %.3f\n", p.xMm, p.yMm);
   if (r.outlineGiven && !r.outlineClosed) {
-    std::printf("message: %s: no closed outline\n", outlinePath.c_str());
+    Message(outlinePath + ": " + Cp437ToUtf8(OutlineOpenText()));
     return 1;
   }
-  if (r.tabsLeftOut)
-    std::printf("message: the tabs do not fit round the outline: cut without tabs\n");
+  if (r.tabsLeftOut) Message(Cp437ToUtf8(TabsLeftOutText()));
 
   Job job;
   if (!job.store.SizeVectorStore()) return 1;
   job.store.AllocateVectorStore();
-  RuntimeValues runtime;
+  JobVectors vectors;
   std::int32_t needed = 0;
-  const bool fits = PathsIntoJob(r.paths, kPlotterUnitMm, ToolTable{}, job, runtime, needed);
+  const bool fits = PathsIntoJob(r.paths, kPlotterUnitMm, ToolTable{}, job, vectors, needed);
   std::printf("vectors: %d\n", needed);
   if (!fits) {
-    std::printf(
-        "message: the job needs %d records, the vector store holds %d; a larger --chord "
-        "takes fewer\n",
-        needed, static_cast<int>(job.store.capacity()));
+    Message(
+        Cp437ToUtf8(TooManyVectorsText(needed, static_cast<std::int32_t>(job.store.capacity()))));
     return 1;
   }
   std::printf("extent_mm: %.3f %.3f %.3f %.3f\n", job.extents.minX * kPlotterUnitMm,

@@ -1,16 +1,16 @@
-#include "tools/job_load.h"
+#include "tools/commands/job_load.h"
 
 #include <utility>
 
-#include "common/cp437.h"
 #include "job/drill_reader.h"
 #include "job/plot_reader.h"
 #include "settings/config_file.h"
 #include "settings/settings_checks.h"
 #include "settings/tools.h"
 #include "shell/main_values.h"
-#include "tests/support/scripted_operator.h"
+#include "ui/batch_operator.h"
 #include "ui/file_spec.h"
+#include "ui/select_file.h"
 
 namespace kant {
 namespace {
@@ -19,15 +19,7 @@ namespace {
 FileSpec SpecOf(const std::string& path, std::string mask) {
   FileSpec spec;
   spec.mask = std::move(mask);
-  const std::size_t slash = path.rfind('/');
-  spec.directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = file.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
-    spec.extension = file.substr(dot);
-    file.resize(dot);
-  }
-  spec.name = file;
+  SplitChosenPath(path, spec);
   return spec;
 }
 
@@ -40,8 +32,8 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPath, ToolJob& out,
-                        std::string& problem) {
+ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPath, Operator& op,
+                        ToolJob& out, std::string& problem) {
   const FileSpec configFile = SpecOf(configPath, "*.*");
   const std::string kind = Upper(configFile.extension);
   if (kind != ".DCF" && kind != ".RCF") {
@@ -53,12 +45,11 @@ ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPat
     problem = "cannot read the configuration file " + configPath;
     return ToolJobLoad::kUnusableConfig;
   }
-  ScriptedOperator op(ScriptedOperator::BoxDefault::FirstButton);
+  BatchOperator unseen(BatchOperator::Rule::FirstButton);
   FileSpec jobFile;
-  DeriveSettings(op, *out.product, kDefaultTopFeed, out.config.params, jobFile, out.runtime);
+  DeriveSettings(unseen, *out.product, kDefaultTopFeed, out.config.params, jobFile, out.runtime);
   ApplyMainValues(out.config.main, out.runtime);
   jobFile = SpecOf(jobPath, jobFile.mask);
-  op.calls.clear();  // only what the reader shows
 
   Job& job = out.job;
   job.store.SizeVectorStore();
@@ -66,8 +57,6 @@ ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPat
   const ToolTable rows;
   const bool ok = out.product->drilling() ? LoadDrillFile(job, jobFile, rows, out.runtime, op)
                                           : LoadPlotFile(job, jobFile, rows, out.runtime, op);
-  for (const ScriptedOperator::Call& box : op.Boxes())
-    out.messages.push_back(Cp437ToUtf8(box.text));
   return ok ? ToolJobLoad::kRead : ToolJobLoad::kGaveUp;
 }
 

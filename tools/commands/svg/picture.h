@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/svg/svg_writer.h"
+#include "tools/commands/svg/svg_writer.h"
 
 namespace kant::svg {
 

@@ -2,17 +2,16 @@
 // (kant-info, kant-svg): the configuration file's kind chooses the reader (a
 // .DCF file the drill file reader, an .RCF file the plot file reader), and
 // its coordinate unit, chord angle, scale, offset and clip window are derived
-// as the program derives them. Every box is answered with its first button
-// ("~W~eiter": go on) and kept as text.
+// as the program derives them.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "common/product.h"
 #include "job/job.h"
 #include "settings/records.h"
 #include "settings/runtime.h"
+#include "ui/operator.h"
 
 namespace kant {
 
@@ -21,7 +20,6 @@ struct ToolJob {
   ConfigValues config;
   RuntimeValues runtime;
   Job job;
-  std::vector<std::string> messages;  // every box the reader showed, UTF-8
 };
 
 enum class ToolJobLoad {
@@ -30,9 +28,11 @@ enum class ToolJobLoad {
   kUnusableConfig,  // the configuration file has no known kind or cannot be read
 };
 
-// Reads the configuration file and then the job file with it. For
+// Reads the configuration file and then the job file with it; the reader's
+// boxes and notices go to op (the settings derived from the configuration
+// show none: each of their boxes is answered "go on" unseen). For
 // kUnusableConfig, problem says why (for the usage message).
-ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPath, ToolJob& out,
-                        std::string& problem);
+ToolJobLoad LoadToolJob(const std::string& jobPath, const std::string& configPath, Operator& op,
+                        ToolJob& out, std::string& problem);
 
 }  // namespace kant

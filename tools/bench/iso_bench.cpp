@@ -1,10 +1,11 @@
 // iso-bench: how long kant-iso takes for a large board. No public board of
-// that size is at hand, so one is made (tools/gerber_board.h): 100 x 80 mm,
+// that size is at hand, so one is made (tools/testdata/gerber_board.h): 100 x 80 mm,
 // two layers in KiCad 8's manner, 1024 SOIC pads and 320 vias, a ground zone
 // on each layer. Its Gerbers are written to a scratch folder and kant-iso
 // (the one built beside this program) makes each layer's job with the
-// outline, as an operator would: 0.2 mm tool, two passes, 2 mm outline tool,
-// four tabs; the back layer mirrored.
+// outline, as an operator would with the "Isolieren" dialog's defaults
+// (settings/iso_settings.h: 0.2 mm tool, two passes, 2 mm outline tool, four
+// tabs); the back layer mirrored.
 //
 //   iso-bench [--keep DIR]   DIR: write the board's Gerbers there and keep them
 //
@@ -28,12 +29,15 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <variant>
 
+#include "board/board_settings.h"
 #include "cam/board_paths.h"
 #include "cam/copper.h"
 #include "job/gerber_reader.h"
 #include "job/job.h"
-#include "tools/gerber_board.h"
+#include "settings/iso_settings.h"
+#include "tools/testdata/gerber_board.h"
 
 namespace kant {
 namespace {
@@ -96,12 +100,19 @@ void PrintFigures(const std::string& layer, const std::string& output) {
 bool TimeKantIso(const fs::path& kantIso, const fs::path& dir, const std::string& layer,
                  const std::string& copper, bool bottom) {
   const fs::path out = dir / (layer + ".txt");
-  const std::string command = "'" + kantIso.string() + "' '" + (dir / copper).string() + "' -o '" +
-                              (dir / (layer + ".plt")).string() + "' --outline '" +
-                              (dir / "board-Edge_Cuts.gm1").string() +
-                              "' --tool 0.2 --passes 2 --overlap 0.5 --outline-tool 2 --tabs 4"
-                              " --tab-width 1" +
-                              (bottom ? " --bottom" : "") + " >'" + out.string() + "'";
+  std::string command = "'" + kantIso.string() + "' '" + (dir / copper).string() + "' -o '" +
+                        (dir / (layer + ".plt")).string() + "' --outline '" +
+                        (dir / "board-Edge_Cuts.gm1").string() + "'";
+  const IsoValues defaults;
+  for (const IsoValueLine& line : kIsoValueLines) {
+    if (line.form == IsoForm::Switch) continue;
+    const double value = std::visit(
+        [&defaults](auto member) { return static_cast<double>(defaults.*member); }, line.member);
+    char text[32];
+    std::snprintf(text, sizeof text, " %s %g", line.option, value);
+    command += text;
+  }
+  command += std::string(bottom ? " --bottom" : "") + " >'" + out.string() + "'";
   int status = 0;
   // The processor time of the child too, user and system: on a machine busy
   // with other work the wall time says little.
@@ -129,9 +140,8 @@ void TimeSteps(const GerberBoard& board) {
   GerberImage image, edgeImage;
   Polygons copper, edge;
   BoardResult result;
-  BoardSettings s;
-  s.isolation = IsolationSettings{0.2, 2, 0.5};
-  s.outline = OutlineSettings{2.0, 4, 1.0};
+  // The dialog's defaults, round corners as fine as their distance needs.
+  const BoardSettings s = BoardSettingsOf(IsoValues{}, 0.0);
   const double read = BestMs(3, [&] {
     ReadGerber(board.front, image, noFault);
     ReadGerber(board.edge, edgeImage, noFault);
@@ -145,10 +155,10 @@ void TimeSteps(const GerberBoard& board) {
   Job job;
   job.store.SizeVectorStore();
   job.store.AllocateVectorStore();
-  RuntimeValues runtime;
+  JobVectors vectors;
   std::int32_t needed = 0;
   const double jobMs =
-      BestMs(3, [&] { PathsIntoJob(result.paths, 0.025, ToolTable{}, job, runtime, needed); });
+      BestMs(3, [&] { PathsIntoJob(result.paths, 0.025, ToolTable{}, job, vectors, needed); });
   std::printf("%s_front_read_ms: %.0f\n", kName, read);
   std::printf("%s_front_copper_ms: %.0f\n", kName, copperMs);
   std::printf("%s_front_isolation_ms: %.0f\n", kName, isolation);

@@ -1,4 +1,4 @@
-#include "tools/port_check.h"
+#include "tools/commands/port_check.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/svg/picture.h"
+#include "tools/commands/svg/picture.h"
 
 #include <algorithm>
 #include <array>

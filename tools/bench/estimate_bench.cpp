@@ -38,7 +38,7 @@
 #include "shell/main_values.h"
 #include "sim/sim_line.h"
 #include "sim/sim_settings.h"
-#include "tests/support/scripted_operator.h"
+#include "ui/batch_operator.h"
 
 namespace kant {
 namespace {
@@ -87,7 +87,7 @@ struct Bench {
 
 bool Load(Bench& b, const std::string& drillText) {
   const Product& product = kDrillingProduct;
-  ScriptedOperator op(ScriptedOperator::BoxDefault::FirstButton);
+  BatchOperator op(BatchOperator::Rule::FirstButton);
   if (!ReadConfiguration(Shipped("BOHRKANT.DCF"), true, product, b.config)) return false;
   if (!ReadToolTable(Shipped("BOHRKANT.DTD"), true, product, b.rows, b.job.tools)) return false;
   FileSpec jobFile;

@@ -1,4 +1,4 @@
-#include "tools/svg/job_picture.h"
+#include "tools/commands/svg/job_picture.h"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/numbers.h"
-#include "tools/svg/picture.h"
+#include "tools/commands/svg/picture.h"
 
 namespace kant {
 namespace {

@@ -24,10 +24,12 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/command_line.h"
 #include "job/job.h"
-#include "tools/job_load.h"
+#include "tools/commands/job_load.h"
+#include "ui/batch_operator.h"
 
 namespace {
 
@@ -51,9 +53,13 @@ int main(int argc, char** argv) {
   using namespace kant;
   if (AnswerHelpOrVersion(kHelp, argc, argv)) return 0;
   if (argc != 3) return UsageError(kHelp);
+  // The reader's boxes are answered "go on" and printed after the figures.
+  std::vector<std::string> messages;
+  BatchOperator op(BatchOperator::Rule::FirstButton,
+                   [&messages](const std::string& text) { messages.push_back(OneLine(text)); });
   ToolJob loaded;
   std::string problem;
-  const ToolJobLoad result = LoadToolJob(argv[1], argv[2], loaded, problem);
+  const ToolJobLoad result = LoadToolJob(argv[1], argv[2], op, loaded, problem);
   if (result == ToolJobLoad::kUnusableConfig) {
     std::fprintf(stderr, "kant-info: %s\n", problem.c_str());
     return 2;
@@ -86,9 +92,6 @@ int main(int argc, char** argv) {
   const double mm = loaded.runtime.mmPerFileUnit;
   std::printf("extent_mm: %.3f %.3f %.3f %.3f\n", job.extents.minX * mm, job.extents.maxX * mm,
               job.extents.minY * mm, job.extents.maxY * mm);
-  for (std::string text : loaded.messages) {
-    std::replace(text.begin(), text.end(), '|', ' ');
-    std::printf("message: %s\n", text.c_str());
-  }
+  for (const std::string& text : messages) std::printf("message: %s\n", text.c_str());
   return result == ToolJobLoad::kRead ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "tools/gerber_board.h"
+#include "tools/testdata/gerber_board.h"
 
 #include <algorithm>
 #include <cmath>

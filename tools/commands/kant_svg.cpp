@@ -21,9 +21,11 @@
 
 #include "common/command_line.h"
 #include "sim/sim_report.h"
-#include "tools/job_load.h"
-#include "tools/svg/job_picture.h"
-#include "tools/svg/run_picture.h"
+#include "tools/commands/job_load.h"
+#include "tools/commands/svg/job_picture.h"
+#include "tools/commands/svg/run_picture.h"
+#include "ui/batch_operator.h"
+#include "ui/select_file.h"
 
 namespace {
 
@@ -37,8 +39,9 @@ bool ReadWhole(const std::string& path, std::string& text) {
 }
 
 std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  kant::FileSpec spec;
+  kant::SplitChosenPath(path, spec);
+  return spec.name + spec.extension;
 }
 
 constexpr kant::CommandHelp kHelp{
@@ -73,15 +76,16 @@ int ReportPicture(const std::string& path) {
 
 int JobPicture(const std::string& jobPath, const std::string& configPath) {
   using namespace kant;
+  // The reader's boxes are answered "go on" and go to standard error.
+  BatchOperator op(BatchOperator::Rule::FirstButton, [&jobPath](const std::string& text) {
+    std::fprintf(stderr, "kant-svg: %s: %s\n", jobPath.c_str(), text.c_str());
+  });
   ToolJob loaded;
   std::string problem;
-  const ToolJobLoad result = LoadToolJob(jobPath, configPath, loaded, problem);
+  const ToolJobLoad result = LoadToolJob(jobPath, configPath, op, loaded, problem);
   if (result == ToolJobLoad::kUnusableConfig) {
     std::fprintf(stderr, "kant-svg: %s\n", problem.c_str());
     return 2;
-  }
-  for (const std::string& message : loaded.messages) {
-    std::fprintf(stderr, "kant-svg: %s: %s\n", jobPath.c_str(), message.c_str());
   }
   if (result == ToolJobLoad::kGaveUp) return 1;
   std::map<int, double> diameters;

@@ -4,7 +4,7 @@
 //
 // Opens the port as the programs do, names the device's driver, runs the
 // programs' link test, measures the byte time, and shows the HOME and
-// overload lines at each change until a key is pressed (tools/port_check.h).
+// overload lines at each change until a key is pressed (tools/commands/port_check.h).
 // Prints "name: value" lines; --help gives the call forms and the exit codes.
 //
 // Exit code 0 when the control unit answered and the byte time was measured
@@ -28,7 +28,7 @@
 #include "platform/os/stop_signals.h"
 #include "sim/control_unit.h"
 #include "sim/sim_settings.h"
-#include "tools/port_check.h"
+#include "tools/commands/port_check.h"
 
 namespace kant {
 namespace {

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/cp437.h"
 #include "job/drill_reader.h"
 #include "job/job.h"
 #include "prep/coordinate_sort.h"
@@ -29,8 +28,7 @@
 #include "prep/shortest_path.h"
 #include "settings/runtime.h"
 #include "settings/tools.h"
-#include "tests/support/scripted_operator.h"
-#include "ui/operator.h"
+#include "ui/batch_operator.h"
 
 namespace {
 
@@ -38,22 +36,6 @@ using kant::Job;
 
 using Unit = kant::CoordinateUnit;
 constexpr const char* kUnitNames[] = {"1/10 mil", "1 mil", "0.025 mm", "0.010 mm"};
-
-// Answers every box with its first button ("~W~eiter": skip the faulty line)
-// and shows it on standard error.
-class ConsoleOperator : public kant::Operator {
- public:
-  bool MessageBox(kant::BoxKind, std::string_view text, std::string_view,
-                  std::string_view) override {
-    std::string line = kant::Cp437ToUtf8(text);
-    std::replace(line.begin(), line.end(), '|', ' ');
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return true;
-  }
-  void ShowNotice(std::string_view, std::string_view) override {}
-  void CloseNotice() override {}
-  bool SelectFile(kant::FileSpec&) override { return false; }
-};
 
 // N holes on a board of 10 x 8 inches, snapped to a 25 mil grid so that rows
 // form, in five tools of consecutive ranges, as a drill file lists them.
@@ -179,7 +161,9 @@ int main(int argc, char** argv) {
     file.name = std::string(first);
     kant::ToolTable rows{};
     kant::RuntimeValues runtime;
-    ConsoleOperator console;
+    // Every box is answered with its first button ("~W~eiter": skip the
+    // faulty line) and shown on standard error.
+    kant::BatchOperator console(kant::BatchOperator::Rule::FirstButton, kant::LinesTo(stderr, ""));
     if (!kant::LoadDrillFile(*job, file, rows, runtime, console)) {
       std::fprintf(stderr, "travel: %s not loaded\n", argv[1]);
       return 1;
@@ -195,7 +179,7 @@ int main(int argc, char** argv) {
     std::uint16_t holeOrder;
   };
   // The timed sorts go on in every box; nothing is shown.
-  kant::ScriptedOperator quiet(kant::ScriptedOperator::BoxDefault::FirstButton);
+  kant::BatchOperator quiet(kant::BatchOperator::Rule::FirstButton);
   for (const Order& order : {Order{"Datei", 0}, Order{"X zuerst", 1}, Order{"Y zuerst", 2},
                              Order{"Spezial", 3}, Order{"Kürzester Weg", 4}}) {
     // The best of a few runs; each sort starts afresh from file order.
