@@ -877,6 +877,11 @@ std::string SizeText(double mm) {
   return text;
 }
 
+// A place's number as a tool name: "01" to "14".
+std::string PlaceName(int place) {
+  return {static_cast<char>('0' + place / 10), static_cast<char>('0' + place % 10)};
+}
+
 }  // namespace
 
 bool DrillReader::PlaceToolsBySize() {
@@ -921,15 +926,19 @@ bool DrillReader::PlaceToolsBySize() {
     }
   }
   if (!plain) {
+    // The list in the order of the file's tool numbers.
+    std::vector<Tool> listed = tools;
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Tool& a, const Tool& b) { return a.number < b.number; });
     std::vector<std::string> rows;
-    for (const Tool& t : tools) {
+    for (const Tool& t : listed) {
       std::string row = "T" + IntToText(t.number) + " " + (t.mm > 0 ? SizeText(t.mm) : "?");
       if (t.place.place == 0) {
         row += " fehlt";
       } else {
         const ToolTableRow& r = rows_[static_cast<std::size_t>(t.place.place)];
-        row +=
-            ">" + r.name + (t.place.fit == SizeFit::ByNumber ? " Nr." : " " + SizeText(r.diameter));
+        row += ">" + PlaceName(t.place.place) +
+               (t.place.fit == SizeFit::ByNumber ? " Nr." : " " + SizeText(r.diameter));
       }
       rows.push_back(row);
     }
@@ -984,7 +993,7 @@ bool DrillReader::PlaceToolsBySize() {
     JobTool& slot = job_.tools[static_cast<std::size_t>(p)];
     if (slot.slotNumber != 0) continue;  // the place's first tool names it
     const ToolTableRow& row = rows_[static_cast<std::size_t>(p)];
-    slot.name = row.name;
+    slot.name = PlaceName(p);
     slot.slotNumber = static_cast<std::uint8_t>(p);
     slot.tableRow = static_cast<std::uint8_t>(p);
     slot.values = row.values;
