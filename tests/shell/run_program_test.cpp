@@ -100,6 +100,7 @@ TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.Then("Max. Bohrungen", {keys::kEnter});
   LoadAndStart(h, "00206");
   Quit(h, "00206");
@@ -272,6 +273,7 @@ LossyRun RunClockblockLosing(const std::filesystem::path& file, std::uint64_t at
   LossyRun out;
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.env.simLine = [&h, at](const ConfigValues& values, Clock& lineClock) {
     SimSettings settings;
     ApplyConfig(settings, values);
@@ -365,6 +367,7 @@ TEST_P(LostByteRun, DrillsEveryHoleOnceAndReportsNoToolDefective) {
     // ("~S~tart" typed) and ends ("Fertig").
     ProgramHarness h(kDrillingProduct);
     std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+    h.ToolTableWithoutDiameters();  // drilled by tool number
     h.Then("Max. Bohrungen", {keys::kEnter})
         .Then("--------.---", {CharKey('L')})
         .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
@@ -532,6 +535,7 @@ TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   // The shipped configuration says "Spezial"; the next button is the fifth order.
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("Vektoren", {CharKey('K')})
@@ -568,6 +572,7 @@ TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   // The automatic changer off in the parameter dialog, for this session.
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("Vektoren", {CharKey('K')})
