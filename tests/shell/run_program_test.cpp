@@ -144,6 +144,7 @@ std::uint64_t FirstByteAfter(const ControlUnit& unit, Ticks t) {
 std::uint64_t EscByteAfterToolTwosFirstHole() {
   ProgramHarness h(kDrillingProduct);
   std::ofstream(h.Dir() + "work/DREI.NCD") << kThreeToolJob;
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.Then("Max. Bohrungen", {keys::kEnter});
   LoadAndStart(h, "00009");
   Quit(h, "00009");
@@ -208,6 +209,7 @@ TEST(WholeRun, AToolKeptAfterAnAbandonGoesBackBeforeALoadTheOffsetCommandOrTheEn
     ProgramHarness h(kDrillingProduct);
     const std::string file = h.Dir() + "work/DREI.NCD";
     std::ofstream(file) << kThreeToolJob;
+    h.ToolTableWithoutDiameters();  // drilled by tool number
     // The simulated keyboard presses ESC as byte escAt goes out.
     SimKeysBackend keyed(h.backend);
     h.env.backend = &keyed;
@@ -517,7 +519,7 @@ TEST(WholeProgram, DrillingSaysWhenHolesLieOutsideTheClipWindow) {
       .Then("heart-sao.drl", {keys::kTab, keys::kEnter})
       .Then("Bohrer fehlen", {AltLetter('A')})  // the shipped magazine has no 0.3 and 0.5 mm
       .Then("So laden?", {keys::kEnter})
-      .Then("45 Bohrungen ohne Werkzeug", {keys::kEnter})
+      .Then("Werkzeug, werden", {keys::kEnter})
       .Then("alle im Clip:", {keys::kEnter}, [&box](const ProgramHarness& p) { box = p.Screen(); })
       .Then("Werkzeugdaten", {keys::kEnter});
   Quit(h, "00000");
@@ -722,6 +724,7 @@ TEST(WholeRun, HolesWithoutAToolAreCountedAtLoadingAndNotDrilled) {
   text += "T15\r\nX40000Y30000\r\nM30\r\n";
   expected.emplace_back(4000, 3000, 14);
   std::ofstream(h.Dir() + "work/OHNE.NCD") << text;
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   std::sort(expected.begin(), expected.end());
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("--------.---", {CharKey('L')})
