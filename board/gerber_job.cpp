@@ -10,6 +10,7 @@
 #include "common/file_names.h"
 #include "common/numbers.h"
 #include "job/gerber_reader.h"
+#include "job/job_placement.h"
 #include "settings/iso_dialog.h"
 #include "settings/iso_settings.h"
 #include "ui/box_text.h"
@@ -17,37 +18,6 @@
 #include "ui/select_file.h"
 
 namespace kant {
-
-namespace {
-
-// The paths stand where the Gerber file draws them (a KiCad board lies at
-// negative Y), and the runs leave out every point outside the clip window:
-// says so when scale and work offset do not bring the job into it, with the
-// job's extents on the machine.
-void ShowPlacement(const Job& job, const RuntimeValues& runtime, Operator& op) {
-  if (job.count == 0) return;
-  const auto place = [&runtime](double a, double b, double scale, double offsetMil, double& lo,
-                                double& hi) {
-    const double u = a * runtime.mmPerFileUnit * scale + MilToMm(offsetMil);
-    const double v = b * runtime.mmPerFileUnit * scale + MilToMm(offsetMil);
-    lo = std::min(u, v);
-    hi = std::max(u, v);
-  };
-  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
-  place(job.extents.minX, job.extents.maxX, runtime.scaleX, runtime.offsetXMil, x0, x1);
-  place(job.extents.minY, job.extents.maxY, runtime.scaleY, runtime.offsetYMil, y0, y1);
-  if (x0 >= 0.0 && y0 >= 0.0 && x1 <= MilToMm(runtime.clipXMil) &&
-      y1 <= MilToMm(runtime.clipYMil)) {
-    return;
-  }
-  op.MessageBox(BoxKind::Hint,
-                "Fräswege nicht ganz|im Clip-Fenster:|X "_cp + FixedText(x0, 0, 1) + " bis " +
-                    FixedText(x1, 0, 1) + "|Y " + FixedText(y0, 0, 1) + " bis " +
-                    FixedText(y1, 0, 1) + "|Offset anpassen",
-                "~O~k");
-}
-
-}  // namespace
 
 bool JobFileIsGerber(const FileSpec& file) { return FileLooksLikeGerber(file.Path()); }
 
@@ -105,7 +75,9 @@ bool LoadGerberJob(Job& job, const FileSpec& file, const FileSpec& configFile,
     ui.MessageBox(BoxKind::Hint, TooCloseText(static_cast<std::int32_t>(board.tooClose.size())),
                   "~O~k");
   }
-  ShowPlacement(job, runtime, ui);
+  // The paths stand where the Gerber file draws them (a KiCad board lies at
+  // negative Y).
+  ShowPlacement(job, runtime, ui, "Fräswege nicht ganz|im Clip-Fenster:"_cp);
   return true;
 }
 

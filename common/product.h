@@ -18,7 +18,7 @@ struct Product {
   std::string_view configExt;      // ".DCF", ".RCF"
   std::string_view toolMask;       // "*.DTD", "*.RTD"
   std::string_view toolExt;        // ".DTD", ".RTD"
-  std::string_view jobMask;        // "*.NCD", "*.PLT"
+  std::string_view jobMask;        // the drill files of PCB programs, "*.PLT"
 
   bool drilling() const { return kind == ProductKind::Drilling; }
   bool routing() const { return kind == ProductKind::Routing; }
@@ -33,7 +33,7 @@ inline constexpr Product kDrillingProduct{ProductKind::Drilling,
                                           ".DCF",
                                           "*.DTD",
                                           ".DTD",
-                                          "*.NCD"};
+                                          "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT"};
 
 inline constexpr Product kRoutingProduct{ProductKind::Routing,
                                          "Fraskant",

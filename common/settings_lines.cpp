@@ -86,7 +86,11 @@ std::string ComposeSettingsLine(std::string_view value, std::string_view templ,
     const long p = static_cast<long>(found) + 1;
     long blanks = p - static_cast<long>(value.size()) - 1;
     if (blanks > 14) blanks = 14;
-    if (blanks > 0) line.append(static_cast<std::size_t>(blanks), ' ');
+    // A value that reaches the comment's column keeps one blank before it:
+    // the value is read up to its first blank, and a comment joined to it
+    // would become part of it.
+    if (blanks < 1 && !value.empty()) blanks = 1;
+    line.append(static_cast<std::size_t>(blanks), ' ');
     line += templ.substr(found);
   }
   if (line.size() > kMaxText) line.resize(kMaxText);

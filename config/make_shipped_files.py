@@ -22,10 +22,12 @@ def heading(text):
 def config_lines(drilling):
     name = "BOHRKANT" if drilling else "FRASKANT"
     kind = "Bohrprogramm" if drilling else "Fräsprogramm"
-    # The routing program loads plot files and Gerber files (*.GBR, *.GTL,
-    # *.GBL, *.GKO, *.GM1, ...); the mask has room for 12 characters and must
-    # not end in "*", which would be taken for its comment.
-    mask = "*.NCD" if drilling else "*.PLT;*.G??"
+    # The drilling program loads the drill files of today's PCB programs
+    # (*.DRL of KiCad, *.DRD of EAGLE, *.XLN, *.TXT of Altium); the routing
+    # program plot files and Gerber files (*.GBR, *.GTL, *.GBL, *.GKO, *.GM1,
+    # ...). A mask has room for 79 characters and must not end in "*", which
+    # would be taken for its comment.
+    mask = "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT" if drilling else "*.PLT;*.G??"
     jobs = "Bohrdateien" if drilling else "Plotdateien"
     lines = [
         "******************************************************************************",
@@ -95,7 +97,11 @@ def config_lines(drilling):
         comment = "Prüfstift" if place == 0 else f"Magazinplatz {place}"
         lines.append(value(f"{place:02d} {x:06.2f} 300.00 24.00", comment))
     lines.append(value("15 360.00 300.00 18.00", "Bohrerbruchsensor"))
-    lines.append("* Ende der Konfigurationsdatei")
+    if drilling:
+        # Older files end with a note here; read as the default 0.05 mm.
+        lines.append(value("0.05", "Bohrer-Toleranz (mm) zwischen Bohrdatei und Magazin"))
+    else:
+        lines.append("* Ende der Konfigurationsdatei")
     assert len(lines) == 66, len(lines)
     return lines
 
@@ -110,9 +116,9 @@ def drill_table_lines():
         "*  getrennt, keine Kommentare in diesen Zeilen. Beim Sichern schreibt das",
         "*  Programm die Werkzeugzeilen neu; die alte Datei bleibt als .BAK.",
         "*",
-        "*  Nr.   Bohrer   +Hub: Bohrtiefe unter der Platte in mm (0.0 bis 9.9)",
+        "*  Nr.: Magazinplatz   +Hub: Bohrtiefe unter der Platte in mm (0.0 bis 9.9)",
         "*  Vorsch.: Bohrvorschub in mm/min   Drehz.: Spindeldrehzahl in 1/min",
-        "*",
+        "*  Bohrer: Durchmesser des Bohrers auf dem Platz in mm (die Spalte darf fehlen)",
     ]
     row = []
     for number, d in enumerate(drills, start=1):
@@ -120,14 +126,17 @@ def drill_table_lines():
     lines.append("*  " + "   ".join(row[0:5]))
     lines.append("*  " + "   ".join(row[5:10]))
     lines.append("*  " + "   ".join(row[10:14]))
-    lines += ["*", "*", "*", "*", "******************************************************************************",
-              "Nr +Hub Vorsch. Drehz."]
+    lines += ["*",
+              "*  Gibt die Bohrdatei die Durchmesser ihrer Werkzeuge an (T1C0.300), bohrt",
+              "*  jeder Platz die Bohrungen seiner Größe; ohne Durchmesser nach Nummer.",
+              "*", "******************************************************************************",
+              "Nr +Hub Vorsch. Drehz. Bohrer"]
     assert len(lines) == 19, len(lines)
     for number, d in enumerate(drills, start=1):
         stroke = 1.0 if d < 1.5 else 1.2
         feed = 60 if d < 1.0 else (100 if d < 2.0 else 150)
         spindle = 60000 if d < 1.5 else (50000 if d < 2.5 else 40000)
-        lines.append(f"{number:02d} {stroke:03.1f} {feed:04d} {spindle:05d}")
+        lines.append(f"{number:02d} {stroke:03.1f} {feed:04d} {spindle:05d} {d:.2f}")
     return lines
 
 

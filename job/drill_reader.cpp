@@ -11,6 +11,7 @@
 
 #include "common/cp437.h"
 #include "common/numbers.h"
+#include "job/drill_sizes.h"
 #include "job/job_file_bytes.h"
 #include "job/tool_merge.h"
 #include "settings/tool_link.h"
@@ -415,6 +416,15 @@ class DrillReader {
   // Past fourteen tools: the nearest sizes share slots if the operator
   // agrees; false when he does not.
   bool MergeTools();
+  // True when the tool table gives its places' diameters and the file its
+  // tools' sizes: the tools then go to the places by size.
+  bool GoesBySize() const;
+  // Every tool to the place of its size (drill_sizes.h): slot k is place k,
+  // tools of one place share it, and the holes are written in the order of
+  // the places. Sizes the magazine lacks are left out unless the operator
+  // puts them on the place of their number; a box lists the mapping when it
+  // is not plain. False when the operator gives up.
+  bool PlaceToolsBySize();
   void WriteHoles();
   void FreeUnusedSlots();
 
@@ -867,6 +877,150 @@ bool DrillReader::MergeTools() {
   return !aborted_;
 }
 
+bool DrillReader::GoesBySize() const {
+  return !teachFile_ && TableGivesDiameters(rows_) && !ToolSizes(lines_).empty();
+}
+
+namespace {
+
+// A size as the boxes show it: mm with two decimals and a comma.
+std::string SizeText(double mm) {
+  std::string text = FixedText(mm, 0, 2);
+  for (char& c : text) {
+    if (c == '.') c = ',';
+  }
+  return text;
+}
+
+// A place's number as a tool name: "01" to "14".
+std::string PlaceName(int place) {
+  return {static_cast<char>('0' + place / 10), static_cast<char>('0' + place % 10)};
+}
+
+}  // namespace
+
+bool DrillReader::PlaceToolsBySize() {
+  // Every tool in the order of its first selection: the fourteen with a
+  // slot, then the others.
+  struct Tool {
+    std::int32_t number;
+    int group;
+    double mm;
+    PlaceOfSize place;
+  };
+  std::vector<Tool> tools;
+  for (unsigned k = 1; k < nextSlot_; ++k)
+    tools.push_back(Tool{toolNumber_[k], slotGroup_[k], 0, {}});
+  for (const ExtraTool& t : extraTools_) tools.push_back(Tool{t.number, t.group, 0, {}});
+  const std::map<std::int32_t, std::string> sizes = ToolSizes(lines_);
+  const bool inch = format_.unit != FileUnit::Metric;
+  std::vector<double> diameters;
+  for (Tool& t : tools) {
+    const auto size = sizes.find(t.number);
+    if (size != sizes.end()) t.mm = DiameterInMm(std::strtod(size->second.c_str(), nullptr), inch);
+    diameters.push_back(t.mm);
+  }
+  const std::vector<PlaceOfSize> places = PlacesBySize(diameters, rows_, runtime_.drillToleranceMm);
+  bool missing = false, plain = true;
+  std::vector<int> used(kToolSlots, 0);
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    tools[i].place = places[i];
+    missing = missing || places[i].place == 0;
+    plain = plain && places[i].fit == SizeFit::Exact && ++used[places[i].place] == 1;
+  }
+  // A hole drilled with another size spoils the board, one left out can be
+  // drilled later: holes of a size the magazine lacks are left out unless
+  // the operator puts them on the place of their tool number.
+  if (missing) {
+    const bool byNumber = op_.MessageBox(
+        BoxKind::Caution, "Bohrer fehlen|im Magazin: mit|anderem Bohrer|nach Nummer|bohren?"_cp,
+        "~N~ummer", "~A~uslassen");
+    for (Tool& t : tools) {
+      if (t.place.place != 0 || !byNumber || t.number < 1 || t.number >= kToolSlots) continue;
+      t.place = PlaceOfSize{t.number, SizeFit::ByNumber};
+    }
+  }
+  if (!plain) {
+    // The list in the order of the file's tool numbers.
+    std::vector<Tool> listed = tools;
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Tool& a, const Tool& b) { return a.number < b.number; });
+    std::vector<std::string> rows;
+    for (const Tool& t : listed) {
+      std::string row = "T" + IntToText(t.number) + " " + (t.mm > 0 ? SizeText(t.mm) : "?");
+      if (t.place.place == 0) {
+        row += " fehlt";
+      } else {
+        const ToolTableRow& r = rows_[static_cast<std::size_t>(t.place.place)];
+        row += ">" + PlaceName(t.place.place) +
+               (t.place.fit == SizeFit::ByNumber ? " Nr." : " " + SizeText(r.diameter));
+      }
+      rows.push_back(row);
+    }
+    constexpr std::size_t kListRows = 3;
+    for (std::size_t from = 0; from < rows.size() && !aborted_; from += kListRows) {
+      std::string text = "Bohrer nach Größe:"_cp;
+      for (std::size_t r = from; r < from + kListRows && r < rows.size(); ++r)
+        text += "|" + rows[r];
+      const bool last = from + kListRows >= rows.size();
+      if (!op_.MessageBox(BoxKind::Caution, text + (last ? "|So laden?" : "|..."),
+                          last ? "~L~aden" : "~W~eiter", "~A~bbruch")) {
+        aborted_ = true;
+      }
+    }
+  }
+
+  // Slot p is place p. The holes of one place form one group; the groups are
+  // renumbered so that the records follow the places: holes without a tool
+  // first, in the order their groups were opened, then place by place.
+  std::map<int, int> placeOfGroup;
+  for (const Tool& t : tools) placeOfGroup[t.group] = t.place.place;
+  std::vector<std::pair<int, int>> keys;  // (place, first group) per new group
+  std::map<int, int> newGroup;
+  for (int g = 0; g < groupCount_; ++g) {
+    const auto tool = placeOfGroup.find(g);
+    const int place = tool == placeOfGroup.end() ? 0 : tool->second;
+    keys.emplace_back(place, place == 0 ? g : 0);
+  }
+  std::vector<std::pair<int, int>> order = keys;
+  std::sort(order.begin(), order.end());
+  order.erase(std::unique(order.begin(), order.end()), order.end());
+  for (int g = 0; g < groupCount_; ++g) {
+    newGroup[g] = static_cast<int>(
+        std::lower_bound(order.begin(), order.end(), keys[static_cast<std::size_t>(g)]) -
+        order.begin());
+  }
+  for (Hole& h : holes_) {
+    h.slot = static_cast<std::uint8_t>(keys[static_cast<std::size_t>(h.group)].first);
+    h.group = newGroup[h.group];
+  }
+  groupCount_ = static_cast<int>(order.size());
+  for (unsigned k = 1; k <= kLastSlot; ++k) {
+    JobTool& slot = job_.tools[k];
+    slot = JobTool{};
+    slot.values = ToolValues{0.0, 0, 0, 0, 0.0, 0, 0};
+    toolNumber_[k] = 0;
+    slotGroup_[k] = kNoGroup;
+  }
+  for (const Tool& t : tools) {
+    const int p = t.place.place;
+    if (p == 0) continue;
+    JobTool& slot = job_.tools[static_cast<std::size_t>(p)];
+    if (slot.slotNumber != 0) continue;  // the place's first tool names it
+    const ToolTableRow& row = rows_[static_cast<std::size_t>(p)];
+    slot.name = PlaceName(p);
+    slot.slotNumber = static_cast<std::uint8_t>(p);
+    slot.tableRow = static_cast<std::uint8_t>(p);
+    slot.values = row.values;
+    slot.path = row.path;
+    toolNumber_[p] = t.number;
+    slotGroup_[p] = newGroup[t.group];
+  }
+  nextSlot_ = kToolSlots;
+  extraTools_.clear();
+  return !aborted_;
+}
+
 void DrillReader::WriteHoles() {
   // Where each group begins in the job, in the order the groups were opened.
   std::vector<RecordNumber> start(static_cast<std::size_t>(groupCount_) + 1, 0);
@@ -874,6 +1028,7 @@ void DrillReader::WriteHoles() {
   start[0] = 1;
   for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
   for (unsigned k = 1; k < nextSlot_; ++k) {
+    if (slotGroup_[k] == kNoGroup) continue;  // a place that takes no tool
     job_.tools[k].firstIndex = start[static_cast<std::size_t>(slotGroup_[k])];
   }
   std::vector<RecordNumber> next(start.begin(), start.end() - 1);
@@ -944,7 +1099,11 @@ bool DrillReader::Read() {
   // after the last hole (the end mark among them) are still read.
   while (!AtEnd() && !aborted_ && !ended_ && !overflow_) HandleLine(NextLine());
   if (overflow_) LineError("Zu viele Bohrungen");
-  MergeTools();
+  if (!aborted_ && GoesBySize()) {
+    PlaceToolsBySize();
+  } else {
+    MergeTools();
+  }
   WriteHoles();
   // Without a hole, or with none that counts, the extents are zero: the start
   // values would show an inverted clip.

@@ -91,7 +91,7 @@ void TurnOf(double degrees, double& c, double& s) {
     s = kCos[(q + 3) % 4];
     return;
   }
-  const double a = degrees * kPi / 180.0;
+  const double a = degrees * std::numbers::pi / 180.0;
   c = std::cos(a);
   s = std::sin(a);
 }

@@ -48,9 +48,15 @@ std::vector<PositionRange> SlotRanges(const Job& job) {
   }
   std::vector<PositionRange> ranges;
   for (int k = 1; k <= last; ++k) {
+    // A free slot between taken ones (a drill job loaded by size takes the
+    // slots of its places) has no range; the next taken slot ends this one.
+    // (A job without any tool is one range, that of slot 1.)
+    if (!SlotTaken(job.tools[k]) && k < last) continue;
+    int next = k + 1;
+    while (next <= last && !SlotTaken(job.tools[next])) ++next;
     const int lo = std::max<int>(job.tools[k].firstIndex, 1);
     // A range never reaches beyond the job, whatever the slots say.
-    const int hi = std::min(k == last ? n : job.tools[k + 1].firstIndex - 1, n);
+    const int hi = std::min(k == last ? n : job.tools[next].firstIndex - 1, n);
     if (hi >= lo) ranges.push_back({lo, hi});  // a slot without holes has none
   }
   return ranges;

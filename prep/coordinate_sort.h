@@ -29,10 +29,9 @@ struct PositionRange {
 };
 
 // The non-empty position ranges of the taken slots, in slot order: slot k from
-// its firstIndex (at least 1) to the next slot's firstIndex - 1, the last
-// taken slot to the job's end. Holes before the first range (read before the
-// first tool selection) belong to none; a job without tool selection is one
-// range.
+// its firstIndex (at least 1) to the next taken slot's firstIndex - 1, the
+// last taken slot to the job's end; free slots have none. Holes before the first range (read before
+// the first tool selection) belong to none; a job without tool selection is one range.
 std::vector<PositionRange> SlotRanges(const Job& job);
 
 // The row step W of the path optimisation: 100 mil in file units, rounded to

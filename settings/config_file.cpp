@@ -30,15 +30,18 @@ constexpr double kMagazineReachX = 60.0;  // mm beyond the X clip limit
 
 // How the value stands at the front of its line.
 enum class Form {
-  Real,       // a decimal; written with `decimals` decimals, blank-padded to `width`
-  Int,        // a whole number; written zero-padded to `width` digits
-  Chars,      // the first `width` characters of the line
-  Word,       // the line up to its first blank, at most `width` characters
-  WordAlone,  // the line up to a blank followed only by blanks or a '*' comment,
-              // at most `width` characters; written as the whole line, without a
-              // comment, so that a directory with inner blanks reads back whole
-  IntPair,    // two whole numbers, each ended by a blank
-  Rows,       // the machine positions, one row a line: two characters, then x, y, z
+  Real,          // a decimal; written with `decimals` decimals, blank-padded to `width`
+  Int,           // a whole number; written zero-padded to `width` digits
+  Chars,         // the first `width` characters of the line
+  Word,          // the line up to its first blank, at most `width` characters
+  OptionalReal,  // a decimal of a line that older files use for a note: read
+                 // when the line begins with a number of at least 0, else (a
+                 // note, or no such line) the default; kept when saving
+  WordAlone,     // the line up to a blank followed only by blanks or a '*' comment,
+                 // at most `width` characters; written as the whole line, without a
+                 // comment, so that a directory with inner blanks reads back whole
+  IntPair,       // two whole numbers, each ended by a blank
+  Rows,          // the machine positions, one row a line: two characters, then x, y, z
 };
 
 struct Format {
@@ -51,6 +54,7 @@ constexpr Format Real(int width, int decimals) { return {Form::Real, width, deci
 constexpr Format Int(int width) { return {Form::Int, width}; }
 constexpr Format Chars(int width) { return {Form::Chars, width}; }
 constexpr Format Word(int width) { return {Form::Word, width}; }
+constexpr Format kOptionalReal{Form::OptionalReal};
 constexpr Format WordAlone(int width) { return {Form::WordAlone, width}; }
 constexpr Format kIntPair{Form::IntPair};
 constexpr Format kRows{Form::Rows};
@@ -83,7 +87,7 @@ struct ConfigLine {
 constexpr ConfigLine kConfigLayout[] = {
     {12, &ConfigValues::line12, Chars(13)},
     {14, &ParameterValues::verzeichnis, WordAlone(static_cast<int>(kDirectoryLength))},
-    {15, &ParameterValues::muster, Word(12)},
+    {15, &ParameterValues::muster, Word(static_cast<int>(kMaskLength))},
     {17, &MainValues::scaleX, Real(1, 4)},
     {18, &MainValues::scaleY, Real(1, 4)},
     {19, &MainValues::offsetX, Real(3, 2)},
@@ -114,6 +118,9 @@ constexpr ConfigLine kConfigLayout[] = {
     {46, &ConfigValues::lineSpeedSetting, Int(1), Save::Keep},
     {48, &ParameterValues::autoWw, Int(1)},
     {50, &ConfigValues::machinePositions, kRows, Save::Keep},  // to line 65
+    // The closing note of older files; the drilling program's newer files
+    // hold the drill size tolerance there.
+    {66, &ParameterValues::bohrerToleranz, kOptionalReal, Save::Keep, Only::Drilling},
 };
 
 // The lines an entry covers.
@@ -148,7 +155,7 @@ constexpr bool FormFits(Form form) {
   if constexpr (std::is_same_v<T, std::string>) {
     return form == Form::Chars || form == Form::Word || form == Form::WordAlone;
   } else if constexpr (std::is_same_v<T, double>) {
-    return form == Form::Real;
+    return form == Form::Real || form == Form::OptionalReal;
   } else if constexpr (std::is_integral_v<T>) {
     return form == Form::Int;
   } else {
@@ -218,7 +225,16 @@ void ReadValue(ValueReader& in, const Format& format, std::string& text) {
   }
 }
 
-void ReadValue(ValueReader& in, const Format&, double& x) {
+void ReadValue(ValueReader& in, const Format& format, double& x) {
+  if (format.form == Form::OptionalReal) {
+    x = kDefaultDrillToleranceMm;
+    if (in.failed() || in.atEnd()) return;  // no such line: nothing is missing
+    const std::string line = in.ReadLine();
+    double value = -1.0;
+    TextToReal(FirstWord(line, line.size()), value);
+    if (value >= 0.0) x = value;
+    return;
+  }
   x = in.ReadReal();
   in.SkipLine();
 }

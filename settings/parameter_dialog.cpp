@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/bound_dialog.h"
 #include "ui/fields.h"
+#include "ui/file_spec.h"
 
 namespace kant {
 namespace {
@@ -25,7 +26,8 @@ BoundDialog<ParameterValues> BuildParameterDialog(OperatorApplication& ui, bool 
   d->Add<tui::StaticText>(Rect{6, 4, 19, 7}, "Verzeichnis\r\rMuster");
   auto* directory = b.Add<tui::InputLine>(*d, &V::verzeichnis, Rect{6, 5, 25, 6}, 67);
   d->Add<tui::Label>(Rect{4, 3, 10, 4}, "~D~atei", directory);
-  b.Add<tui::InputLine>(*d, &V::muster, Rect{6, 7, 20, 8}, 12);
+  // A mask of several file types scrolls in its field, as a long directory does.
+  b.Add<tui::InputLine>(*d, &V::muster, Rect{6, 7, 25, 8}, static_cast<int>(kMaskLength));
   auto* units = b.Add<tui::RadioButtons>(
       *d, &V::koordinaten, Rect{31, 4, 45, 8},
       std::vector<std::string>{"1/10 mil ~1~", "1/1  mil ~2~", "0.025 mm ~3~", "0.010 mm ~4~"});

@@ -11,6 +11,10 @@
 
 namespace kant {
 
+// How far a drill file's tool size may lie from a magazine place's drill by
+// default (mm), for configuration files that do not say.
+inline constexpr double kDefaultDrillToleranceMm = 0.05;
+
 // Exchanged with the main screen, in the order of its fields.
 struct MainValues {
   double scaleX = 1.0, scaleY = 1.0;
@@ -27,7 +31,7 @@ struct MainValues {
 // Edited by the parameter dialog, in the order of its fields.
 struct ParameterValues {
   std::string verzeichnis;        // up to 67 characters
-  std::string muster;             // up to 12 characters
+  std::string muster;             // up to 79 characters, masks joined by ';'
   std::uint16_t koordinaten = 0;  // 0 1/10 mil, 1 1 mil, 2 0.025 mm, 3 0.010 mm
   std::int32_t kreiswinkel = 0;   // routing: chord angle, degrees
   std::uint16_t sortierung = 0;   // drilling: 0 none, 1 X first, 2 Y first, 3 special, 4 shortest
@@ -39,6 +43,10 @@ struct ParameterValues {
   double hubFrei = 0.0;      // mm
   double spindelVerz = 0.5;  // s
   std::uint16_t autoWw = 0;  // automatic tool change on
+  // Drilling, set in the file only (not in the dialog): how far (mm) a drill
+  // file's tool size may lie from a magazine place's drill to be drilled by
+  // it.
+  double bohrerToleranz = kDefaultDrillToleranceMm;
 };
 
 // A machine position in mm: row 0 the test pin, 1 to 14 the magazine places,

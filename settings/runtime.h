@@ -38,6 +38,7 @@ struct RuntimeValues {
   double correctionX = 1.0, correctionY = 1.0, correctionZ = 1.0;
   std::int32_t spindleDelayMs = 500;
   bool autoToolChange = false;
+  double drillToleranceMm = kDefaultDrillToleranceMm;  // drilling: sizes to places
 
   // From the main screen values (ApplyMainValues).
   double scaleX = 1.0, scaleY = 1.0;

@@ -9,7 +9,6 @@
 namespace kant {
 namespace {
 
-constexpr std::size_t kMusterLength = 12;
 constexpr double kMagazineReachX = 60.0;  // mm beyond the X working-area limit
 
 // The directory setting keeps its case and inner blanks: only blanks and
@@ -39,11 +38,12 @@ void DeriveSettings(Operator& op, const Product& product, std::int32_t topFeed, 
     r.holeOrder = p.sortierung;
   }
   r.coordinateUnit = p.koordinaten;
+  r.drillToleranceMm = p.bohrerToleranz;
 
   p.verzeichnis = TrimEnds(p.verzeichnis);
   if (p.verzeichnis.size() > kDirectoryLength) p.verzeichnis.resize(kDirectoryLength);
   p.muster = UpperNoBlanks(p.muster);
-  if (p.muster.size() > kMusterLength) p.muster.resize(kMusterLength);
+  if (p.muster.size() > kMaskLength) p.muster.resize(kMaskLength);
   // The setting is typed in the screen's cells; the folder on disk is UTF-8.
   jobFile.directory = FileNameFromShown(JobDirectory(p.verzeichnis));
   jobFile.mask = p.muster;

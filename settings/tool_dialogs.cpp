@@ -34,6 +34,14 @@ std::string InfoText(const JobTool& slot, const ToolTable& rows) {
          (LinkedRow(slot, rows) != nullptr ? "  \xFB" : "   ");
 }
 
+// The diameter of the drill in the slot's place (its tool-table row), right
+// aligned in six columns; empty when the table gives none.
+std::string SizeText(const JobTool& slot, const ToolTable& rows) {
+  const ToolTableRow* row = LinkedRow(slot, rows);
+  if (IsFree(slot) || row == nullptr || row->diameter <= 0.0) return {};
+  return FixedText(row->diameter, 6, 2);
+}
+
 std::int32_t Bounded(std::int32_t v, std::int32_t lo, std::int32_t hi) {
   ClampInt(v, lo, hi);
   return v;
@@ -55,6 +63,7 @@ struct ToolDataRow {
   std::int32_t feed = kMinFeed;                      // drilling, mm/min
   std::int32_t spindle = kMinSpindle;                // 1/min
   std::string info;
+  std::string size;  // drilling: the diameter of the place's drill, mm
 };
 
 struct ToolDataRows {
@@ -89,6 +98,7 @@ ToolDataRow RowOf(bool routing, const JobTool& slot, const ToolTable& rows) {
   row.feed = v.feed;
   row.spindle = v.spindle;
   row.info = InfoText(slot, rows);
+  row.size = SizeText(slot, rows);
   return row;
 }
 
@@ -124,6 +134,7 @@ struct ToolDataLayout {
   int spindleLeft, spindleRight;
   int infoLeft, infoRight;
   int laden, sichern, ok, abbruch;  // button left columns
+  int sizeLeft = 0, sizeRight = 0;  // the drill's diameter; 0 none
 };
 
 constexpr ToolDataLayout kRoutingDataLayout{
@@ -146,10 +157,10 @@ constexpr ToolDataLayout kRoutingDataLayout{
     50};
 
 constexpr ToolDataLayout kDrillingDataLayout{
-    57,
-    "Pl. Name  +Hub   Vorsch.  Drehz.  Start    Weg  Tab.\r"
-    "           mm    mm/min   1/min   Vekt.     mm",
-    55,
+    64,
+    "Pl. Name  +Hub   Vorsch.  Drehz.  Start    Weg  Tab. Bohrer\r"
+    "           mm    mm/min   1/min   Vekt.     mm        mm",
+    62,
     12,
     18,
     4,
@@ -162,7 +173,9 @@ constexpr ToolDataLayout kDrillingDataLayout{
     3,
     16,
     29,
-    42};
+    42,
+    55,
+    61};
 
 BoundDialog<ToolDataRows> BuildToolDataDialog(OperatorApplication& ui, bool routing,
                                               const ToolDataRows& values, double firstMax,
@@ -201,6 +214,11 @@ BoundDialog<ToolDataRows> BuildToolDataDialog(OperatorApplication& ui, bool rout
     b.Add<TextDisplay>(
         *d, [k](auto& v) -> auto& { return v.rows[k].info; },
         Rect{l.infoLeft, r, l.infoRight, r + 1});
+    if (l.sizeLeft != 0) {
+      b.Add<TextDisplay>(
+          *d, [k](auto& v) -> auto& { return v.rows[k].size; },
+          Rect{l.sizeLeft, r, l.sizeRight, r + 1});
+    }
   }
   d->Add<tui::Button>(Rect{l.laden, 19, l.laden + 11, 21}, "~L~aden", cmToolsLaden, false);
   d->Add<tui::Button>(Rect{l.sichern, 19, l.sichern + 11, 21}, "Sichern", cmToolsSichern, false);

@@ -29,19 +29,26 @@ std::string FixedField(double x, int w, int d) {
 // One column of a row after the two-character tool name: the member it holds,
 // the blanks in front of it and its width and decimals as written. Reading
 // takes the columns in the same order as numbers between blanks.
+//
+// An optional column is one that older tables do not have. It stands at the
+// end of its row, is read only from that row's own line (a row without it, or
+// with a note there instead of a number, reads as before, 0) and is written
+// only where it holds a value, so that a table written back keeps its form.
 struct ToolColumn {
   std::variant<double ToolValues::*, std::uint8_t ToolValues::*, std::uint16_t ToolValues::*,
-               std::int32_t ToolValues::*>
+               std::int32_t ToolValues::*, double ToolTableRow::*>
       member;
   std::string_view gap;
   int width;
   int decimals;
+  bool optional = false;
 };
 
 constexpr ToolColumn kDrillingColumns[] = {
-    {&ToolValues::extraStroke, " ", 1, 1},  // mm
-    {&ToolValues::feed, " ", 4, 0},         // mm/min
-    {&ToolValues::spindle, " ", 5, 0},      // 1/min
+    {&ToolValues::extraStroke, " ", 1, 1},       // mm
+    {&ToolValues::feed, " ", 4, 0},              // mm/min
+    {&ToolValues::spindle, " ", 5, 0},           // 1/min
+    {&ToolTableRow::diameter, " ", 1, 2, true},  // mm, the drill in the place
 };
 
 constexpr ToolColumn kRoutingColumns[] = {
@@ -57,12 +64,47 @@ std::span<const ToolColumn> Columns(const Product& product) {
   return kDrillingColumns;
 }
 
+// The value a column's member names in a row.
+template <class T>
+T& ValueIn(ToolTableRow& row, T ToolValues::*member) {
+  return row.values.*member;
+}
+template <class T>
+T& ValueIn(ToolTableRow& row, T ToolTableRow::*member) {
+  return row.*member;
+}
+template <class T>
+const T& ValueIn(const ToolTableRow& row, T ToolValues::*member) {
+  return row.values.*member;
+}
+template <class T>
+const T& ValueIn(const ToolTableRow& row, T ToolTableRow::*member) {
+  return row.*member;
+}
+
+// The next word of a row's rest as a decimal number, or false (no word, or
+// a note that is no number).
+bool NextOptionalNumber(std::string_view& rest, double& value) {
+  const std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  rest.remove_prefix(start);
+  const std::size_t end = rest.find_first_of(" \t");
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(word.size());
+  double number = -1.0;
+  TextToReal(word, number);
+  if (!(number >= 0.0)) return false;
+  value = number;
+  return true;
+}
+
 void ReadRow(ValueReader& in, const Product& product, ToolTableRow& row) {
   row.name = in.ReadChars(kToolNameLength);
   for (const ToolColumn& column : Columns(product)) {
+    if (column.optional) continue;
     std::visit(
         [&](auto member) {
-          auto& value = row.values.*member;
+          auto& value = ValueIn(row, member);
           using T = std::remove_reference_t<decltype(value)>;
           if constexpr (std::is_floating_point_v<T>) {
             value = in.ReadReal();
@@ -72,7 +114,22 @@ void ReadRow(ValueReader& in, const Product& product, ToolTableRow& row) {
         },
         column.member);
   }
-  in.SkipLine();
+  // The optional columns come from the rest of this line only.
+  const std::string restOfLine = in.ReadLine();
+  std::string_view rest = restOfLine;
+  bool more = true;
+  for (const ToolColumn& column : Columns(product)) {
+    if (!column.optional) continue;
+    std::visit(
+        [&](auto member) {
+          auto& value = ValueIn(row, member);
+          using T = std::remove_reference_t<decltype(value)>;
+          double number = 0.0;
+          more = more && NextOptionalNumber(rest, number);
+          value = more ? static_cast<T>(number) : T{};
+        },
+        column.member);
+  }
   row.path = 0.0;
 }
 
@@ -94,7 +151,8 @@ std::string ToolRowLine(const Product& product, const ToolTableRow& row) {
   std::string line = row.name;
   for (const ToolColumn& column : Columns(product)) {
     const double value =
-        std::visit([&](auto member) -> double { return row.values.*member; }, column.member);
+        std::visit([&](auto member) -> double { return ValueIn(row, member); }, column.member);
+    if (column.optional && value <= 0.0) break;  // the row keeps its form
     line += column.gap;
     line += FixedField(value, column.width, column.decimals);
   }

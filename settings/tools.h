@@ -29,6 +29,11 @@ struct ToolTableRow {
   std::string name = kFreeToolName;  // tool number as text, "--" free
   ToolValues values;
   double path = 0.0;  // mm routed with this tool
+  // Drilling: the diameter (mm) of the drill in this magazine place; 0 when
+  // the table gives none (tables written before the column, or a place left
+  // without). A property of the place, not a working value: the job's tools
+  // never carry it back into the table.
+  double diameter = 0.0;
 };
 
 struct JobTool {
@@ -42,6 +47,14 @@ struct JobTool {
 
 using ToolTable = std::array<ToolTableRow, kToolSlots>;
 using JobToolList = std::array<JobTool, kToolSlots>;
+
+// True when some place 1..14 of the table gives its drill's diameter.
+inline bool TableGivesDiameters(const ToolTable& rows) {
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    if (rows[k].diameter > 0.0) return true;
+  }
+  return false;
+}
 
 // The tool-table row a job slot is linked to, or null.
 inline const ToolTableRow* LinkedRow(const JobTool& slot, const ToolTable& rows) {

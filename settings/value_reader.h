@@ -27,6 +27,8 @@ class ValueReader {
   bool ranOut() const { return ranOut_; }
   // Neither failed nor short: every value read stood in the file.
   bool complete() const { return !failed_ && !ranOut_; }
+  // True at the end of the file: no further line stands in it.
+  bool atEnd() const { return AtEnd(); }
 
   // Moves behind the next line end (or to the end of the file).
   void SkipLine();

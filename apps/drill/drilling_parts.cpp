@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "job/drill_reader.h"
+#include "job/job_placement.h"
 #include "prep/coordinate_sort.h"
 #include "prep/path_optimisation.h"
 #include "prep/shortest_path.h"
@@ -14,8 +15,14 @@ namespace kant {
 ProductParts DrillingParts() {
   ProductParts parts;
   parts.product = &kDrillingProduct;
+  // The holes stand where the drill file puts them (a KiCad board lies at
+  // negative Y), and the runs leave out every hole outside the clip window.
   parts.loadJob = [](Program& p) {
-    return LoadDrillFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui());
+    if (!LoadDrillFile(p.job(), p.state().jobFile, p.toolRows(), p.runtime(), p.ui())) {
+      return false;
+    }
+    ShowPlacement(p.job(), p.runtime(), p.ui(), "Bohrungen nicht|alle im Clip:");
+    return true;
   };
   // After a load and after panels the holes are ordered as the settings say;
   // with panels made they are only grouped by tool.

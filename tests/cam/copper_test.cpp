@@ -223,7 +223,7 @@ TEST(CopperPolygons, TransformsBlocksAndSwappedAxesPlaceTheShapes) {
 TEST(CopperPolygons, ANegativeImageIsInvertedWithinItsExtent) {
   const Polygons copper = CopperPolygons(
       Image("%IPNEG*%%ADD10C,1*%D10*X0Y0D03*X5000Y2000D03*%LPC*%%ADD11R,1X1*%D11*X8000Y0D03*"));
-  EXPECT_NEAR(Area(copper), 9.0 * 3.0 - 2 * kPi * 0.25, 1e-2);
+  EXPECT_NEAR(Area(copper), 9.0 * 3.0 - 2 * std::numbers::pi * 0.25, 1e-2);
   EXPECT_FALSE(InCopper(copper, 0, 0));
   EXPECT_TRUE(InCopper(copper, 2, 0));
   EXPECT_TRUE(InCopper(copper, 8, 0));  // the clear square: outside the dark copper

@@ -25,8 +25,10 @@ TEST(ComposeSettingsLine, KeepsTheCommentInItsColumn) {
       {IntLineValue(50, 4), "1400", "*", "00501400"},
       // At most 14 blanks are put in.
       {"1", std::string(30, ' ') + "* far", "*", "1" + std::string(14, ' ') + "* far"},
-      // A value longer than the room pushes the comment right.
-      {"123456", "12 * c", "*", "123456* c"},
+      // A value longer than the room pushes the comment right, one blank
+      // after it, so that the value reads back alone.
+      {"123456", "12 * c", "*", "123456 * c"},
+      {"*.NCD;*.DRL;*.TXT", "*.NCD * Muster", "* ", "*.NCD;*.DRL;*.TXT * Muster"},
   };
   for (const Case& c : cases) EXPECT_EQ(ComposeSettingsLine(c.value, c.templ, c.marker), c.line);
   EXPECT_EQ(IntLineValue(-5, 2), "-5");

@@ -40,6 +40,21 @@ fi
 keys L
 expect "Dateiauswahl"
 keys Tab Enter        # the job, the first file of the list
+if [ "$mode" != route ]; then
+  # The shipped magazine lacks some of the file's drill sizes: those holes are
+  # drilled on the place of their tool number, and the places are taken as
+  # listed.
+  for _ in $(seq 100); do
+    s="$(screen)"
+    case "$s" in
+      *Werkzeugdaten*) break ;;
+      *"Bohrer fehlen"*) keys N; sleep 0.3 ;;
+      *"So laden?"*) keys L; sleep 0.3 ;;
+      *"Bohrer nach"*) keys W; sleep 0.3 ;;
+      *) sleep 0.05 ;;
+    esac
+  done
+fi
 expect "Werkzeugdaten"
 keys Enter            # "~O~k"
 expect "$jobname"

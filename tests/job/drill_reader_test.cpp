@@ -1042,5 +1042,95 @@ TEST_F(DrillFixtureFiles, Dht22AdapterLoadsCompletelyInInch) {
   EXPECT_EQ(job.extents.maxY, -32350.0);
 }
 
+// A table that gives diameters: the tools go to the places of their sizes.
+// Two tools of one size share place 4; a size the magazine lacks is left out
+// or, at the operator's word, put on the place of its number.
+TEST_F(DrillReaderTest, ToolsGoToThePlacesOfTheirSizes) {
+  struct Case {
+    bool byNumber;
+    std::vector<std::string> boxes;
+  };
+  const std::string missing = "Bohrer fehlen|im Magazin: mit|anderem Bohrer|nach Nummer|bohren?";
+  const Case cases[] = {
+      {false,
+       {missing, "Bohrer nach Größe:|T1 0,80>02 0,80|T2 1,02>04 1,00|T3 1,00>04 1,00|..."_cp,
+        "Bohrer nach Größe:|T4 5,00 fehlt|So laden?"_cp, WithoutTool(1)}},
+      {true,
+       {missing, "Bohrer nach Größe:|T1 0,80>02 0,80|T2 1,02>04 1,00|T3 1,00>04 1,00|..."_cp,
+        "Bohrer nach Größe:|T4 5,00>04 Nr.|So laden?"_cp}},
+  };
+  for (const Case& c : cases) {
+    ScriptedOperator fresh;
+    op = fresh;
+    rows = ToolTable{};
+    for (int p = 1; p < kToolSlots; ++p) {
+      rows[static_cast<std::size_t>(p)].name = std::string(p < 10 ? "0" : "") + std::to_string(p);
+      rows[static_cast<std::size_t>(p)].values.feed = static_cast<std::uint16_t>(100 + p);
+    }
+    rows[2].diameter = 0.8;
+    rows[4].diameter = 1.0;
+    op.AnswerBox(c.byNumber);
+    op.AnswerBox(true);
+    op.AnswerBox(true);
+    ASSERT_TRUE(
+        Load("M48\nINCH,TZ\nT1C0.0315\nT2C0.0402\nT3C0.0394\nT4C0.1969\n%\n"
+             "T2\nX1Y1\nT1\nX2Y2\nX3Y3\nT4\nX4Y4\nT3\nX5Y5\nM30\n"));
+    EXPECT_EQ(op.BoxTexts(), c.boxes) << c.byNumber;
+    ASSERT_EQ(job.count, 5);
+    for (int k : {1, 3, 5, 14}) EXPECT_EQ(job.tools[static_cast<std::size_t>(k)].name, "--") << k;
+    EXPECT_EQ(job.tools[2].name, "02");
+    EXPECT_EQ(job.tools[2].slotNumber, 2);
+    EXPECT_EQ(job.tools[2].tableRow, 2);
+    EXPECT_EQ(job.tools[2].values.feed, 102);
+    EXPECT_EQ(job.tools[4].name, "04");
+    EXPECT_EQ(job.tools[4].tableRow, 4);
+    if (!c.byNumber) {
+      // The hole of the missing size first, without a tool; then place by
+      // place, each place's holes in file order.
+      ExpectHole(1, 4, 4, 0);
+      ExpectHole(2, 2, 2, 2);
+      ExpectHole(3, 3, 3, 2);
+      ExpectHole(4, 1, 1, 4);
+      ExpectHole(5, 5, 5, 4);
+      EXPECT_EQ(job.tools[2].firstIndex, 2);
+      EXPECT_EQ(job.tools[4].firstIndex, 4);
+    } else {
+      ExpectHole(1, 2, 2, 2);
+      ExpectHole(2, 3, 3, 2);
+      ExpectHole(3, 1, 1, 4);
+      ExpectHole(4, 4, 4, 4);
+      ExpectHole(5, 5, 5, 4);
+      EXPECT_EQ(job.tools[2].firstIndex, 1);
+      EXPECT_EQ(job.tools[4].firstIndex, 3);
+    }
+  }
+}
+
+// Every tool of exactly its own place's size loads without a box; a table
+// without diameters, or a file without sizes, goes by number as before.
+TEST_F(DrillReaderTest, PlainSizesLoadAtOnceAndNoSizesGoByNumber) {
+  const std::string sized = "M48\nINCH,TZ\nT1C0.0315\nT2C0.0394\n%\nT1\nX1Y1\nT2\nX2Y2\nM30\n";
+  const std::string unsized = "M48\nINCH,TZ\n%\nT1\nX1Y1\nT2\nX2Y2\nM30\n";
+  struct Case {
+    std::string text;
+    bool diameters;
+    int first, second;  // the slots of T1 and T2
+  };
+  const Case cases[] = {{sized, true, 2, 4}, {sized, false, 1, 2}, {unsized, true, 1, 2}};
+  for (const Case& c : cases) {
+    ScriptedOperator fresh;
+    op = fresh;
+    rows = ToolTable{};
+    if (c.diameters) {
+      rows[2].diameter = 0.8;
+      rows[4].diameter = 1.0;
+    }
+    ASSERT_TRUE(Load(c.text)) << c.text;
+    EXPECT_EQ(op.BoxTexts(), std::vector<std::string>{}) << c.text;
+    ExpectHole(1, 1, 1, static_cast<std::uint8_t>(c.first));
+    ExpectHole(2, 2, 2, static_cast<std::uint8_t>(c.second));
+  }
+}
+
 }  // namespace
 }  // namespace kant

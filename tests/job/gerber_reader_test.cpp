@@ -315,7 +315,7 @@ TEST(GerberReader, IncrementalCoordinatesAddToThePointBefore) {
   const Read arc = ReadText(cases[3].text + "M02*");
   ASSERT_EQ(arc.image.objects.size(), 1u);
   EXPECT_NEAR(arc.image.objects[0].segment.centre.x, 0.0, 1e-9);
-  EXPECT_NEAR(arc.image.objects[0].segment.sweep, kPi / 2, 1e-9);
+  EXPECT_NEAR(arc.image.objects[0].segment.sweep, std::numbers::pi / 2, 1e-9);
 }
 
 // The older image parameters stay beside the objects, for the whole image;

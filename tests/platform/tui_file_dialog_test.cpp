@@ -97,6 +97,20 @@ TEST_F(FileDialogTest, ListsMatchingFilesThenDirectoriesThenParent) {
   EXPECT_EQ(backend.Text(r.left + 4, r.top + 6, 5), "a.ncd");
 }
 
+// The drilling program's mask names the drill files of several PCB programs:
+// it stands whole in the name line and at the end of the info line.
+TEST_F(FileDialogTest, ALongMaskOfSeveralTypesFitsTheNameLine) {
+  const std::string mask = "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT";
+  FileDialog* d = Open(mask);
+  EXPECT_EQ(d->FileList().Items(),
+            (std::vector<std::string>{"a.ncd", "B.NCD", "c.txt", "Leer/", "sub/", "../"}));
+  app.Update();
+  const Rect name = d->NameLine().ScreenBounds();
+  EXPECT_EQ(backend.Text(name.left + 1, name.top, static_cast<int>(mask.size())), mask);
+  const Rect r = d->ScreenBounds();
+  EXPECT_NE(backend.Find(r.top + 17, mask), -1);
+}
+
 TEST_F(FileDialogTest, ChoosingAFileFromTheList) {
   FileDialog* d = Open();
   backend.PushKeys({keys::kTab, keys::kDown, keys::kEnter});

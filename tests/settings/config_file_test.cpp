@@ -40,7 +40,8 @@ TEST_F(ConfigFileTest, ReadsEveryValueOfTheShippedFile) {
   const ParameterValues& p = config_.params;
   EXPECT_EQ(config_.line12, "PCB-ATC 495/1");
   EXPECT_EQ(p.verzeichnis, "");
-  EXPECT_EQ(p.muster, "*.NCD");
+  EXPECT_EQ(p.muster, "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT");
+  EXPECT_DOUBLE_EQ(p.bohrerToleranz, 0.05);
   EXPECT_DOUBLE_EQ(config_.main.clipX, 490.0);
   EXPECT_DOUBLE_EQ(config_.main.platte, 1.6);
   EXPECT_EQ(p.xyMax, 2000);
@@ -55,6 +56,39 @@ TEST_F(ConfigFileTest, ReadsEveryValueOfTheShippedFile) {
   EXPECT_DOUBLE_EQ(config_.machinePositions[14].x, 320.0);
   EXPECT_DOUBLE_EQ(config_.machinePositions[15].z, 18.0);
   EXPECT_DOUBLE_EQ(config_.workAreaX, 495.0);
+}
+
+// Line 66 holds the drill size tolerance; older files have a note there, or
+// end before it, and read as before with the default. A file saved keeps
+// the line as it was.
+TEST_F(ConfigFileTest, TheDrillToleranceLineIsOptional) {
+  struct Case {
+    std::string line66;
+    bool present;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"0.10           * Bohrer-Toleranz", true, 0.10},
+      {"* Ende der Konfigurationsdatei", true, 0.05},
+      {"", false, 0.05},
+      {"-1             * negativ", true, 0.05},
+  };
+  for (const Case& c : cases) {
+    lines_.resize(65);
+    if (c.present) lines_.push_back(c.line66);
+    FileSpec file = Write();
+    const std::string before = ReadBytes(tmp_.file("BOHRKANT.DCF"));
+    config_.params.bohrerToleranz = 9.0;
+    ASSERT_TRUE(ReadConfiguration(file, false, kDrillingProduct, config_)) << c.line66;
+    EXPECT_DOUBLE_EQ(config_.params.bohrerToleranz, c.tolerance) << c.line66;
+    ScriptedOperator op;
+    op.AnswerBox(true);
+    op.ChooseFile(file);
+    ASSERT_TRUE(SaveConfiguration(op, kDrillingProduct, file, config_));
+    const std::string after = ReadBytes(tmp_.file("BOHRKANT.DCF"));
+    // A file without line 66 gets an empty one, as before.
+    EXPECT_EQ(after, c.present ? before : before + "\r\n") << c.line66;
+  }
 }
 
 TEST_F(ConfigFileTest, MissingFileChangesNothing) {
@@ -166,7 +200,7 @@ TEST_F(ConfigFileTest, CommentInPlaceOfANumberFailsAfterTakingTheLinesBefore) {
   Line(26) = "* kein Wert";
   ASSERT_FALSE(ReadConfiguration(Write(), true, kDrillingProduct, config_));
   EXPECT_DOUBLE_EQ(config_.main.platte, 2.4);
-  EXPECT_EQ(config_.params.muster, "*.NCD");
+  EXPECT_EQ(config_.params.muster, "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT");
   // Every later read fails too.
   EXPECT_EQ(config_.params.xyMax, 0);
   EXPECT_EQ(config_.params.zMax, 0);

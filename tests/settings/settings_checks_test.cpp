@@ -134,7 +134,11 @@ TEST(DeriveSettings, SetsTheJobDirectoryAndMask) {
       {"  /home/cnc/Meine Jobs/ ", " *.n cd\t", "/home/cnc/Meine Jobs/", "/home/cnc/Meine Jobs/",
        "*.NCD"},
       {"", "*.PLT", "", "", "*.PLT"},
-      {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PL"},
+      {"jobs", "platine_*.plt", "jobs", "jobs/", "PLATINE_*.PLT"},
+      // The drill files of today's PCB programs in one mask; a mask keeps at
+      // most 79 characters.
+      {"", "*.ncd;*.drl;*.drd;*.xln;*.txt", "", "", "*.NCD;*.DRL;*.DRD;*.XLN;*.TXT"},
+      {"", std::string(80, 'A'), "", "", std::string(79, 'A')},
       {"c:\\jobs", "*.NCD", "c:\\jobs", "c:\\jobs/", "*.NCD"},
       // Typed in the screen's cells (CP437), kept so; the folder on disk is UTF-8.
       {"/home/cnc/Auftr\x84ge", "*.NCD", "/home/cnc/Auftr\x84ge", "/home/cnc/Auftr\xC3\xA4ge/",

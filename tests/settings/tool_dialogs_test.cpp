@@ -38,6 +38,7 @@ struct Tools {
     a.values = {1.2, 2, 800, 150, 0.8, 60, 40000};
     rows[3].name = "03";
     rows[3].path = 1234.5;
+    rows[3].diameter = 0.8;  // shown by the drilling program only
     JobTool& b = slots[2];
     b.name = "05";
     b.firstIndex = 120;
@@ -56,7 +57,7 @@ struct Tools {
 struct Origin {
   int left, top;
 };
-constexpr Origin kRoutingData{4, 1}, kDrillingData{11, 1};
+constexpr Origin kRoutingData{4, 1}, kDrillingData{8, 1};
 constexpr Origin kChange{21, 3}, kDrillingChange{21, 4};
 
 struct Place {
@@ -113,12 +114,13 @@ TEST(ToolDataDialog, RoutingLayoutRowsAndInfoTexts) {
 
 TEST(ToolDataDialog, DrillingLayoutRowsAndInfoTexts) {
   const std::vector<Place> places = {
-      {0, 21, " Werkzeugdaten "},
-      {2, 3, "Pl. Name  +Hub   Vorsch.  Drehz.  Start    Weg  Tab."},
-      {3, 3, "           mm    mm/min   1/min   Vekt.     mm"},
-      {4, 3, "01   03   0.80    0060    40000       7   1235  \xFB"},
-      {5, 3, "02   05   0.30    0050    30000     120     12   "},
-      {17, 3, "14   --   0.00    0050    30000   .....  .....   "},
+      {0, 24, " Werkzeugdaten "},
+      {2, 3, "Pl. Name  +Hub   Vorsch.  Drehz.  Start    Weg  Tab. Bohrer"},
+      {3, 3, "           mm    mm/min   1/min   Vekt.     mm        mm"},
+      // The drill's diameter comes from the linked tool-table row.
+      {4, 3, "01   03   0.80    0060    40000       7   1235  \xFB     0.80"},
+      {5, 3, "02   05   0.30    0050    30000     120     12         "},
+      {17, 3, "14   --   0.00    0050    30000   .....  .....         "},
       {19, 6, "Laden"},
       {19, 18, "Sichern"},
       {19, 33, "Ok"},

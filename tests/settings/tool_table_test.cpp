@@ -332,7 +332,7 @@ TEST(ShippedToolTables, ReadAndWriteBackUnchanged) {
     std::string name, extension;
     std::string row3;
   };
-  const Case cases[] = {{&kDrillingProduct, "BOHRKANT", ".DTD", "03 1.0 0060 60000"},
+  const Case cases[] = {{&kDrillingProduct, "BOHRKANT", ".DTD", "03 1.0 0060 60000 0.90"},
                         {&kRoutingProduct, "FRASKANT", ".RTD", "03 00.2 01 0250  0100 60000"}};
   for (const Case& c : cases) {
     TempDir tmp;
@@ -376,7 +376,7 @@ TEST(ShortToolTable, IsDefective) {
       {"empty", 0, 0, false},
       {"headings only", 19, 0, false},
       {"32 lines", 32, 0, false},
-      {"row 14 without its spindle speed", 33, 8, false},
+      {"row 14 without its spindle speed", 33, 0, false},
       {"33 lines without the last line end", 33, 2, true},
   };
   for (const Product* product : {&kDrillingProduct, &kRoutingProduct}) {
@@ -388,6 +388,15 @@ TEST(ShortToolTable, IsDefective) {
       std::size_t end = 0;
       for (int k = 0; k < c.lines; ++k) end = shipped.find('\n', end) + 1;
       bytes = shipped.substr(0, end - c.cutBytes);
+      if (c.what == "row 14 without its spindle speed") {
+        // The last row up to its spindle speed (the drilling row's fourth
+        // value, the routing row's sixth), whatever columns follow it.
+        std::size_t cut = shipped.rfind('\n', end - 3) + 1;
+        for (int word = 0; word < (product->routing() ? 5 : 3); ++word) {
+          cut = shipped.find(' ', shipped.find_first_not_of(' ', cut));
+        }
+        bytes = shipped.substr(0, cut);
+      }
       WriteBytes(tmp.file(name), bytes);
       FileSpec file = tmp.spec(name.substr(0, 8), name.substr(8));
       ToolTable rows;
@@ -400,6 +409,81 @@ TEST(ShortToolTable, IsDefective) {
           << name << c.what;
       EXPECT_EQ(op.Boxes().size(), c.complete ? 0u : 1u) << name << c.what;
     }
+  }
+}
+
+// The drill's diameter is a column that older tables do not have: it is read
+// from the row's own line only, and a note or nothing there reads as before.
+TEST_F(ToolTableTest, TheDiameterColumnIsReadWhereARowHasIt) {
+  struct Case {
+    std::string row;
+    double diameter;
+  };
+  const Case cases[] = {
+      {"01 1.0 0060 60000", 0.0},
+      {"01 1.0 0060 60000 0.60", 0.6},
+      {"01 1.0 0060 60000   3.175 Notiz", 3.175},
+      {"01 1.0 0060 60000 Bohrer 0,6", 0.0},
+      {"01 1.0 0060 60000 -1", 0.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> rowLines{c.row};
+    for (int k = 2; k <= 14; ++k)
+      rowLines.push_back(ToolRowLine(kDrillingProduct, Row("02", 1, 60, 30000)));
+    rows_[1].diameter = 9.0;
+    ASSERT_TRUE(ReadToolTable(WriteTable("T", rowLines), true, kDrillingProduct, rows_, slots_))
+        << c.row;
+    EXPECT_DOUBLE_EQ(rows_[1].diameter, c.diameter) << c.row;
+    EXPECT_EQ(rows_[1].values.spindle, 60000) << c.row;
+    // The next row does not take the diameter from a row that has none.
+    EXPECT_DOUBLE_EQ(rows_[2].diameter, 0.0) << c.row;
+  }
+  ToolTableRow row = Row("07", 0.8, 60, 50000);
+  row.diameter = 1.3;
+  EXPECT_EQ(ToolRowLine(kDrillingProduct, row), "07 0.8 0060 50000 1.30");
+  row.diameter = 12.5;
+  EXPECT_EQ(ToolRowLine(kDrillingProduct, row), "07 0.8 0060 50000 12.50");
+  EXPECT_EQ(TableGivesDiameters(rows_), false);
+}
+
+// A table saved keeps its form: the shipped table as it was before the
+// diameter column, and one that gives diameters for some places only, read
+// and saved again byte for byte.
+TEST(ToolTableForm, OldAndPartlyFilledTablesSaveByteForByte) {
+  const std::string shipped = ReadBytes(kShippedDir + "BOHRKANT.DTD");
+  ASSERT_FALSE(shipped.empty());
+  // The shipped table without its diameters: every row loses " d.dd".
+  std::string old;
+  std::string partly;
+  std::size_t from = 0;
+  for (int line = 1; from < shipped.size(); ++line) {
+    const std::size_t end = shipped.find("\r\n", from);
+    std::string text = shipped.substr(from, end - from);
+    std::string withSome = text;
+    if (line >= 20) {
+      text = text.substr(0, text.rfind(' '));
+      if (line % 2 == 0) withSome = text;
+    }
+    old += text + "\r\n";
+    partly += withSome + "\r\n";
+    from = end + 2;
+  }
+  for (const bool some : {false, true}) {
+    const std::string& bytes = some ? partly : old;
+    TempDir tmp;
+    WriteBytes(tmp.file("ALT.DTD"), bytes);
+    FileSpec file = tmp.spec("ALT", ".DTD");
+    ToolTable rows;
+    JobToolList slots;
+    ASSERT_TRUE(ReadToolTable(file, true, kDrillingProduct, rows, slots));
+    EXPECT_EQ(TableGivesDiameters(rows), some);
+    EXPECT_DOUBLE_EQ(rows[1].diameter, 0.0);
+    EXPECT_DOUBLE_EQ(rows[2].diameter, some ? 0.8 : 0.0);
+    ScriptedOperator op;
+    op.AnswerBox(true);
+    op.ChooseFile(file);
+    ASSERT_TRUE(SaveToolTable(op, kDrillingProduct, file, rows, slots));
+    EXPECT_EQ(ReadBytes(tmp.file("ALT.DTD")), bytes);
   }
 }
 

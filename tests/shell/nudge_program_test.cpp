@@ -51,6 +51,7 @@ TEST_P(ZNudgeRun, EveryHoleAtTheNudgedDepthThePinBackNothingLost) {
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(std::string(KANT_SOURCE_DIR) + "/tools/demo/PLATINE.NCD",
                              h.Dir() + "work/PLATINE.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   // The simulated keyboard's keys reach the program as the launcher's do.
   SimKeysBackend keyed(h.backend);
   h.env.backend = &keyed;

@@ -50,6 +50,7 @@ TEST(Preview, EstimatedTimeOfAPublicJobIsTheTimeItsRunTakes) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   long estimated = -1;
   Ticks start = 0, end = 0;
   h.Then("Max. Bohrungen", {keys::kEnter})

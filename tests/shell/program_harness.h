@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,24 @@ class ProgramHarness {
   const std::vector<std::string>& Missed() const { return missed_; }
   bool Done() const { return steps_.empty(); }
   std::string Dir() const { return dir_.dir(); }
+
+  // The drilling tool table as tables were before the drill diameter column:
+  // a job drilled by its tool numbers, whatever sizes its file names.
+  void ToolTableWithoutDiameters() const {
+    const std::string path = dir_.file("work/" + std::string(product_.baseName) + ".DTD");
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    std::size_t from = 0;
+    for (int line = 1; from < bytes.size(); ++line) {
+      const std::size_t end = bytes.find("\r\n", from);
+      std::string text = bytes.substr(from, end - from);
+      if (line >= 20) text = text.substr(0, text.rfind(' '));
+      out += text + "\r\n";
+      from = end + 2;
+    }
+    std::ofstream(path, std::ios::binary) << out;
+  }
 
   tui::HeadlessBackend backend;
   VirtualClock clock;

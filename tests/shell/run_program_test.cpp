@@ -100,6 +100,7 @@ TEST(WholeRun, DrillsAPublicJobWithTheToolChangerEveryHoleOnceAndThePinBack) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.Then("Max. Bohrungen", {keys::kEnter});
   LoadAndStart(h, "00206");
   Quit(h, "00206");
@@ -143,6 +144,7 @@ std::uint64_t FirstByteAfter(const ControlUnit& unit, Ticks t) {
 std::uint64_t EscByteAfterToolTwosFirstHole() {
   ProgramHarness h(kDrillingProduct);
   std::ofstream(h.Dir() + "work/DREI.NCD") << kThreeToolJob;
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.Then("Max. Bohrungen", {keys::kEnter});
   LoadAndStart(h, "00009");
   Quit(h, "00009");
@@ -207,6 +209,7 @@ TEST(WholeRun, AToolKeptAfterAnAbandonGoesBackBeforeALoadTheOffsetCommandOrTheEn
     ProgramHarness h(kDrillingProduct);
     const std::string file = h.Dir() + "work/DREI.NCD";
     std::ofstream(file) << kThreeToolJob;
+    h.ToolTableWithoutDiameters();  // drilled by tool number
     // The simulated keyboard presses ESC as byte escAt goes out.
     SimKeysBackend keyed(h.backend);
     h.env.backend = &keyed;
@@ -272,6 +275,7 @@ LossyRun RunClockblockLosing(const std::filesystem::path& file, std::uint64_t at
   LossyRun out;
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   h.env.simLine = [&h, at](const ConfigValues& values, Clock& lineClock) {
     SimSettings settings;
     ApplyConfig(settings, values);
@@ -365,6 +369,7 @@ TEST_P(LostByteRun, DrillsEveryHoleOnceAndReportsNoToolDefective) {
     // ("~S~tart" typed) and ends ("Fertig").
     ProgramHarness h(kDrillingProduct);
     std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+    h.ToolTableWithoutDiameters();  // drilled by tool number
     h.Then("Max. Bohrungen", {keys::kEnter})
         .Then("--------.---", {CharKey('L')})
         .Then("Dateiauswahl", {keys::kTab, keys::kEnter})
@@ -421,6 +426,110 @@ TEST_P(LostByteRun, DrillsEveryHoleOnceAndReportsNoToolDefective) {
 
 INSTANTIATE_TEST_SUITE_P(Segments, LostByteRun, ::testing::Range(0, 7));
 
+// Replaces line n (1-based) of a CR LF text file.
+void ReplaceLine(const std::string& path, int n, const std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t from = 0;
+  for (int k = 1; k < n; ++k) from = bytes.find("\r\n", from) + 2;
+  bytes.replace(from, bytes.find("\r\n", from) - from, text);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The holes of KiCad's drill file (inch, decimal coordinates) in mils, with
+// the tool number of each.
+std::vector<Hole> KicadHolesOf(const std::filesystem::path& path, int offsetYMil) {
+  std::ifstream in(path);
+  std::vector<Hole> holes;
+  std::string line;
+  bool body = false;
+  int tool = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "%") body = true;
+    if (!body || line.empty()) continue;
+    if (line[0] == 'T') tool = std::stoi(line.substr(1));
+    const std::size_t y = line.find('Y');
+    if (line[0] == 'X' && y != std::string::npos) {
+      holes.emplace_back(std::lround(std::stod(line.substr(1, y - 1)) * 1000),
+                         std::lround(std::stod(line.substr(y + 1)) * 1000) + offsetYMil, tool);
+    }
+  }
+  return holes;
+}
+
+// KiCad's drill file names its drills by size (T1 0.3 mm, T2 0.5 mm), and the
+// tool table gives its places' drills: 0.30 mm on place 2, 0.55 mm on place
+// 5 (within the 0.05 mm tolerance of 0.5 mm). The box lists the mapping, and
+// the machine drills every hole with the drill of its size, fetched from its
+// place. The board lies at negative Y in the file: the work offset brings it
+// into the clip window.
+TEST(WholeRun, DrillsKicadsToolsByTheirSizesFromThePlacesThatHoldThem) {
+  const std::filesystem::path file = kFixtures / "gerber/kicad8_heartsao/heart-sao.drl";
+  KANT_NEED_FIXTURE(file);
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/heart-sao.drl");
+  ReplaceLine(h.Dir() + "work/BOHRKANT.DTD", 21, "02 1.0 0060 60000 0.30");
+  ReplaceLine(h.Dir() + "work/BOHRKANT.DTD", 24, "05 1.0 0100 60000 0.55");
+  ReplaceLine(h.Dir() + "bin/BOHRKANT.DCF", 20, "140.00         * Nullpunkt-Offset Y (mm)");
+  std::string mapping;
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("heart-sao.drl", {keys::kTab, keys::kEnter})
+      .Then("Bohrer nach Größe:", {keys::kEnter},
+            [&mapping](const ProgramHarness& p) { mapping = p.Screen(); })
+      .Then("Werkzeugdaten", {keys::kEnter})
+      .Then("Gesamt 00045", {CharKey('S')});
+  Quit(h, "00045");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  ASSERT_NE(h.unit, nullptr);
+  EXPECT_NE(mapping.find("T1 0,30>02 0,30"), std::string::npos) << mapping;
+  EXPECT_NE(mapping.find("T2 0,50>05 0,55"), std::string::npos) << mapping;
+  EXPECT_EQ(mapping.find("alle im Clip"), std::string::npos) << mapping;
+
+  // 140 mm are 5511.8 mil; the holes stand within a mil of the file's places.
+  const std::vector<Hole> inFile = KicadHolesOf(file, 5512);
+  const std::vector<Hole> drilled = Drilled(*h.unit);
+  ASSERT_EQ(drilled.size(), inFile.size());
+  const int placeOf[] = {0, 2, 5};  // file tool -> magazine place
+  for (const Hole& want : inFile) {
+    const auto found = std::find_if(drilled.begin(), drilled.end(), [&want](const Hole& got) {
+      return std::abs(std::get<0>(got) - std::get<0>(want)) <= 1 &&
+             std::abs(std::get<1>(got) - std::get<1>(want)) <= 1;
+    });
+    ASSERT_NE(found, drilled.end()) << std::get<0>(want) << " " << std::get<1>(want);
+    EXPECT_EQ(std::get<2>(*found), placeOf[std::get<2>(want)])
+        << std::get<0>(want) << " " << std::get<1>(want);
+  }
+  EXPECT_EQ(h.unit->ColletTool(), 0);
+  EXPECT_EQ(ErrorsOf(*h.unit), "");
+}
+
+// The same file without the work offset: bohrkant says that the holes do not
+// all lie in the clip window, with their extents on the machine.
+TEST(WholeProgram, DrillingSaysWhenHolesLieOutsideTheClipWindow) {
+  const std::filesystem::path file = kFixtures / "gerber/kicad8_heartsao/heart-sao.drl";
+  KANT_NEED_FIXTURE(file);
+  ProgramHarness h(kDrillingProduct);
+  std::filesystem::copy_file(file, h.Dir() + "work/heart-sao.drl");
+  std::string box;
+  h.Then("Max. Bohrungen", {keys::kEnter})
+      .Then("--------.---", {CharKey('L')})
+      .Then("heart-sao.drl", {keys::kTab, keys::kEnter})
+      .Then("Bohrer fehlen", {AltLetter('A')})  // the shipped magazine has no 0.3 and 0.5 mm
+      .Then("So laden?", {keys::kEnter})
+      .Then("Werkzeug, werden", {keys::kEnter})
+      .Then("alle im Clip:", {keys::kEnter}, [&box](const ProgramHarness& p) { box = p.Screen(); })
+      .Then("Werkzeugdaten", {keys::kEnter});
+  Quit(h, "00000");
+  EXPECT_EQ(h.Run(DrillingParts()), 0);
+  ASSERT_TRUE(h.Missed().empty()) << h.Missed().front();
+  EXPECT_NE(box.find("Bohrungen nicht"), std::string::npos) << box;
+  EXPECT_NE(box.find("Y -128.7 bis -85.6"), std::string::npos) << box;
+  EXPECT_NE(box.find("Offset anpassen"), std::string::npos) << box;
+}
+
 // "Kürzester Weg" chosen in the parameter dialog: the machine drills the
 // holes in the order of that sort, tool after tool.
 TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
@@ -428,6 +537,7 @@ TEST(WholeRun, TheShortestPathOrderIsTheOrderTheMachineDrills) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   // The shipped configuration says "Spezial"; the next button is the fifth order.
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("Vektoren", {CharKey('K')})
@@ -464,6 +574,7 @@ TEST(WholeRun, DrillsAPublicJobWithManualToolChangesAnsweringEachQuestion) {
   KANT_NEED_FIXTURE(file);
   ProgramHarness h(kDrillingProduct);
   std::filesystem::copy_file(file, h.Dir() + "work/CLOCK.NCD");
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   // The automatic changer off in the parameter dialog, for this session.
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("Vektoren", {CharKey('K')})
@@ -613,6 +724,7 @@ TEST(WholeRun, HolesWithoutAToolAreCountedAtLoadingAndNotDrilled) {
   text += "T15\r\nX40000Y30000\r\nM30\r\n";
   expected.emplace_back(4000, 3000, 14);
   std::ofstream(h.Dir() + "work/OHNE.NCD") << text;
+  h.ToolTableWithoutDiameters();  // drilled by tool number
   std::sort(expected.begin(), expected.end());
   h.Then("Max. Bohrungen", {keys::kEnter})
       .Then("--------.---", {CharKey('L')})
