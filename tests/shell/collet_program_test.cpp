@@ -76,6 +76,7 @@ class Session {
  public:
   explicit Session(const Kind& what) : kind(what), h(what.product), keyed(h.backend) {
     std::ofstream(h.Dir() + "work/" + what.file) << what.job;
+    if (&what.product == &kDrillingProduct) h.ToolTableWithoutDiameters();  // by tool number
     h.env.backend = &keyed;
     h.env.simLine = [this](const ConfigValues& values, Clock& clock) {
       SimSettings settings;
